@@ -1,0 +1,59 @@
+#include "base/ProcessValues.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+struct TProcessValues {
+    bool initialized = false;
+    QString programFile, programDir, tempDir, languageFile, title;
+};
+
+TProcessValues& Storage() {
+    static TProcessValues values;
+    return values;
+}
+
+const TProcessValues& Values() {
+    if (!Storage().initialized)
+        InitProcessValues();
+    return Storage();
+}
+
+QString RunningExecutable() {
+    QFileInfo self(QStringLiteral("/proc/self/exe"));
+    const QString target = self.canonicalFilePath();
+    return target.isEmpty() ? QStringLiteral("tessaloom") : target;
+}
+
+QString CanonicalTempDir() {
+    const QString temp = QDir::tempPath();
+    const QString canonical = QFileInfo(temp).canonicalFilePath();
+    return WithTrailingSlash(canonical.isEmpty() ? temp : canonical);
+}
+} // namespace
+
+QString WithTrailingSlash(const QString& dir) {
+    return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+}
+
+void InitProcessValues(const QString& programFile) {
+    TProcessValues fresh;
+    fresh.initialized = true;
+    fresh.programFile = programFile.isEmpty() ? RunningExecutable() : programFile;
+    const qsizetype slash = fresh.programFile.lastIndexOf(QLatin1Char('/'));
+    fresh.programDir = fresh.programFile.left(slash + 1);
+    const QString name = fresh.programFile.mid(slash + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    fresh.languageFile = fresh.programDir + stem + QStringLiteral(".ini");
+    fresh.title = stem.isEmpty() ? stem : stem.left(1).toUpper() + stem.mid(1).toLower();
+    fresh.tempDir = CanonicalTempDir();
+    Storage() = fresh;
+}
+
+const QString& ProgramFile() { return Values().programFile; }
+const QString& ProgramDir() { return Values().programDir; }
+const QString& TempDir() { return Values().tempDir; }
+const QString& LanguageFile() { return Values().languageFile; }
+const QString& ApplicationTitle() { return Values().title; }

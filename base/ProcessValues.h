@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Process-wide values, fixed once before any window exists. Directory paths end with "/".
+
+// Sets the values from `programFile`; an empty path means the running executable.
+void InitProcessValues(const QString& programFile = QString());
+
+const QString& ProgramFile();
+const QString& ProgramDir();
+// The system's temporary directory (honours TMPDIR), canonical, with a trailing "/".
+const QString& TempDir();
+// The external language file: the program's path with its extension replaced by ".ini".
+const QString& LanguageFile();
+// The program file's name without extension, capitalised ("tessaloom" -> "Tessaloom").
+const QString& ApplicationTitle();
+
+// A directory path with exactly one trailing "/".
+QString WithTrailingSlash(const QString& dir);

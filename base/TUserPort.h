@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+// The progress window of one block copy: a caption, a percent text, a bar of 0..100 and an
+// Abort button. Closing it (Abort, the close box, hiding it) makes it dead; the copy notices.
+class TProgressWindow {
+public:
+    virtual ~TProgressWindow() = default;
+    // Sets the bar to `percent` and the percent line to `percentText` ("42%").
+    virtual void SetPercent(int percent, const QString& percentText) = 0;
+    // Bytes moved so far in this copy, for front ends that show throughput.
+    virtual void SetBytes(qint64 done, qint64 total) {
+        (void)done;
+        (void)total;
+    }
+    virtual bool IsAlive() const = 0;
+    virtual void Close() = 0;
+};
+
+// Everything the file engine says to the user and every answer it needs passes through here.
+// The GUI answers with dialogs, the command-line program on the terminal, tests from a script.
+class TUserPort {
+public:
+    virtual ~TUserPort() = default;
+
+    // A modal message with classic flags (MessageFlags.h); returns the classic answer code.
+    virtual int MsgBox(const QString& text, const QString& caption, int flags) = 0;
+
+    // The open dialog for a file that is not where it should be. `path` holds the expected
+    // path on entry and the chosen one on return; false when the user cancelled.
+    virtual bool ChooseFile(QString& path, const QString& title, const QString& filterName,
+                            const QString& filterPattern, const QString& defaultExt) = 0;
+
+    // Opens and shows a progress window; the caller closes it.
+    virtual std::unique_ptr<TProgressWindow> OpenProgress(const QString& caption,
+                                                          const QString& abortText) = 0;
+
+    // The file operations' own questions: delete this file permanently (Yes/No) and replace
+    // an existing target of a copy (Yes/No/Cancel).
+    virtual int ConfirmDelete(const QString& path) = 0;
+    virtual int ConfirmReplace(const QString& target) = 0;
+
+    // Lets pending window events run (repaint, the Abort button).
+    virtual void ProcessMessages() = 0;
+};

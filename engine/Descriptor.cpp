@@ -1,0 +1,125 @@
+#include "engine/Descriptor.h"
+
+#include "base/AppError.h"
+#include "base/WholeFile.h"
+
+#include <QList>
+#include <limits>
+#include <optional>
+
+namespace {
+QList<QByteArray> SplitDescriptorLines(const QByteArray& data) {
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        if (data[i] != '\r' && data[i] != '\n')
+            continue;
+        lines.append(data.mid(start, i - start));
+        if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < data.size())
+        lines.append(data.mid(start));
+    return lines;
+}
+
+// Leading blanks and a sign, then digits to the end of the line.
+std::optional<qint64> ParseInteger(const QByteArray& line, qint64 min, qint64 max) {
+    qsizetype i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < line.size() && (line[i] == '-' || line[i] == '+'))
+        negative = line[i++] == '-';
+    if (i == line.size())
+        return std::nullopt;
+    // Accumulate negatively so that the most negative value parses too.
+    qint64 value = 0;
+    for (; i < line.size(); ++i) {
+        if (line[i] < '0' || line[i] > '9')
+            return std::nullopt;
+        const int digit = line[i] - '0';
+        if (value < (std::numeric_limits<qint64>::min() + digit) / 10)
+            return std::nullopt;
+        value = value * 10 - digit;
+    }
+    if (!negative) {
+        if (value == std::numeric_limits<qint64>::min())
+            return std::nullopt;
+        value = -value;
+    }
+    if (value < min || value > max)
+        return std::nullopt;
+    return value;
+}
+
+[[noreturn]] void RaiseInvalidFile(const QString& path) {
+    throw EAppError(QStringLiteral("Invalid File: ") + path);
+}
+} // namespace
+
+QString DescriptorNameProblem(const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return QStringLiteral("The name \"%1\" is not a file name.").arg(name);
+    if (name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
+        return QStringLiteral("The name \"%1\" holds a folder separator or a NUL character.")
+            .arg(name);
+    if (name.contains(QLatin1Char('\r')) || name.contains(QLatin1Char('\n')))
+        return QStringLiteral("The name \"%1\" holds a line break, which a descriptor file "
+                              "cannot store.")
+            .arg(name);
+    return {};
+}
+
+bool WriteDescriptor(const QString& baseName, const QString& sourceName, qint32 pieceCount,
+                     quint32 checksum, TFillChar fillChar, const QString& path) {
+    for (const QString& name : {baseName, sourceName})
+        if (const QString problem = DescriptorNameProblem(name); !problem.isEmpty())
+            throw EAppError(problem);
+    QByteArray data;
+    data += baseName.toUtf8() + "\r\n";
+    data += sourceName.toUtf8() + "\r\n";
+    data += QByteArray::number(pieceCount) + "\r\n";
+    data += QByteArray::number(static_cast<qint32>(checksum)) + "\r\n";
+    data += QByteArray::number(fillChar) + "\r\n";
+    WriteWholeFile(path, data);
+    return true;
+}
+
+bool ReadDescriptor(const QString& path, QString& baseName, QString& sourceName,
+                    TFillChar& fillChar, quint32& checksum, qint32& pieceCount) {
+    const QByteArray data = ReadFileHead(path, MaxDescriptorBytes);
+    if (data.size() > MaxDescriptorBytes)
+        RaiseInvalidFile(path);
+    const QList<QByteArray> lines = SplitDescriptorLines(data);
+    if (lines.size() < 3)
+        RaiseInvalidFile(path);
+    const QString base = QString::fromUtf8(lines[0]);
+    const QString source = QString::fromUtf8(lines[1]);
+    if (!DescriptorNameProblem(base).isEmpty() || !DescriptorNameProblem(source).isEmpty())
+        RaiseInvalidFile(path);
+    const auto count = ParseInteger(lines[2], std::numeric_limits<qint32>::min(),
+                                    std::numeric_limits<qint32>::max());
+    if (!count)
+        RaiseInvalidFile(path);
+    baseName = base;
+    sourceName = source;
+    pieceCount = static_cast<qint32>(*count);
+    if (lines.size() > 3) {
+        const auto stored = ParseInteger(lines[3], std::numeric_limits<qint64>::min(),
+                                         std::numeric_limits<qint64>::max());
+        checksum = stored ? static_cast<quint32>(static_cast<quint64>(*stored)) : 0;
+    }
+    if (lines.size() > 4) {
+        const auto code = ParseInteger(lines[4], std::numeric_limits<qint32>::min(),
+                                       std::numeric_limits<qint32>::max());
+        fillChar = DefaultFillChar;
+        if (code && *code >= 33 && *code <= 255) {
+            const char candidate = static_cast<char>(*code);
+            if (IsValidFillChar(QByteArray(1, candidate)))
+                fillChar = static_cast<TFillChar>(*code);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,40 @@
+#include "engine/PieceSet.h"
+
+#include "base/AnsiCodePage.h"
+
+QString FileNameOf(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+QString FolderOf(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+QString PieceBaseName(const QString& sourcePath) {
+    QString name = FileNameOf(sourcePath);
+    name.remove(QLatin1Char('.'));
+    return name;
+}
+
+QString PieceExtension(qint32 pieceNumber, TFillChar fillChar) {
+    QString extension = QLatin1Char('.') + QString::number(pieceNumber);
+    const QChar fill = AnsiCharToUnicode(fillChar);
+    if (extension.size() == 2)
+        extension += QString(2, fill);
+    else if (extension.size() == 3)
+        extension += fill;
+    return extension;
+}
+
+bool IsValidFillChar(const QByteArray& candidate) {
+    if (candidate.size() != 1)
+        return false;
+    const auto code = static_cast<unsigned char>(candidate[0]);
+    if (code < 33)
+        return false;
+    static const QByteArray forbidden = QByteArrayLiteral("\"*/0123456789:<>?\\|");
+    return !forbidden.contains(static_cast<char>(code));
+}
+
+TFillChar FillCharFromSetting(const QString& setting) {
+    const QByteArray ansi = ToAnsi(setting);
+    return IsValidFillChar(ansi) ? static_cast<TFillChar>(ansi[0]) : DefaultFillChar;
+}
+
+QString FillCharText(TFillChar fillChar) { return QString(AnsiCharToUnicode(fillChar)); }

@@ -1,0 +1,156 @@
+#include "i18n/Language.h"
+
+#include "base/ProcessValues.h"
+#include "base/VXIniFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <array>
+
+namespace {
+constexpr int kSlotCount = LastStringId - FirstStringId + 1;
+
+struct TLanguageState {
+    int current = 0;
+    std::array<QString, kSlotCount> table;
+    std::function<QLocale()> keyboardLocale;
+};
+
+TLanguageState& State() {
+    static TLanguageState state;
+    return state;
+}
+
+QList<QByteArray> SplitLines(const QByteArray& data) {
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        if (data[i] != '\r' && data[i] != '\n')
+            continue;
+        lines.append(data.mid(start, i - start));
+        if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < data.size())
+        lines.append(data.mid(start));
+    return lines;
+}
+
+void FillFromPack(const QByteArray& pack, std::array<QString, kSlotCount>& table) {
+    const QList<QByteArray> lines = SplitLines(pack);
+    for (int id = FirstStringId; id <= LastStringId; ++id) {
+        const QByteArray wanted = QByteArray::number(id);
+        QString text;
+        for (const QByteArray& line : lines) {
+            const qsizetype eq = line.indexOf('=');
+            if (eq >= 0 && line.left(eq) == wanted) {
+                text = QString::fromUtf8(line.mid(eq + 1));
+                break;
+            }
+        }
+        table[id - FirstStringId] = text;
+    }
+}
+
+void FillFromExternalFile(std::array<QString, kSlotCount>& table) {
+    for (int id = FirstStringId; id <= LastStringId; ++id) {
+        const QString raw = IniReadString(QStringLiteral("Language"), QString::number(id),
+                                          QStringLiteral("???"), LanguageFile());
+        table[id - FirstStringId] = QString::fromUtf8(raw.toLatin1());
+    }
+}
+
+bool IsLanguageNumber(int number) {
+    return number >= 100 && number <= ExternalLanguageNumber && number % 100 == 0;
+}
+} // namespace
+
+int LanguageForKeyboardLayout(int layoutId) {
+    switch (layoutId) {
+    case 7: return 100;
+    case 12: return 300;
+    case 16: return 400;
+    case 3:
+    case 10: return 500;
+    case 19: return 600;
+    case 1: return 700;
+    case 8: return 800;
+    case 4: return 900;
+    case 22: return 1000;
+    case 42: return 1100;
+    case 41:
+    case 176: return 1200;
+    default: return 200;
+    }
+}
+
+int PrimaryLanguageIdOf(const QLocale& locale) {
+    switch (locale.language()) {
+    case QLocale::Arabic: return 1;
+    case QLocale::Catalan: return 3;
+    case QLocale::Chinese: return 4;
+    case QLocale::German: return 7;
+    case QLocale::Greek: return 8;
+    case QLocale::English: return 9;
+    case QLocale::Spanish: return 10;
+    case QLocale::French: return 12;
+    case QLocale::Italian: return 16;
+    case QLocale::Dutch: return 19;
+    case QLocale::Portuguese: return 22;
+    case QLocale::Persian: return 41;
+    case QLocale::Vietnamese: return 42;
+    default: return 0;
+    }
+}
+
+void SetKeyboardLocaleSource(std::function<QLocale()> source) {
+    State().keyboardLocale = std::move(source);
+}
+
+int KeyboardLayoutId() {
+    const auto& source = State().keyboardLocale;
+    return PrimaryLanguageIdOf(source ? source() : QLocale::system());
+}
+
+QByteArray LanguagePackData(int number) {
+    if (number < 100 || number > 1200 || number % 100 != 0)
+        return {};
+    QFile pack(QStringLiteral(":/i18n/packs/%1.lng").arg(number));
+    return pack.open(QIODevice::ReadOnly) ? pack.readAll() : QByteArray();
+}
+
+void LoadLanguage(int number) {
+    if (number == ExternalLanguageNumber && !QFileInfo(LanguageFile()).isFile())
+        number = 0;
+    TLanguageState& state = State();
+    state.current = IsLanguageNumber(number) ? number : LanguageForKeyboardLayout(KeyboardLayoutId());
+    if (state.current == ExternalLanguageNumber)
+        FillFromExternalFile(state.table);
+    else
+        FillFromPack(LanguagePackData(state.current), state.table);
+}
+
+int CurrentLanguage() { return State().current; }
+
+QString LangText(int id) {
+    if (id < FirstStringId || id > LastStringId)
+        return {};
+    return State().table[id - FirstStringId];
+}
+
+QString ExternalLanguageName() {
+    return IniReadString(QStringLiteral("Language"), QStringLiteral("Name"), QStringLiteral("???"),
+                         LanguageFile());
+}
+
+QString BuiltInLanguageName(int number) {
+    static const char* const names[] = {"Deutsch",    "English",         "Francais",
+                                        "Italiano",   "Español",         "Dutch",
+                                        "Arabic",     "Greek",           "Chinese Tradt.",
+                                        "Português (Brasil)", "Vietnamese", "Persian"};
+    if (number < 100 || number > 1200 || number % 100 != 0)
+        return {};
+    return QString::fromUtf8(names[number / 100 - 1]);
+}

@@ -1,0 +1,173 @@
+#include "base/AppError.h"
+#include "engine/Descriptor.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCoreApplication>
+
+namespace {
+struct TRead {
+    QString base, source;
+    TFillChar fill = '_';
+    quint32 checksum = 0;
+    qint32 count = 0;
+};
+
+TRead Read(const QString& path) {
+    TRead r;
+    ReadDescriptor(path, r.base, r.source, r.fill, r.checksum, r.count);
+    return r;
+}
+
+QString ErrorOfReading(const QString& path) {
+    try {
+        Read(path);
+    } catch (const EAppError& e) {
+        return e.Text();
+    }
+    return QStringLiteral("(no error)");
+}
+} // namespace
+
+class TestDescriptor : public QObject {
+    Q_OBJECT
+    QString dir_;
+private slots:
+    void initTestCase() { dir_ = TestEnvironment().NewFolder(QStringLiteral("descriptor")); }
+
+    void writesFiveCrLfLines() {
+        const QString path = dir_ + QStringLiteral("movieavi.qvx");
+        QVERIFY(WriteDescriptor("movieavi", "movie.avi", 3, 0xCBF43926u, '_', path));
+        QCOMPARE(ReadTestFile(path), QByteArray("movieavi\r\nmovie.avi\r\n3\r\n-873187034\r\n95\r\n"));
+        // Replaces an existing file.
+        QVERIFY(WriteDescriptor("movieavi", "movie.avi", 1, 0, '#', path));
+        QCOMPARE(ReadTestFile(path), QByteArray("movieavi\r\nmovie.avi\r\n1\r\n0\r\n35\r\n"));
+    }
+
+    void roundTripsNonLatinNamesAndEveryFillChar() {
+        const QString path = dir_ + QStringLiteral("round.qvx");
+        const QString source = QString::fromUtf8("Отчёт 2026 – 報告.tar.gz");
+        const QString base = PieceBaseName(source);
+        for (int code = 33; code <= 255; ++code) {
+            if (!IsValidFillChar(QByteArray(1, char(code))))
+                continue;
+            WriteDescriptor(base, source, 999, 0x80000000u + quint32(code), TFillChar(code), path);
+            const TRead r = Read(path);
+            QCOMPARE(r.base, base);
+            QCOMPARE(r.source, source);
+            QCOMPARE(r.count, 999);
+            QCOMPARE(r.checksum, 0x80000000u + quint32(code));
+            QCOMPARE(int(r.fill), code);
+        }
+        QVERIFY(ReadTestFile(path).startsWith(base.toUtf8() + "\r\n" + source.toUtf8() + "\r\n"));
+    }
+
+    void readerTolerance_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<qint32>("count");
+        QTest::addColumn<quint32>("checksum");
+        QTest::addColumn<int>("fill");
+        QTest::newRow("negative checksum") << QByteArray("a\r\nb\r\n2\r\n-873187034\r\n95\r\n") << 2 << 0xCBF43926u << int('_');
+        QTest::newRow("unsigned checksum") << QByteArray("a\r\nb\r\n2\r\n3421780262\r\n95\r\n") << 2 << 0xCBF43926u << int('_');
+        QTest::newRow("low 32 bits of 64") << QByteArray("a\r\nb\r\n2\r\n4294967297\r\n95") << 2 << 1u << int('_');
+        QTest::newRow("bad checksum is none") << QByteArray("a\r\nb\r\n2\r\nxyz\r\n35\r\n") << 2 << 0u << int('#');
+        QTest::newRow("three lines") << QByteArray("a\r\nb\r\n7\r\n") << 7 << 0u << int('_');
+        QTest::newRow("three lines, no final break") << QByteArray("a\r\nb\r\n7") << 7 << 0u << int('_');
+        QTest::newRow("lone LF") << QByteArray("a\nb\n7\n5\n33\n") << 7 << 5u << int('!');
+        QTest::newRow("lone CR") << QByteArray("a\rb\r7\r5\r33\r") << 7 << 5u << int('!');
+        QTest::newRow("leading blanks and sign") << QByteArray("a\r\nb\r\n  +12\r\n 5\r\n 126\r\n") << 12 << 5u << int('~');
+        QTest::newRow("negative count") << QByteArray("a\r\nb\r\n-4\r\n0\r\n95\r\n") << -4 << 0u << int('_');
+        QTest::newRow("fill 32") << QByteArray("a\r\nb\r\n1\r\n0\r\n32\r\n") << 1 << 0u << int('_');
+        QTest::newRow("fill digit") << QByteArray("a\r\nb\r\n1\r\n0\r\n48\r\n") << 1 << 0u << int('_');
+        QTest::newRow("fill 256") << QByteArray("a\r\nb\r\n1\r\n0\r\n256\r\n") << 1 << 0u << int('_');
+        QTest::newRow("fill slash") << QByteArray("a\r\nb\r\n1\r\n0\r\n47\r\n") << 1 << 0u << int('_');
+        QTest::newRow("fill text") << QByteArray("a\r\nb\r\n1\r\n0\r\nx\r\n") << 1 << 0u << int('_');
+        QTest::newRow("fill 233") << QByteArray("a\r\nb\r\n1\r\n0\r\n233\r\n") << 1 << 0u << 233;
+        QTest::newRow("extra lines ignored") << QByteArray("a\r\nb\r\n1\r\n0\r\n33\r\nmore\r\n\r\n") << 1 << 0u << int('!');
+    }
+    void readerTolerance() {
+        QFETCH(QByteArray, content);
+        QFETCH(qint32, count);
+        QFETCH(quint32, checksum);
+        QFETCH(int, fill);
+        const QString path = dir_ + QStringLiteral("tolerant.qvx");
+        WriteTestFile(path, content);
+        const TRead r = Read(path);
+        QCOMPARE(r.base, QStringLiteral("a"));
+        QCOMPARE(r.source, QStringLiteral("b"));
+        QCOMPARE(r.count, count);
+        QCOMPARE(r.checksum, checksum);
+        QCOMPARE(int(r.fill), fill);
+    }
+
+    void presetsSurviveShortFile() {
+        const QString path = dir_ + QStringLiteral("short.qvx");
+        WriteTestFile(path, "a\r\nb\r\n1\r\n");
+        TRead r;
+        r.fill = '#';
+        r.checksum = 77;
+        ReadDescriptor(path, r.base, r.source, r.fill, r.checksum, r.count);
+        QCOMPARE(r.checksum, 77u);
+        QCOMPARE(r.fill, TFillChar('#'));
+    }
+
+    void invalidFiles_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("two lines") << QByteArray("a\r\nb\r\n");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("count abc") << QByteArray("a\r\nb\r\nabc\r\n");
+        QTest::newRow("count empty") << QByteArray("a\r\nb\r\n\r\n0\r\n95\r\n");
+        QTest::newRow("count trailing text") << QByteArray("a\r\nb\r\n3x\r\n");
+        QTest::newRow("count over 32 bits") << QByteArray("a\r\nb\r\n2147483648\r\n");
+        QTest::newRow("empty base") << QByteArray("\r\nb\r\n1\r\n");
+        QTest::newRow("dot base") << QByteArray(".\r\nb\r\n1\r\n");
+        QTest::newRow("dotdot source") << QByteArray("a\r\n..\r\n1\r\n");
+        QTest::newRow("slash in source") << QByteArray("a\r\n../../etc/passwd\r\n1\r\n");
+        QTest::newRow("absolute source") << QByteArray("a\r\n/tmp/x\r\n1\r\n");
+        QTest::newRow("slash in base") << QByteArray("../a\r\nb\r\n1\r\n");
+        QTest::newRow("NUL in source") << QByteArray("a\r\nb\0c\r\n1\r\n", 12);
+        QTest::newRow("over 64 KiB") << QByteArray("a\r\nb\r\n1\r\n0\r\n95\r\n") + QByteArray(70000, 'x');
+    }
+    void invalidFiles() {
+        QFETCH(QByteArray, content);
+        const QString path = dir_ + QString::fromUtf8("ungültig.qvx");
+        WriteTestFile(path, content);
+        QCOMPARE(ErrorOfReading(path), QStringLiteral("Invalid File: ") + path);
+    }
+
+    void missingFileKeepsSystemReason() {
+        const QString path = dir_ + QStringLiteral("absent.qvx");
+        const QString error = ErrorOfReading(path);
+        QVERIFY2(error.contains(path) && error.contains(QStringLiteral("No such file")), qPrintable(error));
+    }
+
+    void writerRefusesNamesThatCannotReadBack_data() {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("LF in source") << "ab" << "a\nb";
+        QTest::newRow("CR in source") << "ab" << "a\rb";
+        QTest::newRow("empty base") << "" << "...";
+        QTest::newRow("slash") << "ab" << "a/b";
+    }
+    void writerRefusesNamesThatCannotReadBack() {
+        QFETCH(QString, base);
+        QFETCH(QString, source);
+        const QString path = dir_ + QStringLiteral("refused.qvx");
+        QFile::remove(path);
+        QVERIFY_THROWS_EXCEPTION(EAppError, WriteDescriptor(base, source, 1, 0, '_', path));
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void writeFailureIsRaisedWithReason() {
+        const QString path = dir_ + QStringLiteral("no/such/folder/x.qvx");
+        try {
+            WriteDescriptor("x", "x", 1, 0, '_', path);
+            QFAIL("no error raised");
+        } catch (const EAppError& e) {
+            QVERIFY(e.Text().contains(path));
+            QVERIFY(e.Text().contains(QStringLiteral("No such file or directory")));
+        }
+    }
+};
+
+TESSALOOM_TEST_MAIN(TestDescriptor, QCoreApplication)
+#include "tst_descriptor.moc"

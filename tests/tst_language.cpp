@@ -1,0 +1,170 @@
+#include "base/ProcessValues.h"
+#include "i18n/Language.h"
+#include "i18n/LanguageSet.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+
+namespace {
+const int kLanguages[] = {100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200};
+
+QMap<int, QString> PackEntries(int number) {
+    QMap<int, QString> entries;
+    const QString text = QString::fromUtf8(LanguagePackData(number));
+    for (const QString& line : text.split(QStringLiteral("\r\n"))) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            entries.insert(line.left(eq).toInt(), line.mid(eq + 1));
+    }
+    return entries;
+}
+
+void UseKeyboard(QLocale::Language language) {
+    SetKeyboardLocaleSource([language] { return QLocale(language); });
+}
+} // namespace
+
+class TestLanguage : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() {
+        QFile::remove(LanguageFile());
+        SetKeyboardLocaleSource({});
+    }
+
+    void packFormat() {
+        for (int number : kLanguages) {
+            const QByteArray data = LanguagePackData(number);
+            QVERIFY2(!data.isEmpty(), qPrintable(QString::number(number)));
+            const bool bom = number != 200 && number != 400;
+            QVERIFY2(data.startsWith(bom ? "\xEF\xBB\xBF\r\n" : "\r\n"), qPrintable(QString::number(number)));
+            QVERIFY(!data.startsWith(bom ? "\r\n" : "\xEF\xBB\xBF"));
+            QCOMPARE(data.count('\r'), data.count('\n'));
+            QCOMPARE(data.count('\r'), data.count("\r\n"));
+            QVERIFY(QString::fromUtf8(data.mid(bom ? 3 : 0)).toUtf8() == data.mid(bom ? 3 : 0)); // valid UTF-8
+        }
+    }
+
+    // Every pack defines every English id, keeps each "%s" and one accelerator where English
+    // has one, and is a translation rather than a copy.
+    void packsTranslateEveryId() {
+        const QMap<int, QString> english = PackEntries(200);
+        QCOMPARE(english.size(), 54);
+        for (int number : kLanguages) {
+            const QMap<int, QString> pack = PackEntries(number);
+            QList<int> expectedIds = english.keys();
+            if (number == 900)
+                expectedIds.append(166);
+            std::sort(expectedIds.begin(), expectedIds.end());
+            QCOMPARE(pack.keys(), expectedIds);
+            int sameAsEnglish = 0;
+            for (auto it = english.begin(); it != english.end(); ++it) {
+                const QString& text = pack[it.key()];
+                const QString where = QStringLiteral("pack %1 id %2").arg(number).arg(it.key());
+                QVERIFY2(!text.isEmpty(), qPrintable(where));
+                QVERIFY2(text.count(QStringLiteral("%s")) == it->count(QStringLiteral("%s")), qPrintable(where));
+                QVERIFY2(text.count(QLatin1Char('&')) == it->count(QLatin1Char('&')), qPrintable(where));
+                sameAsEnglish += text == *it;
+            }
+            if (number != 200)
+                QVERIFY2(sameAsEnglish < 6, qPrintable(QStringLiteral("pack %1 copies English").arg(number)));
+        }
+    }
+
+    void loadsEachPackIntoTheTable() {
+        LoadLanguage(200);
+        QCOMPARE(CurrentLanguage(), 200);
+        QCOMPARE(LangText(101), QStringLiteral("S&tart"));
+        QCOMPARE(LangText(172), QStringLiteral("The file %s exist already."));
+        QCOMPARE(LangText(166), QString()); // no English text for that id
+        QCOMPARE(LangText(100), QString());
+        QCOMPARE(LangText(200), QString());
+        LoadLanguage(900);
+        QVERIFY(!LangText(166).isEmpty());
+        LoadLanguage(100);
+        QCOMPARE(LangText(179), PackEntries(100)[179]);
+        QVERIFY(LangText(179) != QStringLiteral("Executed."));
+    }
+
+    void keyboardLayoutChoice_data() {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<int>("language");
+        const QList<QPair<int, int>> table = {{7, 100}, {9, 200}, {12, 300}, {16, 400}, {3, 500}, {10, 500},
+                                              {19, 600}, {1, 700}, {8, 800}, {4, 900}, {22, 1000}, {42, 1100},
+                                              {41, 1200}, {176, 1200}, {0, 200}, {17, 200}};
+        for (const auto& [layout, language] : table)
+            QTest::newRow(qPrintable(QString::number(layout))) << layout << language;
+    }
+    void keyboardLayoutChoice() {
+        QFETCH(int, layout);
+        QFETCH(int, language);
+        QCOMPARE(LanguageForKeyboardLayout(layout), language);
+    }
+
+    void localesMapToPrimaryIds() {
+        QCOMPARE(PrimaryLanguageIdOf(QLocale(QLocale::German, QLocale::Austria)), 7);
+        QCOMPARE(PrimaryLanguageIdOf(QLocale(QLocale::Chinese, QLocale::Taiwan)), 4);
+        QCOMPARE(PrimaryLanguageIdOf(QLocale(QLocale::Persian)), 41);
+        QCOMPARE(PrimaryLanguageIdOf(QLocale(QLocale::Catalan)), 3);
+        QCOMPARE(PrimaryLanguageIdOf(QLocale(QLocale::Japanese)), 0);
+    }
+
+    void unknownNumbersChooseByKeyboard() {
+        UseKeyboard(QLocale::German);
+        for (int number : {0, 250, 1400, -100, 1300}) { // 1300 without the external file
+            LoadLanguage(number);
+            QCOMPARE(CurrentLanguage(), 100);
+        }
+        UseKeyboard(QLocale::Japanese);
+        LoadLanguage(0);
+        QCOMPARE(CurrentLanguage(), 200);
+    }
+
+    void externalLanguageFile() {
+        const QByteArray name = QString::fromUtf8("Ελληνικά+").toUtf8();
+        WriteTestFile(LanguageFile(), "[Language]\r\nName=" + name + "\r\n101=St&art\r\n179=" +
+                                          QString::fromUtf8("Fertig ✓").toUtf8() + "\r\n");
+        QCOMPARE(ExternalLanguageName().toLatin1(), name); // as read, bytes unchanged
+        LoadLanguage(1300);
+        QCOMPARE(CurrentLanguage(), 1300);
+        QCOMPARE(LangText(101), QStringLiteral("St&art"));
+        QCOMPARE(LangText(179), QString::fromUtf8("Fertig ✓"));
+        QCOMPARE(LangText(175), QStringLiteral("???"));
+        WriteTestFile(LanguageFile(), "[Other]\r\n");
+        QCOMPARE(ExternalLanguageName(), QStringLiteral("???"));
+        LoadLanguage(200);
+    }
+
+    void languageListNames() {
+        QCOMPARE(BuiltInLanguageName(100), QStringLiteral("Deutsch"));
+        QCOMPARE(BuiltInLanguageName(500), QString::fromUtf8("Español"));
+        QCOMPARE(BuiltInLanguageName(1000), QString::fromUtf8("Português (Brasil)"));
+        QCOMPARE(BuiltInLanguageName(1300), QString());
+    }
+
+    void languageSet() {
+        QList<QByteArray> applied;
+        TLanguageSet set([&](const TLanguageSet& s) { applied << s.ActiveCaption() + "|" + s.ActiveHint(); });
+        set.SetLang1Caption("Eins");
+        set.SetLang1Hint("h1");
+        set.SetLang2Caption("Zwei");
+        set.SetLang2Hint("h2");
+        QCOMPARE(set.Language(), 0);
+        QVERIFY(applied.isEmpty()); // setting texts only stores them
+        set.SetLanguage(2);
+        set.SetLanguage(2); // same value: nothing new
+        set.SetLanguage(1);
+        set.SetLanguage(5); // no texts for other numbers
+        QCOMPARE(applied, (QList<QByteArray>{"Zwei|h2", "Eins|h1"}));
+        TLanguageSet copy;
+        copy.Assign(set);
+        QCOMPARE(copy.Lang2Caption(), QByteArray("Zwei"));
+        QCOMPARE(copy.Language(), 5);
+    }
+};
+
+TESSALOOM_TEST_MAIN(TestLanguage, QCoreApplication)
+#include "tst_language.moc"
