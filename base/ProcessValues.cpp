@@ -52,8 +52,18 @@ void InitProcessValues(const QString& programFile) {
     Storage() = fresh;
 }
 
-const QString& ProgramFile() { return Values().programFile; }
-const QString& ProgramDir() { return Values().programDir; }
-const QString& TempDir() { return Values().tempDir; }
-const QString& LanguageFile() { return Values().languageFile; }
-const QString& ApplicationTitle() { return Values().title; }
+const QString& ProgramFile() {
+    return Values().programFile;
+}
+const QString& ProgramDir() {
+    return Values().programDir;
+}
+const QString& TempDir() {
+    return Values().tempDir;
+}
+const QString& LanguageFile() {
+    return Values().languageFile;
+}
+const QString& ApplicationTitle() {
+    return Values().title;
+}

@@ -25,14 +25,19 @@ bool ReadFlagSetting(const QString& name) {
     return RegReadBool(QString(), HKEY_CURRENT_USER, SettingsKey, name, false);
 }
 
-qint32 ReadStyleSetting() { return ReadInt(SettingName::Style, 0); }
-qint32 ReadBackColorSetting() { return ReadInt(SettingName::BackColor, DefaultBackColor); }
-qint32 ReadLanguageSetting() { return ReadInt(SettingName::Language, 0); }
+qint32 ReadStyleSetting() {
+    return ReadInt(SettingName::Style, 0);
+}
+qint32 ReadBackColorSetting() {
+    return ReadInt(SettingName::BackColor, DefaultBackColor);
+}
+qint32 ReadLanguageSetting() {
+    return ReadInt(SettingName::Language, 0);
+}
 
 QString ReadInitialDirSetting() {
-    return ReadText(SettingName::InitialDir,
-                    WithTrailingSlash(
-                        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)));
+    return ReadText(SettingName::InitialDir, WithTrailingSlash(QStandardPaths::writableLocation(
+                                                 QStandardPaths::DesktopLocation)));
 }
 
 QString ReadUserSizeSetting(int n) {
@@ -43,14 +48,18 @@ QString ReadStandardDelimCharSetting() {
     return ReadText(SettingName::StandardDelimChar, QStringLiteral("_"));
 }
 
-QString ReadStandartTempPathSetting() { return ReadText(SettingName::StandartTempPath, TempDir()); }
+QString ReadStandartTempPathSetting() {
+    return ReadText(SettingName::StandartTempPath, TempDir());
+}
 
 bool ReadUseStandartTempPathSetting() {
     return RegReadBool(QString(), HKEY_CURRENT_USER, SettingsKey, SettingName::UseStandartTempPath,
                        true);
 }
 
-qint32 ReadBufferSizeSetting() { return ReadInt(SettingName::BufferSize, DefaultBufferSizeKB); }
+qint32 ReadBufferSizeSetting() {
+    return ReadInt(SettingName::BufferSize, DefaultBufferSizeKB);
+}
 
 QString DriveAPath() {
     const QString stored = ReadText(SettingName::DriveA, QString());

@@ -31,17 +31,17 @@ constexpr qint32 DefaultBackColor = 15793151; // cream: red 255, green 251, blue
 constexpr qint32 DefaultBufferSizeKB = 100;
 
 // Readers of the settings table with their defaults.
-qint32 ReadMediaSetting();          // 0..7, anything else reads as 0
+qint32 ReadMediaSetting();                 // 0..7, anything else reads as 0
 bool ReadFlagSetting(const QString& name); // Batch, NewDir, ToA, Check: clear by default
-qint32 ReadStyleSetting();          // 0
-qint32 ReadBackColorSetting();      // cream
-qint32 ReadLanguageSetting();       // 0: choose by keyboard layout
-QString ReadInitialDirSetting();    // the user's desktop directory
-QString ReadUserSizeSetting(int n); // User1..User3, "0"
-QString ReadStandardDelimCharSetting(); // "_"; the fill-character check is the caller's
-QString ReadStandartTempPathSetting();  // TempDir()
-bool ReadUseStandartTempPathSetting();  // set
-qint32 ReadBufferSizeSetting();         // 100 (KB), unclamped
+qint32 ReadStyleSetting();                 // 0
+qint32 ReadBackColorSetting();             // cream
+qint32 ReadLanguageSetting();              // 0: choose by keyboard layout
+QString ReadInitialDirSetting();           // the user's desktop directory
+QString ReadUserSizeSetting(int n);        // User1..User3, "0"
+QString ReadStandardDelimCharSetting();    // "_"; the fill-character check is the caller's
+QString ReadStandartTempPathSetting();     // TempDir()
+bool ReadUseStandartTempPathSetting();     // set
+qint32 ReadBufferSizeSetting();            // 100 (KB), unclamped
 // The directory that stands for drive A:, ending with "/": the settings value DriveA, a string
 // the program reads and never writes, else /media/floppy/.
 QString DriveAPath();

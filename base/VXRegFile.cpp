@@ -89,16 +89,16 @@ bool RegKeyExists(const QString& machine, TRootKey, const QString& keyPath) {
     return !store.childKeys().isEmpty() || !store.childGroups().isEmpty();
 }
 
-qint32 RegReadInteger(const QString& machine, TRootKey, const QString& keyPath,
-                      const QString& name, qint32 defaultValue) {
+qint32 RegReadInteger(const QString& machine, TRootKey, const QString& keyPath, const QString& name,
+                      qint32 defaultValue) {
     const auto value = ReadValue(machine, keyPath, name);
     if (!value)
         return defaultValue;
     return AsDword(*value).value_or(defaultValue);
 }
 
-bool RegWriteInteger(const QString& machine, TRootKey, const QString& keyPath,
-                     const QString& name, qint32 value) {
+bool RegWriteInteger(const QString& machine, TRootKey, const QString& keyPath, const QString& name,
+                     qint32 value) {
     return WriteValue(machine, keyPath, name, QString::number(value));
 }
 
@@ -116,8 +116,8 @@ bool RegWriteBool(const QString& machine, TRootKey root, const QString& keyPath,
     return RegWriteInteger(machine, root, keyPath, name, value ? 1 : 0);
 }
 
-QString RegReadString(const QString& machine, TRootKey, const QString& keyPath,
-                      const QString& name, const QString& defaultValue) {
+QString RegReadString(const QString& machine, TRootKey, const QString& keyPath, const QString& name,
+                      const QString& defaultValue) {
     const auto value = ReadValue(machine, keyPath, name);
     if (!value)
         return defaultValue;
@@ -127,7 +127,7 @@ QString RegReadString(const QString& machine, TRootKey, const QString& keyPath,
     return value->toString();
 }
 
-bool RegWriteString(const QString& machine, TRootKey, const QString& keyPath,
-                    const QString& name, const QString& value) {
+bool RegWriteString(const QString& machine, TRootKey, const QString& keyPath, const QString& name,
+                    const QString& value) {
     return WriteValue(machine, keyPath, name, value);
 }

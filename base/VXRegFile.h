@@ -18,8 +18,8 @@ qint32 RegReadInteger(const QString& machine, TRootKey root, const QString& keyP
                       const QString& name, qint32 defaultValue);
 bool RegWriteInteger(const QString& machine, TRootKey root, const QString& keyPath,
                      const QString& name, qint32 value);
-bool RegReadBool(const QString& machine, TRootKey root, const QString& keyPath,
-                 const QString& name, bool defaultValue);
+bool RegReadBool(const QString& machine, TRootKey root, const QString& keyPath, const QString& name,
+                 bool defaultValue);
 bool RegWriteBool(const QString& machine, TRootKey root, const QString& keyPath,
                   const QString& name, bool value);
 QString RegReadString(const QString& machine, TRootKey root, const QString& keyPath,

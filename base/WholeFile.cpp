@@ -53,7 +53,8 @@ QByteArray ReadFileHead(const QString& path, qint64 maxBytes) {
     QByteArray data(maxBytes + 1, Qt::Uninitialized);
     qint64 total = 0;
     while (total < data.size()) {
-        const ssize_t got = ::read(fd.Get(), data.data() + total, static_cast<size_t>(data.size() - total));
+        const ssize_t got =
+            ::read(fd.Get(), data.data() + total, static_cast<size_t>(data.size() - total));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)

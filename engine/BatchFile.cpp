@@ -12,18 +12,20 @@ namespace {
 QString QuotedForBatch(const QString& name) {
     if (name.contains(QLatin1Char('"')) || name.contains(QLatin1Char('\r')) ||
         name.contains(QLatin1Char('\n')))
-        throw EAppError(QStringLiteral("The name \"%1\" cannot be written to a batch file.")
-                            .arg(name));
+        throw EAppError(
+            QStringLiteral("The name \"%1\" cannot be written to a batch file.").arg(name));
     QString escaped = name;
     escaped.replace(QLatin1Char('%'), QStringLiteral("%%"));
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 } // namespace
 
-QString MakerWebAddress() { return QStringLiteral(TESSALOOM_MAKER_URL); }
+QString MakerWebAddress() {
+    return QStringLiteral(TESSALOOM_MAKER_URL);
+}
 
-QByteArray BatchFileContent(const QString& baseName, const QString& sourceName,
-                            qint32 pieceCount, TFillChar fillChar) {
+QByteArray BatchFileContent(const QString& baseName, const QString& sourceName, qint32 pieceCount,
+                            TFillChar fillChar) {
     QStringList pieces;
     for (qint32 i = 1; i <= pieceCount; ++i)
         pieces << QuotedForBatch(baseName + PieceExtension(i, fillChar));

@@ -8,8 +8,8 @@ QString MakerWebAddress();
 // The ten CR LF lines, in Windows-1252, of a batch file that joins the pieces with the
 // Windows command interpreter's "copy /b".  "%" in a name is doubled; a name holding a double
 // quote or a line break cannot be quoted for the interpreter and raises EAppError.
-QByteArray BatchFileContent(const QString& baseName, const QString& sourceName,
-                            qint32 pieceCount, TFillChar fillChar);
+QByteArray BatchFileContent(const QString& baseName, const QString& sourceName, qint32 pieceCount,
+                            TFillChar fillChar);
 
 // Writes that content to `path`, replacing any file there; raises EAppError on failure.
 bool WriteBatchFile(const QString& baseName, const QString& sourceName, qint32 pieceCount,

@@ -2,9 +2,13 @@
 
 #include "base/AnsiCodePage.h"
 
-QString FileNameOf(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+QString FileNameOf(const QString& path) {
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
 
-QString FolderOf(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
+QString FolderOf(const QString& path) {
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
 
 QString PieceBaseName(const QString& sourcePath) {
     QString name = FileNameOf(sourcePath);
@@ -37,4 +41,12 @@ TFillChar FillCharFromSetting(const QString& setting) {
     return IsValidFillChar(ansi) ? static_cast<TFillChar>(ansi[0]) : DefaultFillChar;
 }
 
-QString FillCharText(TFillChar fillChar) { return QString(AnsiCharToUnicode(fillChar)); }
+QString FillCharText(TFillChar fillChar) {
+    return QString(AnsiCharToUnicode(fillChar));
+}
+
+qint64 PieceCountFor(qint64 fileSize, qint64 pieceSize) {
+    if (pieceSize <= 0 || fileSize <= 0)
+        return 0;
+    return fileSize / pieceSize + (fileSize % pieceSize != 0 ? 1 : 0);
+}

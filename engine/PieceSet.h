@@ -36,3 +36,7 @@ bool IsValidFillChar(const QByteArray& candidate);
 TFillChar FillCharFromSetting(const QString& setting);
 // The fill character as text, for file names.
 QString FillCharText(TFillChar fillChar);
+
+// The number of pieces of `pieceSize` bytes a file of `fileSize` bytes makes; 0 for a piece
+// size of 0 or less.
+qint64 PieceCountFor(qint64 fileSize, qint64 pieceSize);

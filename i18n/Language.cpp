@@ -69,39 +69,65 @@ bool IsLanguageNumber(int number) {
 
 int LanguageForKeyboardLayout(int layoutId) {
     switch (layoutId) {
-    case 7: return 100;
-    case 12: return 300;
-    case 16: return 400;
+    case 7:
+        return 100;
+    case 12:
+        return 300;
+    case 16:
+        return 400;
     case 3:
-    case 10: return 500;
-    case 19: return 600;
-    case 1: return 700;
-    case 8: return 800;
-    case 4: return 900;
-    case 22: return 1000;
-    case 42: return 1100;
+    case 10:
+        return 500;
+    case 19:
+        return 600;
+    case 1:
+        return 700;
+    case 8:
+        return 800;
+    case 4:
+        return 900;
+    case 22:
+        return 1000;
+    case 42:
+        return 1100;
     case 41:
-    case 176: return 1200;
-    default: return 200;
+    case 176:
+        return 1200;
+    default:
+        return 200;
     }
 }
 
 int PrimaryLanguageIdOf(const QLocale& locale) {
     switch (locale.language()) {
-    case QLocale::Arabic: return 1;
-    case QLocale::Catalan: return 3;
-    case QLocale::Chinese: return 4;
-    case QLocale::German: return 7;
-    case QLocale::Greek: return 8;
-    case QLocale::English: return 9;
-    case QLocale::Spanish: return 10;
-    case QLocale::French: return 12;
-    case QLocale::Italian: return 16;
-    case QLocale::Dutch: return 19;
-    case QLocale::Portuguese: return 22;
-    case QLocale::Persian: return 41;
-    case QLocale::Vietnamese: return 42;
-    default: return 0;
+    case QLocale::Arabic:
+        return 1;
+    case QLocale::Catalan:
+        return 3;
+    case QLocale::Chinese:
+        return 4;
+    case QLocale::German:
+        return 7;
+    case QLocale::Greek:
+        return 8;
+    case QLocale::English:
+        return 9;
+    case QLocale::Spanish:
+        return 10;
+    case QLocale::French:
+        return 12;
+    case QLocale::Italian:
+        return 16;
+    case QLocale::Dutch:
+        return 19;
+    case QLocale::Portuguese:
+        return 22;
+    case QLocale::Persian:
+        return 41;
+    case QLocale::Vietnamese:
+        return 42;
+    default:
+        return 0;
     }
 }
 
@@ -125,14 +151,17 @@ void LoadLanguage(int number) {
     if (number == ExternalLanguageNumber && !QFileInfo(LanguageFile()).isFile())
         number = 0;
     TLanguageState& state = State();
-    state.current = IsLanguageNumber(number) ? number : LanguageForKeyboardLayout(KeyboardLayoutId());
+    state.current =
+        IsLanguageNumber(number) ? number : LanguageForKeyboardLayout(KeyboardLayoutId());
     if (state.current == ExternalLanguageNumber)
         FillFromExternalFile(state.table);
     else
         FillFromPack(LanguagePackData(state.current), state.table);
 }
 
-int CurrentLanguage() { return State().current; }
+int CurrentLanguage() {
+    return State().current;
+}
 
 QString LangText(int id) {
     if (id < FirstStringId || id > LastStringId)
@@ -146,11 +175,18 @@ QString ExternalLanguageName() {
 }
 
 QString BuiltInLanguageName(int number) {
-    static const char* const names[] = {"Deutsch",    "English",         "Francais",
-                                        "Italiano",   "Español",         "Dutch",
-                                        "Arabic",     "Greek",           "Chinese Tradt.",
-                                        "Português (Brasil)", "Vietnamese", "Persian"};
+    static const char* const names[] = {
+        "Deutsch", "English", "Francais",       "Italiano",           "Español",    "Dutch",
+        "Arabic",  "Greek",   "Chinese Tradt.", "Português (Brasil)", "Vietnamese", "Persian"};
     if (number < 100 || number > 1200 || number % 100 != 0)
         return {};
     return QString::fromUtf8(names[number / 100 - 1]);
+}
+
+QString LangFormat(int id, const QString& argument) {
+    QString text = LangText(id);
+    const qsizetype at = text.indexOf(QStringLiteral("%s"));
+    if (at >= 0)
+        text.replace(at, 2, argument);
+    return text;
 }

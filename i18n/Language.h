@@ -35,3 +35,6 @@ int PrimaryLanguageIdOf(const QLocale& locale);
 // without a source the system locale is used.
 void SetKeyboardLocaleSource(std::function<QLocale()> source);
 int KeyboardLayoutId();
+
+// The text of `id` with its first "%s" replaced by `argument`.
+QString LangFormat(int id, const QString& argument);

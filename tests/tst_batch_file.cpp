@@ -29,12 +29,17 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("fill");
         QTest::addColumn<QByteArray>("line");
-        QTest::newRow("one piece") << "a" << "a" << 1 << int('_') << QByteArray("copy /b  \"a.1__\" \"a\"");
-        QTest::newRow("no piece") << "a" << "a.b" << 0 << int('_') << QByteArray("copy /b   \"a.b\"");
-        QTest::newRow("percent doubled") << "100%" << "100%" << 1 << int('_')
-                                         << QByteArray("copy /b  \"100%%.1__\" \"100%%\"");
-        QTest::newRow("cp1252 and fallback") << QString::fromUtf8("ДéSS") << QString::fromUtf8("Дé.SS")
-                                             << 1 << 233 << QByteArray("copy /b  \"?\xE9SS.1\xE9\xE9\" \"?\xE9.SS\"");
+        QTest::newRow("one piece")
+            << "a"
+            << "a" << 1 << int('_') << QByteArray("copy /b  \"a.1__\" \"a\"");
+        QTest::newRow("no piece") << "a"
+                                  << "a.b" << 0 << int('_') << QByteArray("copy /b   \"a.b\"");
+        QTest::newRow("percent doubled")
+            << "100%"
+            << "100%" << 1 << int('_') << QByteArray("copy /b  \"100%%.1__\" \"100%%\"");
+        QTest::newRow("cp1252 and fallback")
+            << QString::fromUtf8("ДéSS") << QString::fromUtf8("Дé.SS") << 1 << 233
+            << QByteArray("copy /b  \"?\xE9SS.1\xE9\xE9\" \"?\xE9.SS\"");
     }
     void copyLine() {
         QFETCH(QString, base);
@@ -42,7 +47,8 @@ private slots:
         QFETCH(int, count);
         QFETCH(int, fill);
         QFETCH(QByteArray, line);
-        const QList<QByteArray> lines = BatchFileContent(base, source, count, TFillChar(fill)).split('\n');
+        const QList<QByteArray> lines =
+            BatchFileContent(base, source, count, TFillChar(fill)).split('\n');
         QCOMPARE(lines.size(), 11); // ten lines, each ended by CR LF
         QCOMPARE(lines[7], line + '\r');
     }

@@ -37,7 +37,8 @@ private slots:
     void writesFiveCrLfLines() {
         const QString path = dir_ + QStringLiteral("movieavi.qvx");
         QVERIFY(WriteDescriptor("movieavi", "movie.avi", 3, 0xCBF43926u, '_', path));
-        QCOMPARE(ReadTestFile(path), QByteArray("movieavi\r\nmovie.avi\r\n3\r\n-873187034\r\n95\r\n"));
+        QCOMPARE(ReadTestFile(path),
+                 QByteArray("movieavi\r\nmovie.avi\r\n3\r\n-873187034\r\n95\r\n"));
         // Replaces an existing file.
         QVERIFY(WriteDescriptor("movieavi", "movie.avi", 1, 0, '#', path));
         QCOMPARE(ReadTestFile(path), QByteArray("movieavi\r\nmovie.avi\r\n1\r\n0\r\n35\r\n"));
@@ -66,23 +67,35 @@ private slots:
         QTest::addColumn<qint32>("count");
         QTest::addColumn<quint32>("checksum");
         QTest::addColumn<int>("fill");
-        QTest::newRow("negative checksum") << QByteArray("a\r\nb\r\n2\r\n-873187034\r\n95\r\n") << 2 << 0xCBF43926u << int('_');
-        QTest::newRow("unsigned checksum") << QByteArray("a\r\nb\r\n2\r\n3421780262\r\n95\r\n") << 2 << 0xCBF43926u << int('_');
-        QTest::newRow("low 32 bits of 64") << QByteArray("a\r\nb\r\n2\r\n4294967297\r\n95") << 2 << 1u << int('_');
-        QTest::newRow("bad checksum is none") << QByteArray("a\r\nb\r\n2\r\nxyz\r\n35\r\n") << 2 << 0u << int('#');
+        QTest::newRow("negative checksum")
+            << QByteArray("a\r\nb\r\n2\r\n-873187034\r\n95\r\n") << 2 << 0xCBF43926u << int('_');
+        QTest::newRow("unsigned checksum")
+            << QByteArray("a\r\nb\r\n2\r\n3421780262\r\n95\r\n") << 2 << 0xCBF43926u << int('_');
+        QTest::newRow("low 32 bits of 64")
+            << QByteArray("a\r\nb\r\n2\r\n4294967297\r\n95") << 2 << 1u << int('_');
+        QTest::newRow("bad checksum is none")
+            << QByteArray("a\r\nb\r\n2\r\nxyz\r\n35\r\n") << 2 << 0u << int('#');
         QTest::newRow("three lines") << QByteArray("a\r\nb\r\n7\r\n") << 7 << 0u << int('_');
-        QTest::newRow("three lines, no final break") << QByteArray("a\r\nb\r\n7") << 7 << 0u << int('_');
+        QTest::newRow("three lines, no final break")
+            << QByteArray("a\r\nb\r\n7") << 7 << 0u << int('_');
         QTest::newRow("lone LF") << QByteArray("a\nb\n7\n5\n33\n") << 7 << 5u << int('!');
         QTest::newRow("lone CR") << QByteArray("a\rb\r7\r5\r33\r") << 7 << 5u << int('!');
-        QTest::newRow("leading blanks and sign") << QByteArray("a\r\nb\r\n  +12\r\n 5\r\n 126\r\n") << 12 << 5u << int('~');
-        QTest::newRow("negative count") << QByteArray("a\r\nb\r\n-4\r\n0\r\n95\r\n") << -4 << 0u << int('_');
+        QTest::newRow("leading blanks and sign")
+            << QByteArray("a\r\nb\r\n  +12\r\n 5\r\n 126\r\n") << 12 << 5u << int('~');
+        QTest::newRow("negative count")
+            << QByteArray("a\r\nb\r\n-4\r\n0\r\n95\r\n") << -4 << 0u << int('_');
         QTest::newRow("fill 32") << QByteArray("a\r\nb\r\n1\r\n0\r\n32\r\n") << 1 << 0u << int('_');
-        QTest::newRow("fill digit") << QByteArray("a\r\nb\r\n1\r\n0\r\n48\r\n") << 1 << 0u << int('_');
-        QTest::newRow("fill 256") << QByteArray("a\r\nb\r\n1\r\n0\r\n256\r\n") << 1 << 0u << int('_');
-        QTest::newRow("fill slash") << QByteArray("a\r\nb\r\n1\r\n0\r\n47\r\n") << 1 << 0u << int('_');
-        QTest::newRow("fill text") << QByteArray("a\r\nb\r\n1\r\n0\r\nx\r\n") << 1 << 0u << int('_');
+        QTest::newRow("fill digit")
+            << QByteArray("a\r\nb\r\n1\r\n0\r\n48\r\n") << 1 << 0u << int('_');
+        QTest::newRow("fill 256") << QByteArray("a\r\nb\r\n1\r\n0\r\n256\r\n") << 1 << 0u
+                                  << int('_');
+        QTest::newRow("fill slash")
+            << QByteArray("a\r\nb\r\n1\r\n0\r\n47\r\n") << 1 << 0u << int('_');
+        QTest::newRow("fill text")
+            << QByteArray("a\r\nb\r\n1\r\n0\r\nx\r\n") << 1 << 0u << int('_');
         QTest::newRow("fill 233") << QByteArray("a\r\nb\r\n1\r\n0\r\n233\r\n") << 1 << 0u << 233;
-        QTest::newRow("extra lines ignored") << QByteArray("a\r\nb\r\n1\r\n0\r\n33\r\nmore\r\n\r\n") << 1 << 0u << int('!');
+        QTest::newRow("extra lines ignored")
+            << QByteArray("a\r\nb\r\n1\r\n0\r\n33\r\nmore\r\n\r\n") << 1 << 0u << int('!');
     }
     void readerTolerance() {
         QFETCH(QByteArray, content);
@@ -125,7 +138,8 @@ private slots:
         QTest::newRow("absolute source") << QByteArray("a\r\n/tmp/x\r\n1\r\n");
         QTest::newRow("slash in base") << QByteArray("../a\r\nb\r\n1\r\n");
         QTest::newRow("NUL in source") << QByteArray("a\r\nb\0c\r\n1\r\n", 12);
-        QTest::newRow("over 64 KiB") << QByteArray("a\r\nb\r\n1\r\n0\r\n95\r\n") + QByteArray(70000, 'x');
+        QTest::newRow("over 64 KiB")
+            << QByteArray("a\r\nb\r\n1\r\n0\r\n95\r\n") + QByteArray(70000, 'x');
     }
     void invalidFiles() {
         QFETCH(QByteArray, content);
@@ -137,16 +151,21 @@ private slots:
     void missingFileKeepsSystemReason() {
         const QString path = dir_ + QStringLiteral("absent.qvx");
         const QString error = ErrorOfReading(path);
-        QVERIFY2(error.contains(path) && error.contains(QStringLiteral("No such file")), qPrintable(error));
+        QVERIFY2(error.contains(path) && error.contains(QStringLiteral("No such file")),
+                 qPrintable(error));
     }
 
     void writerRefusesNamesThatCannotReadBack_data() {
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("source");
-        QTest::newRow("LF in source") << "ab" << "a\nb";
-        QTest::newRow("CR in source") << "ab" << "a\rb";
-        QTest::newRow("empty base") << "" << "...";
-        QTest::newRow("slash") << "ab" << "a/b";
+        QTest::newRow("LF in source") << "ab"
+                                      << "a\nb";
+        QTest::newRow("CR in source") << "ab"
+                                      << "a\rb";
+        QTest::newRow("empty base") << ""
+                                    << "...";
+        QTest::newRow("slash") << "ab"
+                               << "a/b";
     }
     void writerRefusesNamesThatCannotReadBack() {
         QFETCH(QString, base);

@@ -40,11 +40,13 @@ private slots:
             const QByteArray data = LanguagePackData(number);
             QVERIFY2(!data.isEmpty(), qPrintable(QString::number(number)));
             const bool bom = number != 200 && number != 400;
-            QVERIFY2(data.startsWith(bom ? "\xEF\xBB\xBF\r\n" : "\r\n"), qPrintable(QString::number(number)));
+            QVERIFY2(data.startsWith(bom ? "\xEF\xBB\xBF\r\n" : "\r\n"),
+                     qPrintable(QString::number(number)));
             QVERIFY(!data.startsWith(bom ? "\r\n" : "\xEF\xBB\xBF"));
             QCOMPARE(data.count('\r'), data.count('\n'));
             QCOMPARE(data.count('\r'), data.count("\r\n"));
-            QVERIFY(QString::fromUtf8(data.mid(bom ? 3 : 0)).toUtf8() == data.mid(bom ? 3 : 0)); // valid UTF-8
+            QVERIFY(QString::fromUtf8(data.mid(bom ? 3 : 0)).toUtf8() ==
+                    data.mid(bom ? 3 : 0)); // valid UTF-8
         }
     }
 
@@ -65,12 +67,15 @@ private slots:
                 const QString& text = pack[it.key()];
                 const QString where = QStringLiteral("pack %1 id %2").arg(number).arg(it.key());
                 QVERIFY2(!text.isEmpty(), qPrintable(where));
-                QVERIFY2(text.count(QStringLiteral("%s")) == it->count(QStringLiteral("%s")), qPrintable(where));
-                QVERIFY2(text.count(QLatin1Char('&')) == it->count(QLatin1Char('&')), qPrintable(where));
+                QVERIFY2(text.count(QStringLiteral("%s")) == it->count(QStringLiteral("%s")),
+                         qPrintable(where));
+                QVERIFY2(text.count(QLatin1Char('&')) == it->count(QLatin1Char('&')),
+                         qPrintable(where));
                 sameAsEnglish += text == *it;
             }
             if (number != 200)
-                QVERIFY2(sameAsEnglish < 6, qPrintable(QStringLiteral("pack %1 copies English").arg(number)));
+                QVERIFY2(sameAsEnglish < 6,
+                         qPrintable(QStringLiteral("pack %1 copies English").arg(number)));
         }
     }
 
@@ -92,9 +97,10 @@ private slots:
     void keyboardLayoutChoice_data() {
         QTest::addColumn<int>("layout");
         QTest::addColumn<int>("language");
-        const QList<QPair<int, int>> table = {{7, 100}, {9, 200}, {12, 300}, {16, 400}, {3, 500}, {10, 500},
-                                              {19, 600}, {1, 700}, {8, 800}, {4, 900}, {22, 1000}, {42, 1100},
-                                              {41, 1200}, {176, 1200}, {0, 200}, {17, 200}};
+        const QList<QPair<int, int>> table = {{7, 100},   {9, 200},    {12, 300},  {16, 400},
+                                              {3, 500},   {10, 500},   {19, 600},  {1, 700},
+                                              {8, 800},   {4, 900},    {22, 1000}, {42, 1100},
+                                              {41, 1200}, {176, 1200}, {0, 200},   {17, 200}};
         for (const auto& [layout, language] : table)
             QTest::newRow(qPrintable(QString::number(layout))) << layout << language;
     }
@@ -147,7 +153,8 @@ private slots:
 
     void languageSet() {
         QList<QByteArray> applied;
-        TLanguageSet set([&](const TLanguageSet& s) { applied << s.ActiveCaption() + "|" + s.ActiveHint(); });
+        TLanguageSet set(
+            [&](const TLanguageSet& s) { applied << s.ActiveCaption() + "|" + s.ActiveHint(); });
         set.SetLang1Caption("Eins");
         set.SetLang1Hint("h1");
         set.SetLang2Caption("Zwei");

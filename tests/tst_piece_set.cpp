@@ -32,12 +32,18 @@ private slots:
     void baseName_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("base");
-        QTest::newRow("one dot") << "/home/u/movie.avi" << "movieavi";
-        QTest::newRow("two dots") << "archive.tar.gz" << "archivetargz";
-        QTest::newRow("three dots") << "/x/report.final.doc" << "reportfinaldoc";
-        QTest::newRow("no dot") << "/x/README" << "README";
-        QTest::newRow("colon is a name character") << "/x/a:b.txt" << "a:btxt";
-        QTest::newRow("dot in folder") << "/x.y/z" << "z";
+        QTest::newRow("one dot") << "/home/u/movie.avi"
+                                 << "movieavi";
+        QTest::newRow("two dots") << "archive.tar.gz"
+                                  << "archivetargz";
+        QTest::newRow("three dots") << "/x/report.final.doc"
+                                    << "reportfinaldoc";
+        QTest::newRow("no dot") << "/x/README"
+                                << "README";
+        QTest::newRow("colon is a name character") << "/x/a:b.txt"
+                                                   << "a:btxt";
+        QTest::newRow("dot in folder") << "/x.y/z"
+                                       << "z";
     }
     void baseName() {
         QFETCH(QString, path);
@@ -49,13 +55,15 @@ private slots:
         QTest::addColumn<QByteArray>("candidate");
         QTest::addColumn<bool>("valid");
         for (const char* ok : {"!", "#", "_", "~", "-", "\xE9", "\x80", "\xFF"})
-            QTest::newRow(qPrintable(QStringLiteral("accept %1").arg(uchar(ok[0])))) << QByteArray(ok) << true;
+            QTest::newRow(qPrintable(QStringLiteral("accept %1").arg(uchar(ok[0]))))
+                << QByteArray(ok) << true;
         QTest::newRow("empty") << QByteArray() << false;
         QTest::newRow("two chars") << QByteArray("__") << false;
         QTest::newRow("space") << QByteArray(" ") << false;
         QTest::newRow("tab") << QByteArray("\t") << false;
         for (const char* bad : {"0", "5", "9", "*", "?", "|", "\"", "/", "\\", ":", "<", ">"})
-            QTest::newRow(qPrintable(QStringLiteral("reject %1").arg(QLatin1String(bad)))) << QByteArray(bad) << false;
+            QTest::newRow(qPrintable(QStringLiteral("reject %1").arg(QLatin1String(bad))))
+                << QByteArray(bad) << false;
     }
     void fillChar() {
         QFETCH(QByteArray, candidate);

@@ -19,8 +19,13 @@ public:
         flags = f;
         return MsgAnswer::Ok;
     }
-    bool ChooseFile(QString&, const QString&, const QString&, const QString&, const QString&) override { return false; }
-    std::unique_ptr<TProgressWindow> OpenProgress(const QString&, const QString&) override { return nullptr; }
+    bool ChooseFile(QString&, const QString&, const QString&, const QString&,
+                    const QString&) override {
+        return false;
+    }
+    std::unique_ptr<TProgressWindow> OpenProgress(const QString&, const QString&) override {
+        return nullptr;
+    }
     int ConfirmDelete(const QString&) override { return MsgAnswer::No; }
     int ConfirmReplace(const QString&) override { return MsgAnswer::Cancel; }
     void ProcessMessages() override {}
@@ -37,9 +42,18 @@ private slots:
         QTest::addColumn<QString>("dir");
         QTest::addColumn<QString>("languageFile");
         QTest::addColumn<QString>("title");
-        QTest::newRow("plain") << "/usr/bin/tessaloom" << "/usr/bin/" << "/usr/bin/tessaloom.ini" << "Tessaloom";
-        QTest::newRow("extension") << "/opt/t/TESSALOOM.EXE" << "/opt/t/" << "/opt/t/TESSALOOM.ini" << "Tessaloom";
-        QTest::newRow("dotted folder") << "/opt/v1.2/tool" << "/opt/v1.2/" << "/opt/v1.2/tool.ini" << "Tool";
+        QTest::newRow("plain") << "/usr/bin/tessaloom"
+                               << "/usr/bin/"
+                               << "/usr/bin/tessaloom.ini"
+                               << "Tessaloom";
+        QTest::newRow("extension") << "/opt/t/TESSALOOM.EXE"
+                                   << "/opt/t/"
+                                   << "/opt/t/TESSALOOM.ini"
+                                   << "Tessaloom";
+        QTest::newRow("dotted folder") << "/opt/v1.2/tool"
+                                       << "/opt/v1.2/"
+                                       << "/opt/v1.2/tool.ini"
+                                       << "Tool";
     }
     void valuesOfAProgramPath() {
         QFETCH(QString, program);
@@ -75,12 +89,18 @@ private slots:
     void defaultErrorDisplay_data() {
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "Disk full" << "Disk full.";
-        QTest::newRow("exclamation") << "Canceled by user!" << "Canceled by user!";
-        QTest::newRow("dot") << "Done." << "Done.";
-        QTest::newRow("digit") << "Error 5" << "Error 5.";
-        QTest::newRow("hyphen below dot") << "x-" << "x-";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("letter") << "Disk full"
+                                << "Disk full.";
+        QTest::newRow("exclamation") << "Canceled by user!"
+                                     << "Canceled by user!";
+        QTest::newRow("dot") << "Done."
+                             << "Done.";
+        QTest::newRow("digit") << "Error 5"
+                               << "Error 5.";
+        QTest::newRow("hyphen below dot") << "x-"
+                                          << "x-";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void defaultErrorDisplay() {
         QFETCH(QString, error);

@@ -10,8 +10,9 @@ private slots:
     void init() { path_ = TestEnvironment().NewFolder() + QStringLiteral("profile.ini"); }
 
     void readsWithProfileRules() {
-        WriteTestFile(path_, "[Other]\r\nName=wrong\r\n[lAnGuAgE]\r\n  NAME  =   \"Klingon, formal\"  \r\n"
-                             "101=S&tart=now\r\nquoted='x'\r\nhalf=\"x\r\nempty=\r\n102 = 42 \r\nbad=4x\r\n");
+        WriteTestFile(
+            path_, "[Other]\r\nName=wrong\r\n[lAnGuAgE]\r\n  NAME  =   \"Klingon, formal\"  \r\n"
+                   "101=S&tart=now\r\nquoted='x'\r\nhalf=\"x\r\nempty=\r\n102 = 42 \r\nbad=4x\r\n");
         const QString section = QStringLiteral("Language");
         QCOMPARE(IniReadString(section, "name", "???", path_), QStringLiteral("Klingon, formal"));
         QCOMPARE(IniReadString(section, "101", "???", path_), QStringLiteral("S&tart=now"));
@@ -47,8 +48,9 @@ private slots:
         QVERIFY(IniWriteInteger("place", "LEFT", -20, path_));
         QVERIFY(IniWriteInteger("Place", "Top", 30, path_));
         QVERIFY(IniWriteInteger("Fresh", "Width", 640, path_));
-        QCOMPARE(ReadTestFile(path_), QByteArray("; comment\r\n[Place]\r\nLEFT=-20\r\nTop=30\r\n\r\n[Next]\r\n"
-                                                 "k1=v\r\n[Fresh]\r\nWidth=640\r\n"));
+        QCOMPARE(ReadTestFile(path_),
+                 QByteArray("; comment\r\n[Place]\r\nLEFT=-20\r\nTop=30\r\n\r\n[Next]\r\n"
+                            "k1=v\r\n[Fresh]\r\nWidth=640\r\n"));
         QCOMPARE(IniReadInteger("PLACE", "left", 0, path_), -20);
         const QString created = TestEnvironment().NewFolder() + QStringLiteral("new.ini");
         QVERIFY(IniWriteInteger("A", "Bb", 1, created));

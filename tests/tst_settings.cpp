@@ -19,18 +19,21 @@ private slots:
     void init() { QFile::remove(file_); }
 
     void storeLivesUnderXdgConfigHome() {
-        QCOMPARE(file_, qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Tessaloom/Tessaloom.conf"));
+        QCOMPARE(file_, qEnvironmentVariable("XDG_CONFIG_HOME") +
+                            QStringLiteral("/Tessaloom/Tessaloom.conf"));
     }
 
     void cleanProfileGivesEveryDefaultAndNoFile() {
         QVERIFY(!RegKeyExists(kNone, HKEY_CURRENT_USER, SettingsKey));
         QCOMPARE(ReadMediaSetting(), 0);
-        for (const QString& flag : {SettingName::Batch, SettingName::NewDir, SettingName::ToA, SettingName::Check})
+        for (const QString& flag :
+             {SettingName::Batch, SettingName::NewDir, SettingName::ToA, SettingName::Check})
             QCOMPARE(ReadFlagSetting(flag), false);
         QCOMPARE(ReadStyleSetting(), 0);
         QCOMPARE(ReadBackColorSetting(), 15793151);
         QCOMPARE(ReadLanguageSetting(), 0);
-        QCOMPARE(ReadInitialDirSetting(), qEnvironmentVariable("XDG_DESKTOP_DIR") + QLatin1Char('/'));
+        QCOMPARE(ReadInitialDirSetting(),
+                 qEnvironmentVariable("XDG_DESKTOP_DIR") + QLatin1Char('/'));
         for (int n = 1; n <= 3; ++n)
             QCOMPARE(ReadUserSizeSetting(n), QStringLiteral("0"));
         QCOMPARE(ReadStandardDelimCharSetting(), QStringLiteral("_"));
@@ -50,7 +53,8 @@ private slots:
     }
 
     void roundTrips() {
-        const QString text = QString::fromUtf8("/home/ünï/桌面, with \"quotes\" = and ; semicolons\\");
+        const QString text =
+            QString::fromUtf8("/home/ünï/桌面, with \"quotes\" = and ; semicolons\\");
         QVERIFY(WriteStringSetting(SettingName::InitialDir, text));
         QCOMPARE(ReadInitialDirSetting(), text);
         QVERIFY(WriteStringSetting(SettingName::User1, QString()));
@@ -80,23 +84,29 @@ private slots:
         QFETCH(QByteArray, stored);
         QFETCH(bool, flag);
         QFETCH(int, integer);
-        WriteTestFile(file_, "[General]\nCheck=" + stored + "\nBufferSize=" + stored + "\nMedia=" + stored + "\n");
+        WriteTestFile(file_, "[General]\nCheck=" + stored + "\nBufferSize=" + stored +
+                                 "\nMedia=" + stored + "\n");
         // Hand edits of equal size within one clock tick would look unchanged to the reader.
         static int row = 0;
         QFile edited(file_);
         QVERIFY(edited.open(QIODevice::ReadWrite));
-        QVERIFY(edited.setFileTime(QDateTime::currentDateTime().addSecs(-1000 + ++row), QFileDevice::FileModificationTime));
+        QVERIFY(edited.setFileTime(QDateTime::currentDateTime().addSecs(-1000 + ++row),
+                                   QFileDevice::FileModificationTime));
         // A flag that cannot be read yields the default given (true here).
-        QCOMPARE(RegReadBool(kNone, HKEY_CURRENT_USER, SettingsKey, SettingName::Check, true), flag);
+        QCOMPARE(RegReadBool(kNone, HKEY_CURRENT_USER, SettingsKey, SettingName::Check, true),
+                 flag);
         QCOMPARE(ReadBufferSizeSetting(), integer);
         QCOMPARE(ReadMediaSetting(), integer >= 0 && integer <= 7 ? integer : 0);
     }
 
     void otherKeysAndMachinesAreRefused() {
-        QCOMPARE(RegReadInteger(kNone, HKEY_CURRENT_USER, QStringLiteral("Hardware\\X"), "a", 5), 5);
-        QVERIFY(!RegWriteInteger(kNone, HKEY_CURRENT_USER, QStringLiteral("Software\\..\\x"), "a", 5));
+        QCOMPARE(RegReadInteger(kNone, HKEY_CURRENT_USER, QStringLiteral("Hardware\\X"), "a", 5),
+                 5);
+        QVERIFY(
+            !RegWriteInteger(kNone, HKEY_CURRENT_USER, QStringLiteral("Software\\..\\x"), "a", 5));
         QVERIFY(!RegWriteInteger(QStringLiteral("server"), HKEY_CURRENT_USER, SettingsKey, "a", 5));
-        QCOMPARE(RegReadString(QStringLiteral("server"), HKEY_CURRENT_USER, SettingsKey, "a", "d"), QStringLiteral("d"));
+        QCOMPARE(RegReadString(QStringLiteral("server"), HKEY_CURRENT_USER, SettingsKey, "a", "d"),
+                 QStringLiteral("d"));
     }
 };
 

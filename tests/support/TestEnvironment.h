@@ -29,10 +29,10 @@ QByteArray RandomBytes(qsizetype size, quint32 seed);
 
 // Like QTEST_MAIN, after pointing the environment at temporary folders. The test program's
 // language is English.
-#define TESSALOOM_TEST_MAIN(TestClass, AppClass)                                                 \
-    int main(int argc, char** argv) {                                                            \
-        TestEnvironment();                                                                       \
-        AppClass app(argc, argv);                                                                \
-        TestClass test;                                                                          \
-        return QTest::qExec(&test, argc, argv);                                                  \
+#define TESSALOOM_TEST_MAIN(TestClass, AppClass)                                                   \
+    int main(int argc, char** argv) {                                                              \
+        TestEnvironment();                                                                         \
+        AppClass app(argc, argv);                                                                  \
+        TestClass test;                                                                            \
+        return QTest::qExec(&test, argc, argv);                                                    \
     }

@@ -1,0 +1,347 @@
+#include "cli/CliCommands.h"
+
+#include "base/AppError.h"
+#include "base/DefaultErrorDisplay.h"
+#include "base/MessageFlags.h"
+#include "base/ProcessValues.h"
+#include "base/RemoveChars.h"
+#include "base/Settings.h"
+#include "cli/TerminalUserPort.h"
+#include "engine/Crc32.h"
+#include "engine/Descriptor.h"
+#include "engine/FileHelpers.h"
+#include "engine/JoinFiles.h"
+#include "engine/SplitFile.h"
+#include "engine/TempRouting.h"
+#include "engine/WorkFile.h"
+#include "i18n/Language.h"
+
+#include <QFileInfo>
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
+#include <optional>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+const char kUsage[] =
+    "Usage:\n"
+    "  tessaloom-cli split (--size BYTES | --preset NAME) [options] SOURCE [DESTDIR]\n"
+    "  tessaloom-cli join [options] DESCRIPTOR [DESTDIR]\n"
+    "  tessaloom-cli info DESCRIPTOR\n"
+    "  tessaloom-cli crc32 FILE...\n"
+    "  tessaloom-cli --help | --version\n"
+    "\n"
+    "Split cuts SOURCE into numbered pieces and writes a .qvx descriptor beside them;\n"
+    "join rebuilds the file that a descriptor names from its pieces.\n"
+    "DESTDIR defaults to the folder of SOURCE or DESCRIPTOR.\n"
+    "\n"
+    "Split options:\n"
+    "  --size BYTES     piece size; K, M and G multiply by 1024, 1024^2, 1024^3\n"
+    "  --preset NAME    floppy35 (1457664), floppy525 (1213952), zip100 (104857600),\n"
+    "                   cd650 (681574400), cd700 (734003200)\n"
+    "  --checksum       store the CRC-32 of the file in the descriptor\n"
+    "  --batch          also write a .bat file that joins the pieces on Windows\n"
+    "  --new-dir        put the set into a new folder named after the source\n"
+    "Split and join options:\n"
+    "  --direct         write straight into DESTDIR\n"
+    "  --via-temp       build every file in the temporary directory first\n"
+    "                   (default: the UseStandartTempPath setting, on unless changed)\n"
+    "  --yes            without a terminal, answer Yes when asked to replace or delete\n"
+    "\n"
+    "Without a terminal every other question is answered Cancel. Exit status: 0 done,\n"
+    "1 stopped, 2 usage error, 3 joined but the checksum did not match.\n";
+
+void Print(FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+}
+
+int UsageError(const QString& problem) {
+    Print(stderr, QStringLiteral("tessaloom-cli: ") + problem + QStringLiteral("\n\n") +
+                      QString::fromLatin1(kUsage));
+    return CliExit::Usage;
+}
+
+const std::map<QString, qint64>& Presets() {
+    static const std::map<QString, qint64> presets = {{QStringLiteral("floppy35"), 1457664},
+                                                      {QStringLiteral("floppy525"), 1213952},
+                                                      {QStringLiteral("zip100"), 104857600},
+                                                      {QStringLiteral("cd650"), 681574400},
+                                                      {QStringLiteral("cd700"), 734003200}};
+    return presets;
+}
+
+std::optional<qint64> ParseSize(QString text) {
+    text = text.trimmed().toUpper();
+    qint64 unit = 1;
+    for (const QString& suffix : {QStringLiteral("IB"), QStringLiteral("B")})
+        if (text.size() > 1 && text.endsWith(suffix) &&
+            !text.at(text.size() - suffix.size() - 1).isDigit()) {
+            text.chop(suffix.size());
+            break;
+        }
+    if (text.endsWith(QLatin1Char('K')))
+        unit = 1024;
+    else if (text.endsWith(QLatin1Char('M')))
+        unit = 1024 * 1024;
+    else if (text.endsWith(QLatin1Char('G')))
+        unit = 1024LL * 1024 * 1024;
+    if (unit != 1)
+        text.chop(1);
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok);
+    if (!ok || number < 0 || number > std::numeric_limits<qint64>::max() / unit)
+        return std::nullopt;
+    return number * unit;
+}
+
+QString AbsoluteDir(const QString& dir) {
+    return WithTrailingSlash(QFileInfo(dir).absoluteFilePath());
+}
+
+struct TOptions {
+    QStringList positional;
+    std::optional<qint64> size;
+    bool checksum = false, batch = false, newDir = false, yes = false;
+    std::optional<bool> viaTemp;
+};
+
+// Parses the options a command allows; returns a usage problem or empty.
+QString ParseOptions(const QStringList& args, const QStringList& allowed, TOptions& options) {
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg == QLatin1String("--")) {
+            options.positional += args.mid(i + 1);
+            break;
+        }
+        if (!arg.startsWith(QLatin1String("--")) || arg == QLatin1String("-")) {
+            options.positional << arg;
+            continue;
+        }
+        const QString name = arg.section(QLatin1Char('='), 0, 0);
+        if (!allowed.contains(name))
+            return QStringLiteral("unknown option %1").arg(arg);
+        auto value = [&]() -> std::optional<QString> {
+            if (arg.contains(QLatin1Char('=')))
+                return arg.section(QLatin1Char('='), 1);
+            if (i + 1 < args.size())
+                return args[++i];
+            return std::nullopt;
+        };
+        if (name == QLatin1String("--size")) {
+            const auto text = value();
+            options.size = text ? ParseSize(*text) : std::nullopt;
+            if (!options.size)
+                return QStringLiteral("--size needs a byte count such as 1457664, 100K or 650M");
+        } else if (name == QLatin1String("--preset")) {
+            const auto text = value();
+            const auto found = text ? Presets().find(text->toLower()) : Presets().end();
+            if (found == Presets().end())
+                return QStringLiteral(
+                    "--preset needs one of floppy35, floppy525, zip100, cd650, cd700");
+            options.size = found->second;
+        } else if (name == QLatin1String("--checksum")) {
+            options.checksum = true;
+        } else if (name == QLatin1String("--batch")) {
+            options.batch = true;
+        } else if (name == QLatin1String("--new-dir")) {
+            options.newDir = true;
+        } else if (name == QLatin1String("--yes")) {
+            options.yes = true;
+        } else if (name == QLatin1String("--direct")) {
+            options.viaTemp = false;
+        } else if (name == QLatin1String("--via-temp")) {
+            options.viaTemp = true;
+        }
+    }
+    return {};
+}
+
+int StatusAfterOperation(const TTerminalUserPort& port, int operationWordId) {
+    if (port.SawMessage(LangText(182), LangText(181)))
+        return CliExit::BadChecksum;
+    if (port.SawMessage(LangText(179), RemoveChars(LangText(operationWordId), QStringLiteral("&"))))
+        return CliExit::Done;
+    return CliExit::Stopped;
+}
+
+template <typename TOperation>
+int RunEngine(TTerminalUserPort& port, int operationWordId, TOperation operation) {
+    InstallInterruptHandler();
+    try {
+        operation();
+    } catch (const EAppError& error) {
+        ShowDefaultError(port, error.Text());
+        return CliExit::Stopped;
+    }
+    return StatusAfterOperation(port, operationWordId);
+}
+
+int Split(const QStringList& args) {
+    TOptions options;
+    const QString problem = ParseOptions(args,
+                                         {"--size", "--preset", "--checksum", "--batch",
+                                          "--new-dir", "--direct", "--via-temp", "--yes"},
+                                         options);
+    if (!problem.isEmpty())
+        return UsageError(problem);
+    if (options.positional.size() < 1 || options.positional.size() > 2)
+        return UsageError(QStringLiteral("split needs SOURCE and optionally DESTDIR"));
+    if (!options.size)
+        return UsageError(QStringLiteral("split needs --size or --preset"));
+    const QString source = QFileInfo(options.positional[0]).absoluteFilePath();
+    QString destination =
+        AbsoluteDir(options.positional.size() > 1 ? options.positional[1] : FolderOf(source));
+    if (options.newDir)
+        destination += RemoveChars(FileNameOf(source), QStringLiteral(".")) + QLatin1Char('/');
+
+    TTerminalUserPort port(options.yes);
+    const QString caption = RemoveChars(LangText(121), QStringLiteral("&"));
+    if (PieceCountFor(FileSizeOf(source), *options.size) > 999) {
+        port.MsgBox(LangText(177), caption, MsgFlags::WarningOk);
+        return CliExit::Stopped;
+    }
+    if (*options.size == 0) {
+        port.MsgBox(LangText(178), caption, MsgFlags::WarningOk);
+        return CliExit::Stopped;
+    }
+    const bool viaTemp = options.viaTemp.value_or(ReadUseStandartTempPathSetting());
+    return RunEngine(port, 121, [&] {
+        if (viaTemp)
+            SplitFileViaTemp(port, source, destination, options.checksum, *options.size,
+                             options.batch);
+        else
+            SplitFile(port, source, destination, options.checksum, *options.size, options.batch);
+    });
+}
+
+int Join(const QStringList& args) {
+    TOptions options;
+    const QString problem = ParseOptions(args, {"--direct", "--via-temp", "--yes"}, options);
+    if (!problem.isEmpty())
+        return UsageError(problem);
+    if (options.positional.size() < 1 || options.positional.size() > 2)
+        return UsageError(QStringLiteral("join needs DESCRIPTOR and optionally DESTDIR"));
+    const QString descriptor = QFileInfo(options.positional[0]).absoluteFilePath();
+    const QString destination =
+        AbsoluteDir(options.positional.size() > 1 ? options.positional[1] : FolderOf(descriptor));
+    TTerminalUserPort port(options.yes);
+    const bool viaTemp = options.viaTemp.value_or(ReadUseStandartTempPathSetting());
+    // A folder typed on the command line may not exist yet; a picked one always does.
+    MakeDirectoryPath(destination);
+    return RunEngine(port, 122, [&] {
+        if (viaTemp)
+            JoinFilesViaTemp(port, descriptor, destination);
+        else
+            JoinFiles(port, descriptor, destination);
+    });
+}
+
+int Info(const QStringList& args) {
+    if (args.size() != 1 || args[0].startsWith(QLatin1String("--")))
+        return UsageError(QStringLiteral("info needs exactly one DESCRIPTOR"));
+    const QString path = QFileInfo(args[0]).absoluteFilePath();
+    PieceSetDescriptor set;
+    try {
+        ReadDescriptor(path, set.BaseName, set.SourceName, set.FillChar, set.Checksum,
+                       set.PieceCount);
+    } catch (const EAppError& error) {
+        Print(stderr, QStringLiteral("Error: ") + error.Text() + QLatin1Char('\n'));
+        return CliExit::Stopped;
+    }
+    QString out;
+    out += QStringLiteral("Descriptor:     %1\n").arg(path);
+    out += QStringLiteral("Source name:    %1\n").arg(set.SourceName);
+    out += QStringLiteral("Base name:      %1\n").arg(set.BaseName);
+    out += QStringLiteral("Pieces:         %1\n").arg(set.PieceCount);
+    out += QStringLiteral("Checksum:       %1\n")
+               .arg(set.Checksum == 0
+                        ? QStringLiteral("none")
+                        : QStringLiteral("%1").arg(set.Checksum, 8, 16, QLatin1Char('0')));
+    out += QStringLiteral("Fill character: %1 (%2)\n")
+               .arg(FillCharText(set.FillChar))
+               .arg(set.FillChar);
+    int missing = 0;
+    qint64 total = 0;
+    for (qint32 i = 1; i <= set.PieceCount; ++i) {
+        const QString piece = FolderOf(path) + set.BaseName + PieceExtension(i, set.FillChar);
+        if (FileExistsAt(piece)) {
+            total += FileSizeOf(piece);
+            out += QStringLiteral("  %1  %2 bytes\n").arg(FileNameOf(piece)).arg(FileSizeOf(piece));
+        } else {
+            ++missing;
+            out += QStringLiteral("  %1  missing\n").arg(FileNameOf(piece));
+        }
+    }
+    out += QStringLiteral("Present:        %1 of %2 pieces, %3 bytes\n")
+               .arg(set.PieceCount - missing)
+               .arg(qMax(set.PieceCount, 0))
+               .arg(total);
+    Print(stdout, out);
+    return missing == 0 ? CliExit::Done : CliExit::Stopped;
+}
+
+int Crc32(const QStringList& args) {
+    if (args.isEmpty())
+        return UsageError(QStringLiteral("crc32 needs at least one FILE"));
+    int status = CliExit::Done;
+    std::vector<char> buffer(1 << 20);
+    for (const QString& name : args) {
+        const int fd = ::open(name.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+        std::uint32_t reg = 0xFFFFFFFFu;
+        int error = fd < 0 ? errno : 0;
+        while (fd >= 0) {
+            const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                error = errno;
+            if (got <= 0)
+                break;
+            reg = Crc32Update(buffer.data(), static_cast<size_t>(got), reg);
+        }
+        if (fd >= 0)
+            ::close(fd);
+        if (error != 0) {
+            Print(stderr, QStringLiteral("Error: %1: %2\n").arg(name, SystemErrorText(error)));
+            status = CliExit::Stopped;
+            continue;
+        }
+        Print(stdout,
+              QStringLiteral("%1  %2\n").arg(reg ^ 0xFFFFFFFFu, 8, 16, QLatin1Char('0')).arg(name));
+    }
+    std::fflush(stdout);
+    return status;
+}
+} // namespace
+
+int RunCli(const QStringList& arguments) {
+    if (arguments.isEmpty())
+        return UsageError(QStringLiteral("a command is needed"));
+    const QString command = arguments[0];
+    const QStringList rest = arguments.mid(1);
+    if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
+        command == QLatin1String("help")) {
+        Print(stdout, QString::fromLatin1(kUsage));
+        return CliExit::Done;
+    }
+    if (command == QLatin1String("--version")) {
+        Print(stdout, QStringLiteral("tessaloom-cli %1\n").arg(QLatin1String(TESSALOOM_VERSION)));
+        return CliExit::Done;
+    }
+    if (rest.contains(QLatin1String("--help"))) {
+        Print(stdout, QString::fromLatin1(kUsage));
+        return CliExit::Done;
+    }
+    if (command == QLatin1String("split"))
+        return Split(rest);
+    if (command == QLatin1String("join"))
+        return Join(rest);
+    if (command == QLatin1String("info"))
+        return Info(rest);
+    if (command == QLatin1String("crc32"))
+        return Crc32(rest);
+    return UsageError(QStringLiteral("unknown command %1").arg(command));
+}

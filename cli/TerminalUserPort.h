@@ -1,0 +1,38 @@
+#pragma once
+
+#include "base/TUserPort.h"
+
+#include <QStringList>
+
+// The engine's user on a terminal: messages go to standard error as "caption: text";
+// questions are asked on the terminal when standard input is one, otherwise answered as the
+// options say (--yes answers Yes to replace and delete questions, everything else Cancel).
+// Ctrl-C closes the progress window, which the copy reports as a cancellation.
+class TTerminalUserPort : public TUserPort {
+public:
+    explicit TTerminalUserPort(bool assumeYes);
+
+    int MsgBox(const QString& text, const QString& caption, int flags) override;
+    bool ChooseFile(QString& path, const QString& title, const QString& filterName,
+                    const QString& filterPattern, const QString& defaultExt) override;
+    std::unique_ptr<TProgressWindow> OpenProgress(const QString& caption,
+                                                  const QString& abortText) override;
+    int ConfirmDelete(const QString& path) override;
+    int ConfirmReplace(const QString& target) override;
+    void ProcessMessages() override {}
+
+    // What the run said, to derive the exit status.
+    bool SawMessage(const QString& text, const QString& caption) const;
+
+private:
+    // Asks on the terminal until one of `choices` (lower-case letters) is typed; returns its
+    // index, or -1 at the end of input.
+    int Ask(const QString& prompt, const QString& choices);
+
+    bool assumeYes_;
+    bool interactive_;
+    QStringList said_;
+};
+
+// Installs the Ctrl-C handler that makes progress windows die instead of killing the process.
+void InstallInterruptHandler();

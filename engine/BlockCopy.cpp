@@ -1,0 +1,203 @@
+#include "engine/BlockCopy.h"
+
+#include "base/AppError.h"
+#include "base/MessageFlags.h"
+#include "base/RemoveChars.h"
+#include "base/Settings.h"
+#include "base/TUserPort.h"
+#include "engine/Crc32.h"
+#include "engine/WorkFile.h"
+#include "i18n/Language.h"
+
+#include <cerrno>
+#include <memory>
+#include <unistd.h>
+
+qint64 BufferBytesForSetting(qint32 kilobytes) {
+    return static_cast<qint64>(qBound(4, kilobytes, 1024)) * 1024;
+}
+
+QString CopyCaption(int operationWordId, qint32 pieceNumber) {
+    return RemoveChars(LangText(operationWordId), QStringLiteral("&")) + QStringLiteral(" - ") +
+           LangText(180) + QLatin1Char(' ') + QString::number(pieceNumber);
+}
+
+namespace {
+// Percent of `done` in `total`, rounded to the nearest whole number, halves to even.
+int RoundedPercent(qint64 done, qint64 total) {
+    if (total <= 0)
+        return 0;
+    const qint64 scaled = done * 100;
+    qint64 percent = scaled / total;
+    const qint64 twiceRest = 2 * (scaled % total);
+    if (twiceRest > total || (twiceRest == total && percent % 2 != 0))
+        ++percent;
+    return static_cast<int>(percent);
+}
+
+enum class TOutcome { Done, Failed, Retry };
+
+// Moves up to `length` bytes in the kernel; -1 with errno when it cannot, or when the
+// filesystems do not allow it (then `usable` turns false and the caller reads and writes).
+ssize_t KernelCopy(int in, int out, size_t length, bool& usable) {
+    for (;;) {
+        const ssize_t moved = ::copy_file_range(in, nullptr, out, nullptr, length, 0);
+        if (moved >= 0)
+            return moved;
+        if (errno == EINTR)
+            continue;
+        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+            errno == EBADF || errno == ETXTBSY || errno == EPERM)
+            usable = false;
+        return -1;
+    }
+}
+
+ssize_t ReadSome(int fd, char* buffer, size_t length) {
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, length);
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
+void WriteAll(int fd, const char* data, size_t length) {
+    while (length > 0) {
+        const ssize_t written = ::write(fd, data, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            const int error = written < 0 ? errno : ENOSPC;
+            throw EAppError(SystemErrorText(error), error);
+        }
+        data += written;
+        length -= static_cast<size_t>(written);
+    }
+}
+
+class TCopyAttempt {
+public:
+    TCopyAttempt(TUserPort& port, TWorkFile& source, TWorkFile& destination, bool checksum,
+                 std::uint32_t& crcRegister)
+        : port_(port), source_(source), destination_(destination), checksum_(checksum),
+          register_(crcRegister) {}
+
+    TOutcome Run(const QString& caption, qint64 sourceStart, qint64 destinationStart,
+                 qint64 destinationEnd) {
+        const qint64 bufferBytes = BufferBytesForSetting(ReadBufferSizeSetting());
+        progress_ = port_.OpenProgress(caption, LangText(104));
+        progress_->SetPercent(0, QStringLiteral("0%"));
+        port_.ProcessMessages();
+        try {
+            source_.Seek(sourceStart);
+            destination_.Seek(destinationStart);
+            const qint64 sourceSize = source_.Size();
+            const qint64 total = sourceStart + destinationEnd <= sourceSize
+                                     ? destinationEnd
+                                     : sourceSize - sourceStart;
+            std::unique_ptr<char[]> buffer;
+            bool kernelCopy = !checksum_;
+            qint64 sourcePosition = sourceStart;
+            qint64 destinationPosition = destinationStart;
+            qint64 moved = 0;
+            for (;;) {
+                qint64 n = bufferBytes;
+                if (sourcePosition + n > sourceSize)
+                    n = sourceSize - sourcePosition;
+                if (destinationPosition + n > destinationEnd)
+                    n = destinationEnd - destinationPosition;
+                if (n < 1)
+                    break;
+                if (!progress_->IsAlive())
+                    return Cancelled();
+                ssize_t got = -1;
+                if (kernelCopy)
+                    got = KernelCopy(source_.Fd(), destination_.Fd(), static_cast<size_t>(n),
+                                     kernelCopy);
+                if (!kernelCopy) {
+                    if (!buffer)
+                        buffer.reset(new char[static_cast<size_t>(bufferBytes)]);
+                    got = ReadSome(source_.Fd(), buffer.get(), static_cast<size_t>(n));
+                    if (got > 0) {
+                        WriteAll(destination_.Fd(), buffer.get(), static_cast<size_t>(got));
+                        if (checksum_)
+                            register_ =
+                                Crc32Update(buffer.get(), static_cast<size_t>(got), register_);
+                    }
+                } else if (got < 0 &&
+                           (errno == ENOSPC || errno == EIO || errno == EFBIG || errno == EDQUOT)) {
+                    // The kernel copy failed on the write side: a write error.
+                    throw EAppError(SystemErrorText(errno), errno);
+                }
+                if (got <= 0) {
+                    const int error = got < 0 ? errno : 0;
+                    Finish();
+                    port_.MsgBox(ErrorTextOr(error, 175), QStringLiteral("Error"),
+                                 MsgFlags::ErrorOk);
+                    return TOutcome::Failed;
+                }
+                sourcePosition += got;
+                destinationPosition += got;
+                moved += got;
+                const qint64 done =
+                    destinationPosition < sourceSize ? destinationPosition : sourcePosition;
+                const int percent = RoundedPercent(done, total);
+                if (!progress_->IsAlive())
+                    return Cancelled();
+                progress_->SetPercent(percent, QString::number(percent) + QLatin1Char('%'));
+                progress_->SetBytes(moved, total);
+                port_.ProcessMessages();
+            }
+        } catch (const EAppError& error) {
+            Finish();
+            const int answer = port_.MsgBox(ErrorTextOr(error.ErrorCode(), 171), caption,
+                                            MsgFlags::ErrorRetryCancel);
+            return answer == MsgAnswer::Retry ? TOutcome::Retry : TOutcome::Failed;
+        }
+        progress_->SetPercent(100, QStringLiteral("100%"));
+        port_.ProcessMessages();
+        Finish();
+        return TOutcome::Done;
+    }
+
+private:
+    TOutcome Cancelled() {
+        Finish();
+        ShowCanceledByUser(port_);
+        return TOutcome::Failed;
+    }
+
+    void Finish() {
+        if (progress_) {
+            progress_->Close();
+            progress_.reset();
+            port_.ProcessMessages();
+        }
+    }
+
+    TUserPort& port_;
+    TWorkFile& source_;
+    TWorkFile& destination_;
+    bool checksum_;
+    std::uint32_t& register_;
+    std::unique_ptr<TProgressWindow> progress_;
+};
+} // namespace
+
+bool BlockCopy(TUserPort& port, TWorkFile& source, TWorkFile& destination, const QString& caption,
+               qint64 sourceStart, qint64 destinationStart, qint64 destinationEnd, bool checksum,
+               std::uint32_t& crcRegister) {
+    const std::uint32_t registerAtEntry = crcRegister;
+    for (;;) {
+        crcRegister = registerAtEntry;
+        TCopyAttempt attempt(port, source, destination, checksum, crcRegister);
+        switch (attempt.Run(caption, sourceStart, destinationStart, destinationEnd)) {
+        case TOutcome::Done:
+            return true;
+        case TOutcome::Failed:
+            return false;
+        case TOutcome::Retry:
+            continue;
+        }
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+class TUserPort;
+class TWorkFile;
+
+// The copy buffer in bytes for a BufferSize setting in KB, clamped to 4..1024 KB.
+qint64 BufferBytesForSetting(qint32 kilobytes);
+
+// "Split - File 3": the operation's word (string 121 or 122 without "&"), "File", the number.
+QString CopyCaption(int operationWordId, qint32 pieceNumber);
+
+// Copies the stretch [destinationStart, destinationEnd) of `destination` from `source` starting
+// at `sourceStart`, block by block, with a progress window titled `caption`. With `checksum`
+// each block is folded into `crcRegister`. Returns false after telling the user when the copy
+// was cancelled or failed; a retry after a write error starts the stretch over with the
+// register as it was on entry. Both files stay open, positioned behind the last byte copied.
+bool BlockCopy(TUserPort& port, TWorkFile& source, TWorkFile& destination, const QString& caption,
+               qint64 sourceStart, qint64 destinationStart, qint64 destinationEnd, bool checksum,
+               std::uint32_t& crcRegister);

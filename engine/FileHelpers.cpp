@@ -1,0 +1,196 @@
+#include "engine/FileHelpers.h"
+
+#include "base/AppError.h"
+#include "base/MessageFlags.h"
+#include "base/TUserPort.h"
+#include "engine/PieceSet.h"
+
+#include <QStorageInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+QByteArray Native(const QString& path) {
+    return path.toUtf8();
+}
+
+void ReportFailure(TUserPort& port, const QString& what, const QString& path, int errorCode) {
+    port.MsgBox(what + QLatin1Char(' ') + path + QStringLiteral(": ") + SystemErrorText(errorCode),
+                QStringLiteral("Error"), MsgFlags::ErrorOk);
+}
+
+// Copies the bytes of `source` into a new `target`; 0 or the errno of the failure.
+int CopyContents(const QString& source, const QString& target) {
+    const int in = ::open(Native(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    struct stat info {};
+    ::fstat(in, &info);
+    const int out = ::open(Native(target).constData(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return error;
+    }
+    int error = 0;
+    bool kernelCopy = true;
+    std::vector<char> buffer;
+    for (;;) {
+        ssize_t moved = -1;
+        if (kernelCopy) {
+            moved = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+            if (moved < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                              errno == EOPNOTSUPP || errno == EBADF)) {
+                kernelCopy = false;
+                continue;
+            }
+        } else {
+            buffer.resize(1 << 20);
+            moved = ::read(in, buffer.data(), buffer.size());
+            for (ssize_t done = 0; moved > 0 && done < moved;) {
+                const ssize_t written =
+                    ::write(out, buffer.data() + done, static_cast<size_t>(moved - done));
+                if (written <= 0) {
+                    moved = -1;
+                    if (written == 0)
+                        errno = ENOSPC;
+                    break;
+                }
+                done += written;
+            }
+        }
+        if (moved == 0)
+            break;
+        if (moved < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            break;
+        }
+    }
+    ::close(in);
+    if (::close(out) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        ::unlink(Native(target).constData());
+    return error;
+}
+} // namespace
+
+bool FileExistsAt(const QString& path) {
+    struct stat info {};
+    return ::stat(Native(path).constData(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool EntryExistsAt(const QString& path) {
+    struct stat info {};
+    return ::lstat(Native(path).constData(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool ShellFileOperation(TUserPort& port, const QString& source, const QString& target,
+                        TShellOperation operation, quint16 flags, bool& aborted) {
+    (void)flags;
+    aborted = false;
+    if (operation == TShellOperation::Delete) {
+        if (port.ConfirmDelete(source) != MsgAnswer::Yes)
+            return false;
+        if (::unlink(Native(source).constData()) != 0) {
+            ReportFailure(port, QStringLiteral("Cannot delete file"), source, errno);
+            return false;
+        }
+        return true;
+    }
+    if (EntryExistsAt(target)) {
+        const int answer = port.ConfirmReplace(target);
+        if (answer == MsgAnswer::Cancel)
+            aborted = true;
+        if (answer != MsgAnswer::Yes)
+            return false;
+        if (::unlink(Native(target).constData()) != 0) {
+            ReportFailure(port, QStringLiteral("Cannot replace file"), target, errno);
+            return false;
+        }
+    }
+    // Like the desktop's own copy, a copy into a folder that does not exist yet creates it.
+    if (const int error = MakeDirectoryPath(FolderOf(target)); error != 0) {
+        ReportFailure(port, QStringLiteral("Cannot create folder"), FolderOf(target), error);
+        return false;
+    }
+    // A move within one filesystem is a rename; the target name is free at this point, and
+    // renameat2 with RENAME_NOREPLACE keeps it so if someone races us to it.
+    if (operation == TShellOperation::Move &&
+        ::renameat2(AT_FDCWD, Native(source).constData(), AT_FDCWD, Native(target).constData(),
+                    RENAME_NOREPLACE) == 0)
+        return true;
+    const int error = CopyContents(source, target);
+    if (error != 0) {
+        ReportFailure(port, QStringLiteral("Cannot copy to"), target, error);
+        return false;
+    }
+    if (operation == TShellOperation::Move)
+        ::unlink(Native(source).constData());
+    return true;
+}
+
+bool DeleteFileQuietly(const QString& path) {
+    return ::unlink(Native(path).constData()) == 0;
+}
+
+qint64 FileSizeOf(const QString& path) {
+    struct stat info {};
+    if (::stat(Native(path).constData(), &info) != 0 || S_ISDIR(info.st_mode))
+        return 0;
+    return info.st_size;
+}
+
+QString VolumeRootOf(const QString& path) {
+    QString existing = path;
+    while (!existing.isEmpty()) {
+        struct stat info {};
+        if (::stat(Native(existing).constData(), &info) == 0)
+            break;
+        const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'), existing.size() - 2);
+        existing = slash < 0 ? QString() : existing.left(slash + 1);
+    }
+    if (existing.isEmpty())
+        return {};
+    const QStorageInfo storage(existing);
+    if (!storage.isValid())
+        return {};
+    const QString root = storage.rootPath();
+    return root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+}
+
+qint64 VolumeFreeBytes(const QString& root) {
+    if (root.isEmpty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    struct statvfs info {};
+    if (::statvfs(Native(root).constData(), &info) != 0)
+        return -1;
+    return static_cast<qint64>(info.f_bfree) * static_cast<qint64>(info.f_frsize);
+}
+
+int MakeDirectoryPath(const QString& dir) {
+    const QByteArray native = Native(dir);
+    for (qsizetype i = 1; i <= native.size(); ++i) {
+        if (i < native.size() && native[i] != '/')
+            continue;
+        const QByteArray prefix = native.left(i);
+        struct stat info {};
+        if (::stat(prefix.constData(), &info) == 0) {
+            if (!S_ISDIR(info.st_mode))
+                return ENOTDIR;
+            continue;
+        }
+        if (::mkdir(prefix.constData(), 0777) != 0 && errno != EEXIST)
+            return errno;
+    }
+    return 0;
+}

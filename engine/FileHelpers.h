@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+class TUserPort;
+
+enum class TShellOperation { Move, Copy, Delete };
+
+// Copies, moves or deletes one file with the file operation's own questions and error reports,
+// asked through `port`: before deleting a file, and before replacing an existing target
+// (Yes replaces, No declines, Cancel aborts). Deletion is permanent. Returns true when the
+// operation was done and nothing was aborted; `aborted` tells whether the user cancelled.
+// A failed copy leaves no partial target behind. `flags` is kept for callers that pass the
+// classic option flags; 0 is the only value in use.
+bool ShellFileOperation(TUserPort& port, const QString& source, const QString& target,
+                        TShellOperation operation, quint16 flags, bool& aborted);
+
+// Deletes the file without asking; true when it was deleted.
+bool DeleteFileQuietly(const QString& path);
+
+// The size of the file at `path`, 0 when there is none.
+qint64 FileSizeOf(const QString& path);
+
+// The mount point, ending with "/", of the filesystem that holds `path` (or its nearest
+// existing folder); empty when none can be found.
+QString VolumeRootOf(const QString& path);
+
+// Free bytes of the filesystem mounted at `root` (all of them, not only the user's share);
+// -1 with errno set when the query fails.
+qint64 VolumeFreeBytes(const QString& root);
+
+// Whether a non-folder entry exists at `path`: FileExistsAt follows symlinks, EntryExistsAt
+// counts a symlink itself (dangling or not) as present.
+bool FileExistsAt(const QString& path);
+bool EntryExistsAt(const QString& path);
+
+// Creates every missing folder of `dir`; 0 on success, else the errno of the failing step.
+int MakeDirectoryPath(const QString& dir);

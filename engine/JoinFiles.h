@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+class TUserPort;
+
+// Rebuilds the file that the descriptor at `descriptorPath` describes in `destinationDir`
+// (ending with "/"), reading the pieces from the descriptor's folder, checking the checksum
+// when it carries one, and reports the outcome to the user.
+void JoinFiles(TUserPort& port, const QString& descriptorPath, const QString& destinationDir);

@@ -1,0 +1,90 @@
+#include "engine/SplitSteps.h"
+
+#include "base/AppError.h"
+#include "base/MessageFlags.h"
+#include "base/RemoveChars.h"
+#include "base/Settings.h"
+#include "base/TUserPort.h"
+#include "engine/BatchFile.h"
+#include "engine/BlockCopy.h"
+#include "engine/Descriptor.h"
+#include "engine/WorkFile.h"
+#include "i18n/Language.h"
+
+bool BeginSplit(TUserPort& port, TWorkFile& source, const QString& sourcePath, bool batch,
+                TSplitStart& start) {
+    start.sourcePath = sourcePath;
+    if (!OpenWorkFile(port, source, start.sourcePath, TWorkFileMode::Existing))
+        return false;
+    start.sourceName = FileNameOf(start.sourcePath);
+    start.set.SourceName = start.sourceName;
+    start.set.BaseName = PieceBaseName(start.sourcePath);
+    start.set.FillChar = FillCharFromSetting(ReadStandardDelimCharSetting());
+    QString problem;
+    for (const QString& name : {start.set.BaseName, start.sourceName})
+        if (problem.isEmpty())
+            problem = DescriptorNameProblem(name);
+    if (problem.isEmpty() && batch) {
+        try {
+            BatchFileContent(start.set.BaseName, start.sourceName, 1, start.set.FillChar);
+        } catch (const EAppError& error) {
+            problem = error.Text();
+        }
+    }
+    if (!problem.isEmpty()) {
+        port.MsgBox(problem, QStringLiteral("Error"), MsgFlags::ErrorOk);
+        return false;
+    }
+    return true;
+}
+
+bool ReadJoinDescriptor(TUserPort& port, const QString& descriptorPath, PieceSetDescriptor& set) {
+    set = PieceSetDescriptor{};
+    try {
+        if (ReadDescriptor(descriptorPath, set.BaseName, set.SourceName, set.FillChar, set.Checksum,
+                           set.PieceCount))
+            return true;
+        port.MsgBox(QStringLiteral("Invalid File: ") + descriptorPath, QStringLiteral("Error"),
+                    MsgFlags::ErrorOk);
+    } catch (const EAppError& error) {
+        port.MsgBox(error.Text(), QStringLiteral("Error"), MsgFlags::ErrorOk);
+    }
+    return false;
+}
+
+bool AppendPieces(TUserPort& port, TWorkFile& output, const QString& descriptorPath,
+                  const PieceSetDescriptor& set, bool compare, std::uint32_t& crcRegister) {
+    const QString folder = FolderOf(descriptorPath);
+    for (qint32 i = 1; i <= set.PieceCount; ++i) {
+        QString piecePath = folder + set.BaseName + PieceExtension(i, set.FillChar);
+        TWorkFile piece;
+        if (!OpenWorkFile(port, piece, piecePath, TWorkFileMode::Existing))
+            return false;
+        qint64 outputSize = 0, pieceSize = 0;
+        try {
+            outputSize = output.Size();
+            pieceSize = piece.Size();
+        } catch (const EAppError& error) {
+            port.MsgBox(error.Text(), QStringLiteral("Error"), MsgFlags::ErrorOk);
+            return false;
+        }
+        const bool copied = BlockCopy(port, piece, output, CopyCaption(122, i), 0, outputSize,
+                                      outputSize + pieceSize, compare, crcRegister);
+        piece.Close();
+        if (!copied)
+            return false;
+    }
+    return true;
+}
+
+bool ChecksumAccepted(TUserPort& port, const PieceSetDescriptor& set, std::uint32_t crcRegister) {
+    if (set.Checksum == 0 || (crcRegister ^ 0xFFFFFFFFu) == set.Checksum)
+        return true;
+    port.MsgBox(LangText(182), LangText(181), MsgFlags::WarningOk);
+    return false;
+}
+
+void ShowExecuted(TUserPort& port, int operationWordId) {
+    port.MsgBox(LangText(179), RemoveChars(LangText(operationWordId), QStringLiteral("&")),
+                MsgFlags::InformationOk);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// Steps that the direct split and join share with their temporary-directory variants.
+
+#include "engine/PieceSet.h"
+
+#include <QString>
+#include <cstdint>
+
+class TUserPort;
+class TWorkFile;
+
+// The source, base name and fill character of a split after its opening steps.
+struct TSplitStart {
+    QString sourcePath;
+    QString sourceName;
+    PieceSetDescriptor set;
+};
+
+// Opens the source (the user may pick another file) and works out the names. Returns false
+// after telling the user, also when a name cannot be stored in the descriptor (or in the
+// batch file when one is wanted), before anything is written.
+bool BeginSplit(TUserPort& port, TWorkFile& source, const QString& sourcePath, bool batch,
+                TSplitStart& start);
+
+// The descriptor read for a join; false after showing the error.
+bool ReadJoinDescriptor(TUserPort& port, const QString& descriptorPath, PieceSetDescriptor& set);
+
+// Appends pieces 1..PieceCount from the descriptor's folder to `output`, folding them into
+// `crcRegister` when `compare`. False when the join stopped.
+bool AppendPieces(TUserPort& port, TWorkFile& output, const QString& descriptorPath,
+                  const PieceSetDescriptor& set, bool compare, std::uint32_t& crcRegister);
+
+// Warns when the joined bytes do not match the stored checksum. Returns false when the join
+// ends here, without the completion message.
+bool ChecksumAccepted(TUserPort& port, const PieceSetDescriptor& set, std::uint32_t crcRegister);
+
+// "Executed." with the operation's word as caption.
+void ShowExecuted(TUserPort& port, int operationWordId);

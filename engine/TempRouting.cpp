@@ -1,0 +1,145 @@
+#include "engine/TempRouting.h"
+
+#include "base/MessageFlags.h"
+#include "base/ProcessValues.h"
+#include "base/Settings.h"
+#include "base/TUserPort.h"
+#include "engine/BatchFile.h"
+#include "engine/BlockCopy.h"
+#include "engine/Descriptor.h"
+#include "engine/FileHelpers.h"
+#include "engine/SplitSteps.h"
+#include "engine/WorkFile.h"
+#include "i18n/Language.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <sys/stat.h>
+
+QString WorkingDirectory() {
+    const QString stored = ReadStandartTempPathSetting();
+    if (!stored.isEmpty() && QFileInfo(stored).isDir())
+        return WithTrailingSlash(stored);
+    return TempDir();
+}
+
+QString NewTemporaryPath(const QString& dir) {
+    // Anything already under the name, a planted link or folder included, is skipped: the
+    // file is then created exclusively and never through a link.
+    for (;;) {
+        const quint32 number = QRandomGenerator::global()->bounded(1000000u);
+        const QString path =
+            dir + QStringLiteral("Qvx") +
+            QString::number(number, 16).toUpper().rightJustified(6, QLatin1Char('0')) +
+            QStringLiteral(".tmp");
+        struct stat info {};
+        if (::lstat(path.toUtf8().constData(), &info) != 0)
+            return path;
+    }
+}
+
+namespace {
+// Deletes the temporary file on every way out.
+class TTemporaryFile {
+public:
+    explicit TTemporaryFile(QString path) : path_(std::move(path)) {}
+    ~TTemporaryFile() {
+        file.Close();
+        DeleteFileQuietly(path_);
+    }
+    TTemporaryFile(const TTemporaryFile&) = delete;
+    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+    const QString& Path() const { return path_; }
+    TWorkFile file;
+
+private:
+    QString path_;
+};
+
+// Puts the finished temporary file in place. A failure while a file sits at the target asks
+// the replace question again, so only the user's Cancel ends the repetition.
+bool CopyStep(TUserPort& port, const QString& temporary, const QString& target) {
+    for (;;) {
+        bool aborted = false;
+        if (ShellFileOperation(port, temporary, target, TShellOperation::Move, 0, aborted))
+            return true;
+        if (aborted) {
+            ShowCanceledByUser(port);
+            return false;
+        }
+        if (EntryExistsAt(target))
+            continue;
+        if (port.MsgBox(LangFormat(176, target), QStringLiteral("Error"),
+                        MsgFlags::ErrorRetryCancel) != MsgAnswer::Retry)
+            return false;
+    }
+}
+} // namespace
+
+void SplitFileViaTemp(TUserPort& port, const QString& sourcePath, const QString& destinationDir,
+                      bool checksum, qint64 pieceSize, bool batch) {
+    TWorkFile source;
+    TSplitStart start;
+    if (!BeginSplit(port, source, sourcePath, batch, start))
+        return;
+    const PieceSetDescriptor& set = start.set;
+    TTemporaryFile temporary(NewTemporaryPath(WorkingDirectory()));
+    qint32 pieces = 0;
+    qint64 position = 0;
+    std::uint32_t crc = 0xFFFFFFFFu;
+    while (source.Size() > position) {
+        ++pieces;
+        QString path = temporary.Path();
+        if (!OpenWorkFile(port, temporary.file, path, TWorkFileMode::New, pieceSize))
+            return;
+        const bool copied = BlockCopy(port, source, temporary.file, CopyCaption(121, pieces),
+                                      position, 0, pieceSize, checksum, crc);
+        temporary.file.Close();
+        if (!copied)
+            return;
+        position = source.Position();
+        if (!CopyStep(port, temporary.Path(),
+                      destinationDir + set.BaseName + PieceExtension(pieces, set.FillChar)))
+            return;
+        DeleteFileQuietly(temporary.Path());
+        port.ProcessMessages();
+    }
+    const std::uint32_t finalChecksum = checksum ? crc ^ 0xFFFFFFFFu : 0;
+
+    WriteDescriptor(set.BaseName, start.sourceName, pieces, finalChecksum, set.FillChar,
+                    temporary.Path());
+    if (!CopyStep(port, temporary.Path(), destinationDir + set.BaseName + DescriptorExtension))
+        return;
+    DeleteFileQuietly(temporary.Path());
+    if (batch) {
+        WriteBatchFile(set.BaseName, start.sourceName, pieces, set.FillChar, temporary.Path());
+        bool aborted = false;
+        if (!ShellFileOperation(port, temporary.Path(),
+                                destinationDir + set.BaseName + QStringLiteral(".bat"),
+                                TShellOperation::Move, 0, aborted))
+            return;
+        DeleteFileQuietly(temporary.Path());
+    }
+    ShowExecuted(port, 121);
+}
+
+void JoinFilesViaTemp(TUserPort& port, const QString& descriptorPath,
+                      const QString& destinationDir) {
+    TTemporaryFile temporary(NewTemporaryPath(WorkingDirectory()));
+    QString path = temporary.Path();
+    if (!OpenWorkFile(port, temporary.file, path, TWorkFileMode::New, 0))
+        return;
+    PieceSetDescriptor set;
+    if (!ReadJoinDescriptor(port, descriptorPath, set))
+        return;
+    const bool compare = set.Checksum != 0;
+    std::uint32_t crc = 0xFFFFFFFFu;
+    if (!AppendPieces(port, temporary.file, descriptorPath, set, compare, crc))
+        return;
+    if (compare && !ChecksumAccepted(port, set, crc))
+        return;
+    temporary.file.Close();
+    if (!CopyStep(port, temporary.Path(), destinationDir + set.SourceName))
+        return;
+    ShowExecuted(port, 122);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class TUserPort;
+
+// The same operations as SplitFile and JoinFiles, but every file is first built in one
+// temporary file of the working directory and then moved into place, so the destination
+// only ever receives finished files.
+void SplitFileViaTemp(TUserPort& port, const QString& sourcePath, const QString& destinationDir,
+                      bool checksum, qint64 pieceSize, bool batch);
+void JoinFilesViaTemp(TUserPort& port, const QString& descriptorPath,
+                      const QString& destinationDir);
+
+// The working directory: the StandartTempPath setting when that folder exists, else TempDir.
+QString WorkingDirectory();
+
+// A path "Qvx" + six upper-case hex digits + ".tmp" in `dir` under which nothing exists yet.
+QString NewTemporaryPath(const QString& dir);

@@ -1,0 +1,146 @@
+#include "engine/WorkFile.h"
+
+#include "base/AppError.h"
+#include "base/MessageFlags.h"
+#include "base/ProcessValues.h"
+#include "base/TUserPort.h"
+#include "engine/FileHelpers.h"
+#include "engine/PieceSet.h"
+#include "i18n/Language.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+TWorkFile& TWorkFile::operator=(TWorkFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+void TWorkFile::Close() {
+    if (fd_ >= 0)
+        ::close(std::exchange(fd_, -1));
+}
+
+void TWorkFile::Adopt(int fd) {
+    Close();
+    fd_ = fd;
+}
+
+qint64 TWorkFile::Size() const {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0)
+        throw EAppError(SystemErrorText(errno), errno);
+    return info.st_size;
+}
+
+qint64 TWorkFile::Position() const {
+    const off_t position = ::lseek(fd_, 0, SEEK_CUR);
+    if (position < 0)
+        throw EAppError(SystemErrorText(errno), errno);
+    return position;
+}
+
+void TWorkFile::Seek(qint64 position) {
+    if (::lseek(fd_, position, SEEK_SET) < 0)
+        throw EAppError(SystemErrorText(errno), errno);
+}
+
+QString ErrorTextOr(int errorCode, int fallbackId) {
+    return errorCode != 0 ? SystemErrorText(errorCode) : LangText(fallbackId);
+}
+
+void ShowCanceledByUser(TUserPort& port) {
+    port.MsgBox(LangText(171), ApplicationTitle(), MsgFlags::ErrorOk);
+}
+
+bool AskToRemoveExisting(TUserPort& port, const QString& path, const QString& caption,
+                         const QString& separator) {
+    while (EntryExistsAt(path)) {
+        const int answer = port.MsgBox(LangFormat(172, path) + separator + LangText(174), caption,
+                                       MsgFlags::WarningYesNoCancel);
+        if (answer == MsgAnswer::Yes) {
+            bool aborted = false;
+            ShellFileOperation(port, path, QString(), TShellOperation::Delete, 0, aborted);
+        } else if (answer != MsgAnswer::No) {
+            ShowCanceledByUser(port);
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+QString ExtensionOf(const QString& path) {
+    const QString name = FileNameOf(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+// Opens and locks; raises EAppError with errno when the system refuses.
+int OpenLocked(const QString& path, TWorkFileMode mode) {
+    const QByteArray native = path.toUtf8();
+    const int fd = mode == TWorkFileMode::Existing
+                       ? ::open(native.constData(), O_RDONLY | O_CLOEXEC)
+                       : ::open(native.constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw EAppError(SystemErrorText(errno), errno);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw EAppError(SystemErrorText(error), error);
+    }
+    return fd;
+}
+} // namespace
+
+bool OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFileMode mode,
+                  qint64 requiredBytes) {
+    for (;;) {
+        try {
+            if (mode == TWorkFileMode::Existing) {
+                while (!FileExistsAt(path)) {
+                    const QString extension = ExtensionOf(path);
+                    if (!port.ChooseFile(path, LangText(137), extension,
+                                         QLatin1Char('*') + extension, extension)) {
+                        ShowCanceledByUser(port);
+                        return false;
+                    }
+                }
+                file.Adopt(OpenLocked(path, mode));
+                return true;
+            }
+            if (!AskToRemoveExisting(port, path, FileNameOf(path)))
+                return false;
+            if (requiredBytes > 0) {
+                const QString root = VolumeRootOf(path);
+                errno = 0;
+                const qint64 free = VolumeFreeBytes(root);
+                if (free < 0) {
+                    port.MsgBox(ErrorTextOr(errno, 175), QStringLiteral("Error"),
+                                MsgFlags::ErrorOk);
+                    return false;
+                }
+                if (free < requiredBytes) {
+                    const QString text = LangText(184) + QStringLiteral("\r\n\r\n") +
+                                         QString::number(free) + QStringLiteral(" Bytes Free.");
+                    if (port.MsgBox(text, root, MsgFlags::ErrorRetryCancel) == MsgAnswer::Retry)
+                        continue;
+                    return false;
+                }
+            }
+            file.Adopt(OpenLocked(path, mode));
+            return true;
+        } catch (const EAppError& error) {
+            if (port.MsgBox(ErrorTextOr(error.ErrorCode(), 171), QStringLiteral("Error"),
+                            MsgFlags::ErrorRetryCancel) != MsgAnswer::Retry)
+                return false;
+        }
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <utility>
+
+class TUserPort;
+
+// An open file of the engine: a plain descriptor held with an exclusive advisory lock, so no
+// other cooperating program works on it at the same time. Closed when destroyed.
+class TWorkFile {
+public:
+    TWorkFile() = default;
+    ~TWorkFile() { Close(); }
+    TWorkFile(TWorkFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    TWorkFile& operator=(TWorkFile&& other) noexcept;
+    TWorkFile(const TWorkFile&) = delete;
+    TWorkFile& operator=(const TWorkFile&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
+    void Close();
+    void Adopt(int fd);
+
+    // These raise EAppError carrying errno when the system refuses.
+    qint64 Size() const;
+    qint64 Position() const;
+    void Seek(qint64 position);
+
+private:
+    int fd_ = -1;
+};
+
+enum class TWorkFileMode {
+    Existing, // open for reading; a missing file is asked for with the open dialog
+    New,      // create empty for writing; an existing one is offered for deletion
+};
+
+// Opens or creates `path` as `mode` says, talking with the user about missing files, existing
+// targets and free space (requiredBytes > 0 in New mode). Returns false after telling the user
+// why. In Existing mode `path` may come back as the file the user picked instead.
+bool OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFileMode mode,
+                  qint64 requiredBytes = 0);
+
+// Asks "The file %s exist already." + separator + "Delete this file?" while a file exists at
+// `path`; Yes deletes it through the file operation, No asks again, Cancel says "Canceled by
+// user!" and returns false.
+bool AskToRemoveExisting(TUserPort& port, const QString& path, const QString& caption,
+                         const QString& separator = QStringLiteral("\r\n"));
+
+// "Canceled by user!" with the application's title and the error icon.
+void ShowCanceledByUser(TUserPort& port);
+
+// The system's text for `errorCode`, or the text of `fallbackId` when there is no code.
+QString ErrorTextOr(int errorCode, int fallbackId);
