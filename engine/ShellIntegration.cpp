@@ -1,0 +1,336 @@
+#include "engine/ShellIntegration.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QXmlStreamWriter>
+#include <functional>
+#include <optional>
+
+namespace {
+// A string value in a desktop entry: these escapes are undone before anything else reads it.
+QString DesktopEntryValue(const QString& value) {
+    QString escaped;
+    for (const QChar c : value) {
+        if (c == QLatin1Char('\\'))
+            escaped += QStringLiteral("\\\\");
+        else if (c == QLatin1Char('\n'))
+            escaped += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\t'))
+            escaped += QStringLiteral("\\t");
+        else if (c == QLatin1Char('\r'))
+            escaped += QStringLiteral("\\r");
+        else
+            escaped += c;
+    }
+    // Leading spaces would be taken for padding after "=".
+    if (escaped.startsWith(QLatin1Char(' ')))
+        escaped.replace(0, 1, QStringLiteral("\\s"));
+    return escaped;
+}
+
+// One argument of an Exec line, before the string escapes. Only arguments that need it are
+// quoted, since simpler parsers (xdg-mime's among them) take the first word of the line as the
+// program. "%" introduces a field code even inside quotes, so a literal one is doubled.
+QString ExecArgument(const QString& argument) {
+    static const QString reserved = QStringLiteral(" \t\n\r\"'\\><~|&;$*?#()`");
+    bool needsQuotes = argument.isEmpty();
+    for (const QChar c : argument)
+        needsQuotes = needsQuotes || reserved.contains(c);
+    QString result;
+    if (needsQuotes)
+        result += QLatin1Char('"');
+    for (const QChar c : argument) {
+        if (needsQuotes && (c == QLatin1Char('"') || c == QLatin1Char('`') ||
+                            c == QLatin1Char('$') || c == QLatin1Char('\\')))
+            result += QLatin1Char('\\');
+        else if (c == QLatin1Char('%'))
+            result += QLatin1Char('%');
+        result += c;
+    }
+    if (needsQuotes)
+        result += QLatin1Char('"');
+    return result;
+}
+
+// The Exec value for `program` and `arguments` followed by the field code.
+QString ExecLine(const QString& program, const QStringList& arguments, const QString& fieldCode) {
+    QStringList words{ExecArgument(program)};
+    for (const QString& argument : arguments)
+        words << ExecArgument(argument);
+    words << fieldCode;
+    return words.join(QLatin1Char(' '));
+}
+
+using TDesktopEntryKeys = QList<std::pair<QString, QString>>;
+
+QByteArray DesktopEntryContent(const TDesktopEntryKeys& keys) {
+    QString text = QStringLiteral("[Desktop Entry]\n");
+    for (const auto& [key, value] : keys)
+        text += key + QLatin1Char('=') + DesktopEntryValue(value) + QLatin1Char('\n');
+    return text.toUtf8();
+}
+
+bool SaveAtomically(const QString& path, const QByteArray& content) {
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return false;
+    return file.commit();
+}
+
+// A MIME subtype keeps to letters, digits and a few marks; anything else becomes "-".
+QString MimeTypeFor(const QString& typeName) {
+    QString subtype = typeName.toLower();
+    for (QChar& c : subtype) {
+        const bool allowed = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                             (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                             c == QLatin1Char('.') || c == QLatin1Char('+') ||
+                             c == QLatin1Char('-') || c == QLatin1Char('_');
+        if (!allowed)
+            c = QLatin1Char('-');
+    }
+    return QStringLiteral("application/x-") + subtype;
+}
+
+// Globs are matched in any letter case unless marked otherwise, so one lower-case pattern
+// covers "X.QVX" too. No icon is named: the package can only name themed icons, and the
+// program path is none.
+QByteArray MimePackageContent(const QString& mimeType, const QString& glob,
+                              const QString& comment) {
+    QByteArray content;
+    QXmlStreamWriter xml(&content);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(2);
+    xml.writeStartDocument();
+    xml.writeDefaultNamespace(
+        QStringLiteral("http://www.freedesktop.org/standards/shared-mime-info"));
+    xml.writeStartElement(QStringLiteral("mime-info"));
+    xml.writeStartElement(QStringLiteral("mime-type"));
+    xml.writeAttribute(QStringLiteral("type"), mimeType);
+    xml.writeTextElement(QStringLiteral("comment"), comment);
+    xml.writeEmptyElement(QStringLiteral("glob"));
+    xml.writeAttribute(QStringLiteral("pattern"), glob);
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return content;
+}
+
+bool IsGroupHeader(const QByteArray& line) {
+    return line.trimmed().startsWith('[');
+}
+
+// The key of a "key=value" line, empty for headers, comments and blank lines.
+QByteArray KeyOf(const QByteArray& line) {
+    const QByteArray trimmed = line.trimmed();
+    const qsizetype equals = trimmed.indexOf('=');
+    if (trimmed.startsWith('#') || IsGroupHeader(trimmed) || equals < 0)
+        return {};
+    return trimmed.left(equals).trimmed();
+}
+
+QByteArray ValueOf(const QByteArray& line) {
+    return line.mid(line.indexOf('=') + 1).trimmed();
+}
+
+// Sets `key` in `group` to newValue(old value), editing the lines in place so that comments,
+// other groups and their order survive. Repeated lines of the key are merged into the first.
+void SetKey(QByteArrayList& lines, const QByteArray& group, const QByteArray& key,
+            const std::function<QByteArray(const QByteArray&)>& newValue) {
+    const QByteArray header = '[' + group + ']';
+    qsizetype at = 0;
+    while (at < lines.size() && lines[at].trimmed() != header)
+        ++at;
+    if (at == lines.size()) {
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+            lines << QByteArray();
+        lines << header << key + '=' + newValue({});
+        return;
+    }
+    std::optional<qsizetype> keyLine;
+    QByteArray oldValue;
+    qsizetype lastFilled = at;
+    for (qsizetype i = at + 1; i < lines.size() && !IsGroupHeader(lines[i]);) {
+        if (KeyOf(lines[i]).compare(key, Qt::CaseInsensitive) == 0) {
+            oldValue += ValueOf(lines[i]) + ';';
+            if (!keyLine) {
+                keyLine = i;
+            } else {
+                lines.removeAt(i);
+                continue;
+            }
+        }
+        if (!lines[i].trimmed().isEmpty())
+            lastFilled = i;
+        ++i;
+    }
+    const QByteArray line = key + '=' + newValue(oldValue);
+    if (keyLine)
+        lines[*keyLine] = line;
+    else
+        lines.insert(lastFilled + 1, line);
+}
+
+QByteArray MimeAppsListWithDefault(const QByteArray& existing, const QByteArray& mimeType,
+                                   const QByteArray& desktopId) {
+    QByteArrayList lines = existing.split('\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    SetKey(lines, "Default Applications", mimeType, [&](const QByteArray&) { return desktopId; });
+    SetKey(lines, "Added Associations", mimeType, [&](const QByteArray& old) {
+        QByteArrayList ids{desktopId};
+        for (const QByteArray& id : old.split(';')) {
+            const QByteArray trimmed = id.trimmed();
+            if (!trimmed.isEmpty() && !ids.contains(trimmed))
+                ids << trimmed;
+        }
+        return ids.join(';') + ';';
+    });
+    return lines.join('\n') + '\n';
+}
+
+QByteArray ReadWholeFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The databases only speed up lookups; a missing or failing tool leaves the files valid.
+void RunIfInstalled(const QString& program, const QStringList& arguments) {
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty())
+        return;
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(path, arguments);
+    if (!process.waitForStarted(3000))
+        return;
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(1000);
+    }
+}
+
+QString WithTrailingSlash(const QString& path) {
+    if (path.isEmpty() || path.endsWith(QLatin1Char('/')))
+        return path;
+    return path + QLatin1Char('/');
+}
+} // namespace
+
+bool RegisterFileType(const QString& extension, const QString& commandProgramPath,
+                      const QString& iconPath, const QString& typeName,
+                      const QString& typeDescription) {
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString configHome =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (extension.isEmpty() || typeName.isEmpty() || typeName.contains(QLatin1Char('/')) ||
+        dataHome.isEmpty() || configHome.isEmpty())
+        return false;
+    const QString mimeType = MimeTypeFor(typeName);
+    const QString desktopId = typeName + QStringLiteral(".desktop");
+    const QString dottedExtension =
+        extension.startsWith(QLatin1Char('.')) ? extension : QLatin1Char('.') + extension;
+
+    const QString mimeDir = dataHome + QStringLiteral("/mime");
+    const QString packagePath =
+        mimeDir + QStringLiteral("/packages/") + typeName.toLower() + QStringLiteral(".xml");
+    if (!SaveAtomically(packagePath,
+                        MimePackageContent(mimeType, QLatin1Char('*') + dottedExtension.toLower(),
+                                           typeDescription)))
+        return false;
+
+    const QString applicationsDir = dataHome + QStringLiteral("/applications");
+    TDesktopEntryKeys entry{
+        {QStringLiteral("Type"), QStringLiteral("Application")},
+        {QStringLiteral("Name"), typeName},
+    };
+    // A comment that repeats the name only adds noise to menus (and validators say so).
+    if (!typeDescription.isEmpty() && typeDescription.compare(typeName, Qt::CaseInsensitive) != 0)
+        entry.append({QStringLiteral("Comment"), typeDescription});
+    entry.append({QStringLiteral("Exec"), ExecLine(commandProgramPath, {}, QStringLiteral("%f"))});
+    if (!iconPath.isEmpty())
+        entry.append({QStringLiteral("Icon"), iconPath});
+    entry.append({QStringLiteral("MimeType"), mimeType + QLatin1Char(';')});
+    entry.append({QStringLiteral("Terminal"), QStringLiteral("false")});
+    entry.append({QStringLiteral("Categories"), QStringLiteral("Utility;Archiving;")});
+    if (!SaveAtomically(applicationsDir + QLatin1Char('/') + desktopId, DesktopEntryContent(entry)))
+        return false;
+
+    const QString mimeAppsPath = configHome + QStringLiteral("/mimeapps.list");
+    if (!SaveAtomically(mimeAppsPath,
+                        MimeAppsListWithDefault(ReadWholeFile(mimeAppsPath), mimeType.toUtf8(),
+                                                desktopId.toUtf8())))
+        return false;
+
+    RunIfInstalled(QStringLiteral("update-mime-database"), {mimeDir});
+    RunIfInstalled(QStringLiteral("update-desktop-database"), {applicationsDir});
+    return true;
+}
+
+bool CreateShellLink(const QString& linkFilePath, const QString& targetPath,
+                     const QString& workingDirectory, const QString& description,
+                     const QString& arguments, quint16 /*hotKey*/, int /*showCommand*/,
+                     const QString& iconPath, int /*iconIndex*/) {
+    QString path = linkFilePath;
+    if (path.endsWith(QStringLiteral(".lnk"), Qt::CaseInsensitive))
+        path = path.chopped(4) + QStringLiteral(".desktop");
+    const QString name =
+        description.isEmpty() ? QFileInfo(targetPath).completeBaseName() : description;
+    TDesktopEntryKeys entry{
+        {QStringLiteral("Type"), QStringLiteral("Application")},
+        {QStringLiteral("Name"), name},
+        {QStringLiteral("Exec"),
+         ExecLine(targetPath, QProcess::splitCommand(arguments), QStringLiteral("%F"))},
+    };
+    if (!workingDirectory.isEmpty())
+        entry.append({QStringLiteral("Path"), workingDirectory});
+    if (!iconPath.isEmpty())
+        entry.append({QStringLiteral("Icon"), iconPath});
+    // Offered for any file; never written as anyone's default.
+    entry.append({QStringLiteral("MimeType"), QStringLiteral("application/octet-stream;")});
+    entry.append({QStringLiteral("NoDisplay"), QStringLiteral("false")});
+    entry.append({QStringLiteral("Terminal"), QStringLiteral("false")});
+    return SaveAtomically(path, DesktopEntryContent(entry));
+}
+
+QString SpecialFolderPath(int folderId) {
+    std::optional<QStandardPaths::StandardLocation> location;
+    switch (folderId) {
+    case ShellFolder::Desktop:
+        location = QStandardPaths::DesktopLocation;
+        break;
+    case ShellFolder::Documents:
+        location = QStandardPaths::DocumentsLocation;
+        break;
+    case ShellFolder::SendTo:
+    case ShellFolder::Programs:
+        location = QStandardPaths::ApplicationsLocation;
+        break;
+    case ShellFolder::AppData:
+    case ShellFolder::LocalAppData:
+        location = QStandardPaths::GenericDataLocation;
+        break;
+    case ShellFolder::Pictures:
+        location = QStandardPaths::PicturesLocation;
+        break;
+    case ShellFolder::Music:
+        location = QStandardPaths::MusicLocation;
+        break;
+    case ShellFolder::Videos:
+        location = QStandardPaths::MoviesLocation;
+        break;
+    case ShellFolder::Home:
+        location = QStandardPaths::HomeLocation;
+        break;
+    default:
+        return {};
+    }
+    return WithTrailingSlash(QStandardPaths::writableLocation(*location));
+}

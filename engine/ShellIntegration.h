@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+// Classic shell folder ids that callers pass to SpecialFolderPath.
+namespace ShellFolder {
+constexpr int Desktop = 0;
+constexpr int Programs = 2;
+constexpr int Documents = 5;
+constexpr int SendTo = 9;
+constexpr int Music = 13;
+constexpr int Videos = 14;
+constexpr int AppData = 26;
+constexpr int LocalAppData = 28;
+constexpr int Pictures = 39;
+constexpr int Home = 40;
+} // namespace ShellFolder
+
+// None of these functions shows a message: they report through their result only, and callers
+// may ignore a failure.
+
+// Makes files ending with `extension` (".qvx") a type of their own and this program their
+// default opener, for the current user:
+// - a shared MIME info package declaring application/x-<typeName lower-cased> for "*" +
+//   extension (matched in any letter case), with typeDescription as its comment;
+// - a desktop entry <typeName>.desktop in the user's applications folder that runs
+//   commandProgramPath with the opened file's path (its comment is typeDescription, left out
+//   when that only repeats typeName);
+// - that entry as the type's default, and first among its added associations, in the user's
+//   mimeapps.list, whose other lines stay as they were.
+// Then refreshes the MIME and desktop databases when their tools are installed. Returns true
+// when the three files were written; running it again writes the same bytes.
+bool RegisterFileType(const QString& extension, const QString& commandProgramPath,
+                      const QString& iconPath, const QString& typeName,
+                      const QString& typeDescription);
+
+// Writes a desktop entry at `linkFilePath` (".lnk" becomes ".desktop") that file managers offer
+// under "Open With" for any file, without making it the default for anything. It runs
+// targetPath with `arguments` (split like a command line) and the chosen files, in
+// workingDirectory. hotKey, showCommand and iconIndex have no meaning here and are ignored.
+// Returns true when the file was saved.
+bool CreateShellLink(const QString& linkFilePath, const QString& targetPath,
+                     const QString& workingDirectory, const QString& description,
+                     const QString& arguments, quint16 hotKey, int showCommand,
+                     const QString& iconPath, int iconIndex);
+
+// The folder for a ShellFolder id, ending with "/"; empty for an unknown id or when the folder
+// cannot be determined. Creates nothing. "Send To" and "Programs" are the user's applications
+// folder, where CreateShellLink's entries are found.
+QString SpecialFolderPath(int folderId);

@@ -1,0 +1,475 @@
+#include "engine/ShellIntegration.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <optional>
+
+namespace {
+QString HomeDir() {
+    return qEnvironmentVariable("HOME");
+}
+QString DataHome() {
+    return qEnvironmentVariable("XDG_DATA_HOME");
+}
+QString ConfigHome() {
+    return qEnvironmentVariable("XDG_CONFIG_HOME");
+}
+QString MimeAppsListPath() {
+    return ConfigHome() + QStringLiteral("/mimeapps.list");
+}
+QString TypeEntryPath() {
+    return DataHome() + QStringLiteral("/applications/Tessaloom.desktop");
+}
+QString MimePackagePath() {
+    return DataHome() + QStringLiteral("/mime/packages/tessaloom.xml");
+}
+
+bool RegisterTessaloom(const QString& program) {
+    return RegisterFileType(QStringLiteral(".qvx"), program, program, QStringLiteral("Tessaloom"),
+                            QStringLiteral("Tessaloom"));
+}
+
+struct TToolRun {
+    bool ran = false;
+    int exitCode = -1;
+    QString output;
+    QString errors;
+};
+
+TToolRun
+RunTool(const QString& program, const QStringList& arguments,
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+    TToolRun run;
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForStarted(5000) || !process.waitForFinished(30000))
+        return run;
+    run.ran = process.exitStatus() == QProcess::NormalExit;
+    run.exitCode = process.exitCode();
+    run.output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    run.errors = QString::fromUtf8(process.readAllStandardError()).trimmed();
+    return run;
+}
+
+// xdg-mime picks its method from the desktop named in XDG_CURRENT_DESKTOP. Without one it reads
+// mimeapps.list for defaults but asks file(1) for a file's type, which knows nothing of the
+// user's MIME database; as GNOME it asks gio, which does.
+QString XdgMime(const QStringList& arguments, const QString& desktop = {}) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+    if (!desktop.isEmpty())
+        environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop);
+    const TToolRun run = RunTool(QStringLiteral("xdg-mime"), arguments, environment);
+    return run.ran && run.exitCode == 0 ? run.output
+                                        : QStringLiteral("<failed: %1>").arg(run.errors);
+}
+
+// The raw values of a desktop entry's main group, escapes left in place.
+QMap<QString, QString> DesktopEntryKeys(const QString& path) {
+    QMap<QString, QString> keys;
+    bool inMainGroup = false;
+    for (const QByteArray& line : ReadTestFile(path).split('\n')) {
+        if (line.startsWith('['))
+            inMainGroup = line == "[Desktop Entry]";
+        else if (inMainGroup && line.contains('='))
+            keys.insert(QString::fromUtf8(line.left(line.indexOf('='))),
+                        QString::fromUtf8(line.mid(line.indexOf('=') + 1)));
+    }
+    return keys;
+}
+
+// Reads an Exec value the way launchers must: string escapes first, then the argument quoting,
+// then "%%". A field code stands alone and unquoted as its own argument; anything else (a stray
+// "%", a reserved character outside quotes, a bad escape) makes the line invalid.
+std::optional<QStringList> ExecArguments(const QString& raw) {
+    QString value;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw[i] != QLatin1Char('\\') || i + 1 == raw.size()) {
+            value += raw[i];
+            continue;
+        }
+        const QChar next = raw[++i];
+        if (next == QLatin1Char('s'))
+            value += QLatin1Char(' ');
+        else if (next == QLatin1Char('n'))
+            value += QLatin1Char('\n');
+        else if (next == QLatin1Char('t'))
+            value += QLatin1Char('\t');
+        else if (next == QLatin1Char('r'))
+            value += QLatin1Char('\r');
+        else if (next == QLatin1Char('\\'))
+            value += QLatin1Char('\\');
+        else
+            return std::nullopt;
+    }
+
+    struct TWord {
+        QString text;
+        bool quoted = false;
+    };
+    QList<TWord> words;
+    std::optional<TWord> word;
+    bool inQuotes = false;
+    const QString reserved = QStringLiteral("\t\n\"'\\><~|&;$*?#()`");
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (inQuotes) {
+            if (c == QLatin1Char('"')) {
+                inQuotes = false;
+            } else if (c == QLatin1Char('\\')) {
+                if (i + 1 == value.size() || !QStringLiteral("\"`$\\").contains(value[i + 1]))
+                    return std::nullopt;
+                word->text += value[++i];
+            } else {
+                word->text += c;
+            }
+        } else if (c == QLatin1Char(' ')) {
+            if (word)
+                words << *word;
+            word.reset();
+        } else if (c == QLatin1Char('"') && !word) {
+            word = TWord{{}, true};
+            inQuotes = true;
+        } else if (reserved.contains(c)) {
+            return std::nullopt;
+        } else {
+            if (!word)
+                word = TWord{};
+            word->text += c;
+        }
+    }
+    if (inQuotes)
+        return std::nullopt;
+    if (word)
+        words << *word;
+
+    QStringList arguments;
+    for (const TWord& w : words) {
+        QString argument;
+        for (qsizetype i = 0; i < w.text.size(); ++i) {
+            if (w.text[i] != QLatin1Char('%')) {
+                argument += w.text[i];
+            } else if (i + 1 < w.text.size() && w.text[i + 1] == QLatin1Char('%')) {
+                argument += QLatin1Char('%');
+                ++i;
+            } else if (!w.quoted && w.text.size() == 2 && w.text[1].isLetter()) {
+                argument = w.text;
+                ++i;
+            } else {
+                return std::nullopt;
+            }
+        }
+        arguments << argument;
+    }
+    return arguments;
+}
+
+// desktop-file-validate exits non-zero on errors only; its warnings are worth failing on too.
+void VerifyValidDesktopEntry(const QString& path) {
+    const QString validator =
+        QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    if (validator.isEmpty())
+        return;
+    const TToolRun run = RunTool(validator, {path});
+    QVERIFY2(run.ran && run.exitCode == 0 && !run.output.contains(QStringLiteral("warning")),
+             qPrintable(run.output + run.errors));
+}
+
+// A shell script that records its working folder and arguments, one a line, in `record`.
+void WriteRecordingProgram(const QString& path, const QString& record) {
+    WriteTestFile(path, "#!/bin/sh\n{ pwd; printf '%s\\n' \"$@\"; } > '" + record.toUtf8() +
+                            ".part' && mv '" + record.toUtf8() + ".part' '" + record.toUtf8() +
+                            "'\n");
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+}
+} // namespace
+
+class TestShellIntegration : public QObject {
+    Q_OBJECT
+private slots:
+    // Every test starts from a user without registrations.
+    void init() {
+        QFile::remove(MimeAppsListPath());
+        QFile::remove(ConfigHome() + QStringLiteral("/user-dirs.dirs"));
+        QDir(DataHome() + QStringLiteral("/applications")).removeRecursively();
+        QDir(DataHome() + QStringLiteral("/mime")).removeRecursively();
+    }
+
+    void xdgMimeAnswersWithOurEntry() {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty())
+            QSKIP("xdg-mime (xdg-utils) is not installed");
+        QVERIFY(RegisterTessaloom(QStringLiteral("/opt/My Apps/tessaloom")));
+        QCOMPARE(XdgMime({"query", "default", "application/x-tessaloom"}),
+                 QStringLiteral("Tessaloom.desktop"));
+    }
+
+    // xdg-mime only trusts a mimeapps.list default whose program it can find, so this one is
+    // real; the other entry claiming the type shows the old default really is replaced.
+    void replacesAnEarlierDefault() {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty())
+            QSKIP("xdg-mime (xdg-utils) is not installed");
+        const QString program =
+            TestEnvironment().NewFolder(QStringLiteral("bin")) + QStringLiteral("tessaloom");
+        WriteRecordingProgram(program, program + QStringLiteral(".args"));
+        WriteTestFile(DataHome() + QStringLiteral("/applications/Other.desktop"),
+                      "[Desktop Entry]\nType=Application\nName=Other\nExec=true %f\n"
+                      "MimeType=application/x-tessaloom;\n");
+        WriteTestFile(MimeAppsListPath(),
+                      "[Default Applications]\napplication/x-tessaloom=Other.desktop\n");
+        QCOMPARE(XdgMime({"query", "default", "application/x-tessaloom"}),
+                 QStringLiteral("Other.desktop"));
+
+        QVERIFY(RegisterTessaloom(program));
+        QCOMPARE(XdgMime({"query", "default", "application/x-tessaloom"}),
+                 QStringLiteral("Tessaloom.desktop"));
+    }
+
+    void xdgMimeKnowsTheFileType_data() {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("lower case") << "x.qvx";
+        QTest::newRow("upper case and space") << "Big Archive.QVX";
+    }
+    void xdgMimeKnowsTheFileType() {
+        QFETCH(QString, fileName);
+        if (QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty())
+            QSKIP("xdg-mime (xdg-utils) is not installed");
+        if (QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty())
+            QSKIP("update-mime-database (shared-mime-info) is not installed");
+        if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty())
+            QSKIP("gio (libglib2.0-bin), which xdg-mime asks for file types, is not installed");
+        QVERIFY(RegisterTessaloom(QStringLiteral("/opt/My Apps/tessaloom")));
+        const QString path = TestEnvironment().NewFolder() + fileName;
+        WriteTestFile(path, "movie.avi\r\nmovie.avi\r\n");
+        QCOMPARE(XdgMime({"query", "filetype", path}, QStringLiteral("GNOME")),
+                 QStringLiteral("application/x-tessaloom"));
+    }
+
+    void execLineGivesProgramAndFile_data() {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("plain") << "/usr/bin/tessaloom";
+        QTest::newRow("space") << "/opt/My Apps/tessaloom";
+        QTest::newRow("percent") << "/opt/100% sure/tessaloom";
+        QTest::newRow("percent before field letter") << "/opt/x%f/tessaloom";
+        QTest::newRow("shell marks") << "/opt/a\"b`c$d\\e'f/tessaloom";
+        QTest::newRow("backslash at end") << "/opt/odd\\";
+        QTest::newRow("line break") << "/opt/two\nlines/tessaloom";
+    }
+    void execLineGivesProgramAndFile() {
+        QFETCH(QString, program);
+        QVERIFY(RegisterTessaloom(program));
+        const QMap<QString, QString> keys = DesktopEntryKeys(TypeEntryPath());
+        const std::optional<QStringList> arguments = ExecArguments(keys.value("Exec"));
+        QVERIFY2(arguments, qPrintable(keys.value("Exec")));
+        QCOMPARE(*arguments, QStringList({program, "%f"}));
+        QCOMPARE(keys.value("MimeType"), QStringLiteral("application/x-tessaloom;"));
+        VerifyValidDesktopEntry(TypeEntryPath());
+    }
+
+    void mimePackageDeclaresTheType() {
+        QVERIFY(RegisterFileType(".QVX", "/opt/tessaloom", "/opt/tessaloom", "Tessaloom",
+                                 "Descriptor <& \"pieces\">"));
+        QCOMPARE(ReadTestFile(MimePackagePath()),
+                 QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<mime-info xmlns=\"http://www.freedesktop.org/standards/"
+                            "shared-mime-info\">\n"
+                            "  <mime-type type=\"application/x-tessaloom\">\n"
+                            "    <comment>Descriptor &lt;&amp; &quot;pieces&quot;&gt;</comment>\n"
+                            "    <glob pattern=\"*.qvx\"/>\n"
+                            "  </mime-type>\n"
+                            "</mime-info>\n"));
+        QCOMPARE(DesktopEntryKeys(TypeEntryPath()).value("Comment"),
+                 QStringLiteral("Descriptor <& \"pieces\">"));
+        VerifyValidDesktopEntry(TypeEntryPath());
+    }
+
+    // A real launcher starts the program with the opened files, whatever characters its path
+    // holds. GLib looks the program up before undoing "%%", so this path holds no "%"; the
+    // unquoting test above covers that.
+    void launcherStartsTheProgram_data() {
+        QTest::addColumn<bool>("sendTo");
+        QTest::newRow("file type") << false;
+        QTest::newRow("send to") << true;
+    }
+    void launcherStartsTheProgram() {
+        QFETCH(bool, sendTo);
+        if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty())
+            QSKIP("gio (libglib2.0-bin) is not installed");
+        const QString root = TestEnvironment().NewFolder(QStringLiteral("launch"));
+        const QString program = root + QStringLiteral("My \"Apps\" $HOME `x` 'q' \\ (1)/prog");
+        const QString record = root + QStringLiteral("record");
+        WriteRecordingProgram(program, record);
+        const QString workingDir = TestEnvironment().NewFolder(QStringLiteral("work dir"));
+        const QStringList files = {root + QStringLiteral("a b.qvx"),
+                                   root + QStringLiteral("c$d.txt")};
+        for (const QString& file : files)
+            WriteTestFile(file, "x");
+
+        QString entry;
+        QStringList expected;
+        if (sendTo) {
+            entry = SpecialFolderPath(ShellFolder::SendTo) + QStringLiteral("tessaloom-send.lnk");
+            QVERIFY(CreateShellLink(entry, program, workingDir, "Tessaloom",
+                                    "--send-to \"two words\"", 0, 1, program, 0));
+            entry.replace(QStringLiteral(".lnk"), QStringLiteral(".desktop"));
+            expected << QDir(workingDir).canonicalPath() << "--send-to"
+                     << "two words" << files;
+        } else {
+            QVERIFY(RegisterTessaloom(program));
+            entry = TypeEntryPath();
+            expected << files.first();
+        }
+
+        const TToolRun run = RunTool(QStringLiteral("gio"),
+                                     QStringList{"launch", entry} + files.mid(0, sendTo ? 2 : 1));
+        QVERIFY2(run.ran && run.exitCode == 0, qPrintable(run.errors));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
+        QStringList recorded = QString::fromUtf8(ReadTestFile(record)).split('\n');
+        recorded.removeLast();
+        if (!sendTo)
+            recorded.removeFirst(); // the launcher's own folder
+        QCOMPARE(recorded, expected);
+    }
+
+    void mimeAppsListKeepsOtherLines_data() {
+        QTest::addColumn<QByteArray>("existing");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("no file") << QByteArray()
+                                 << QByteArray("[Default Applications]\n"
+                                               "application/x-tessaloom=Tessaloom.desktop\n\n"
+                                               "[Added Associations]\n"
+                                               "application/x-tessaloom=Tessaloom.desktop;\n");
+        QTest::newRow("earlier choice among others")
+            << QByteArray("# chosen by hand\n"
+                          "[Default Applications]\n"
+                          "text/plain=editor.desktop\n"
+                          "application/x-tessaloom=Other.desktop\n"
+                          "image/png=viewer.desktop;\n"
+                          "\n"
+                          "[Added Associations]\n"
+                          "application/x-tessaloom=Other.desktop;Tessaloom.desktop;\n"
+                          "text/plain=editor.desktop;\n"
+                          "\n"
+                          "[Removed Associations]\n"
+                          "image/png=paint.desktop;\n")
+            << QByteArray("# chosen by hand\n"
+                          "[Default Applications]\n"
+                          "text/plain=editor.desktop\n"
+                          "application/x-tessaloom=Tessaloom.desktop\n"
+                          "image/png=viewer.desktop;\n"
+                          "\n"
+                          "[Added Associations]\n"
+                          "application/x-tessaloom=Tessaloom.desktop;Other.desktop;\n"
+                          "text/plain=editor.desktop;\n"
+                          "\n"
+                          "[Removed Associations]\n"
+                          "image/png=paint.desktop;\n");
+        QTest::newRow("groups missing, no final line break")
+            << QByteArray("[Removed Associations]\nimage/png=paint.desktop;")
+            << QByteArray("[Removed Associations]\nimage/png=paint.desktop;\n\n"
+                          "[Default Applications]\n"
+                          "application/x-tessaloom=Tessaloom.desktop\n\n"
+                          "[Added Associations]\n"
+                          "application/x-tessaloom=Tessaloom.desktop;\n");
+        QTest::newRow("key missing, repeated key lines")
+            << QByteArray("[Default Applications]\n"
+                          "text/plain=editor.desktop\n"
+                          "\n"
+                          "[Added Associations]\n"
+                          "application/x-tessaloom=A.desktop;\n"
+                          "text/plain=editor.desktop;\n"
+                          "application/x-tessaloom = B.desktop;A.desktop\n")
+            << QByteArray("[Default Applications]\n"
+                          "text/plain=editor.desktop\n"
+                          "application/x-tessaloom=Tessaloom.desktop\n"
+                          "\n"
+                          "[Added Associations]\n"
+                          "application/x-tessaloom=Tessaloom.desktop;A.desktop;B.desktop;\n"
+                          "text/plain=editor.desktop;\n");
+    }
+    void mimeAppsListKeepsOtherLines() {
+        QFETCH(QByteArray, existing);
+        QFETCH(QByteArray, expected);
+        if (!existing.isNull())
+            WriteTestFile(MimeAppsListPath(), existing);
+        QVERIFY(RegisterTessaloom(QStringLiteral("/opt/My Apps/tessaloom")));
+        QCOMPARE(ReadTestFile(MimeAppsListPath()), expected);
+    }
+
+    void registeringTwiceWritesTheSameBytes() {
+        WriteTestFile(MimeAppsListPath(), "[Default Applications]\ntext/plain=editor.desktop\n");
+        QVERIFY(RegisterTessaloom(QStringLiteral("/opt/My Apps/tessaloom")));
+        const QStringList paths = {MimeAppsListPath(), TypeEntryPath(), MimePackagePath()};
+        QList<QByteArray> first;
+        for (const QString& path : paths)
+            first << ReadTestFile(path);
+        QVERIFY(RegisterTessaloom(QStringLiteral("/opt/My Apps/tessaloom")));
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            QVERIFY(!first[i].isEmpty());
+            QCOMPARE(ReadTestFile(paths[i]), first[i]);
+        }
+    }
+
+    void shellLinkIsOfferedButNeverDefault() {
+        QVERIFY(RegisterTessaloom(QStringLiteral("/opt/My Apps/tessaloom")));
+        const QString folder = SpecialFolderPath(ShellFolder::SendTo);
+        QVERIFY(CreateShellLink(folder + QStringLiteral("tessaloom-send.lnk"),
+                                "/opt/My Apps/tessaloom", "/srv/work", "Tessaloom 100%", "-s", 0, 1,
+                                "/opt/My Apps/tessaloom.png", 0));
+        const QString entry = folder + QStringLiteral("tessaloom-send.desktop");
+        QVERIFY(!QFile::exists(folder + QStringLiteral("tessaloom-send.lnk")));
+        VerifyValidDesktopEntry(entry);
+        const QMap<QString, QString> keys = DesktopEntryKeys(entry);
+        QCOMPARE(keys.value("Name"), QStringLiteral("Tessaloom 100%"));
+        QCOMPARE(ExecArguments(keys.value("Exec")),
+                 QStringList({"/opt/My Apps/tessaloom", "-s", "%F"}));
+        QCOMPARE(keys.value("Path"), QStringLiteral("/srv/work"));
+        QCOMPARE(keys.value("Icon"), QStringLiteral("/opt/My Apps/tessaloom.png"));
+        QCOMPARE(keys.value("MimeType"), QStringLiteral("application/octet-stream;"));
+        QCOMPARE(keys.value("NoDisplay"), QStringLiteral("false"));
+        QVERIFY(!ReadTestFile(MimeAppsListPath()).contains("tessaloom-send"));
+    }
+
+    void specialFolders_data() {
+        QTest::addColumn<int>("folderId");
+        QTest::addColumn<QString>("expected");
+        const QString home = HomeDir() + QLatin1Char('/');
+        const QString data = DataHome() + QLatin1Char('/');
+        QTest::newRow("desktop") << ShellFolder::Desktop << home + "Desktop/";
+        QTest::newRow("documents") << ShellFolder::Documents << home + "Documents/";
+        QTest::newRow("send to") << ShellFolder::SendTo << data + "applications/";
+        QTest::newRow("programs") << ShellFolder::Programs << data + "applications/";
+        QTest::newRow("application data") << ShellFolder::AppData << data;
+        QTest::newRow("local application data") << ShellFolder::LocalAppData << data;
+        QTest::newRow("pictures") << ShellFolder::Pictures << home + "Pictures/";
+        QTest::newRow("music") << ShellFolder::Music << home + "Music/";
+        QTest::newRow("videos") << ShellFolder::Videos << home + "Videos/";
+        QTest::newRow("home") << ShellFolder::Home << home;
+        QTest::newRow("unknown") << 1 << QString();
+        QTest::newRow("negative") << -1 << QString();
+        QTest::newRow("beyond the last") << 99 << QString();
+    }
+    void specialFolders() {
+        QFETCH(int, folderId);
+        QFETCH(QString, expected);
+        QCOMPARE(SpecialFolderPath(folderId), expected);
+    }
+
+    // A desktop in another language names its folders in user-dirs.dirs; nothing is created.
+    void specialFoldersFollowUserDirs() {
+        WriteTestFile(ConfigHome() + QStringLiteral("/user-dirs.dirs"),
+                      "# written by the session\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+                      "XDG_MUSIC_DIR=\"$HOME/Musik\"\n");
+        QCOMPARE(SpecialFolderPath(ShellFolder::Desktop), HomeDir() + "/Schreibtisch/");
+        QCOMPARE(SpecialFolderPath(ShellFolder::Music), HomeDir() + "/Musik/");
+        QVERIFY(!QFileInfo::exists(HomeDir() + "/Schreibtisch"));
+    }
+};
+
+TESSALOOM_TEST_MAIN(TestShellIntegration, QCoreApplication)
+#include "tst_shell_integration.moc"
