@@ -26,6 +26,7 @@ QString MakerWebAddress() {
 
 QByteArray BatchFileContent(const QString& baseName, const QString& sourceName, qint32 pieceCount,
                             TFillChar fillChar) {
+    const QString quotedSource = QuotedForBatch(sourceName);
     QStringList pieces;
     for (qint32 i = 1; i <= pieceCount; ++i)
         pieces << QuotedForBatch(baseName + PieceExtension(i, fillChar));
@@ -39,7 +40,7 @@ QByteArray BatchFileContent(const QString& baseName, const QString& sourceName, 
         QStringLiteral("ECHO  ") + MakerWebAddress(),
         stars,
         QStringLiteral("copy /b  ") + pieces.join(QStringLiteral(" + ")) + QLatin1Char(' ') +
-            QuotedForBatch(sourceName),
+            quotedSource,
         QStringLiteral(" "),
         QStringLiteral("Pause"),
     };

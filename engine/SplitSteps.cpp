@@ -20,10 +20,10 @@ bool BeginSplit(TUserPort& port, TWorkFile& source, const QString& sourcePath, b
     start.set.SourceName = start.sourceName;
     start.set.BaseName = PieceBaseName(start.sourcePath);
     start.set.FillChar = FillCharFromSetting(ReadStandardDelimCharSetting());
-    QString problem;
-    for (const QString& name : {start.set.BaseName, start.sourceName})
-        if (problem.isEmpty())
-            problem = DescriptorNameProblem(name);
+    QString problem = DescriptorNameProblem(start.sourceName);
+    if (problem.isEmpty() && !DescriptorNameProblem(start.set.BaseName).isEmpty())
+        problem = QStringLiteral("The file name \"%1\" leaves no name for the pieces.")
+                      .arg(start.sourceName);
     if (problem.isEmpty() && batch) {
         try {
             BatchFileContent(start.set.BaseName, start.sourceName, 1, start.set.FillChar);

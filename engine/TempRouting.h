@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRandomGenerator>
 #include <QString>
 
 class TUserPort;
@@ -15,5 +16,7 @@ void JoinFilesViaTemp(TUserPort& port, const QString& descriptorPath,
 // The working directory: the StandartTempPath setting when that folder exists, else TempDir.
 QString WorkingDirectory();
 
-// A path "Qvx" + six upper-case hex digits + ".tmp" in `dir` under which nothing exists yet.
+// A path "Qvx" + six upper-case hex digits (a random number below 1000000) + ".tmp" in `dir`
+// under which nothing exists yet, drawing numbers from `random`.
+QString NewTemporaryPath(const QString& dir, QRandomGenerator& random);
 QString NewTemporaryPath(const QString& dir);

@@ -1,0 +1,431 @@
+#include "base/AppError.h"
+#include "base/MessageFlags.h"
+#include "base/ProcessValues.h"
+#include "base/Settings.h"
+#include "engine/JoinFiles.h"
+#include "engine/SplitFile.h"
+#include "engine/TempRouting.h"
+#include "i18n/Language.h"
+#include "tests/support/ScriptedUserPort.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace {
+using TKind = TScriptedUserPort::TKind;
+
+const QString kSplitDone = QStringLiteral("Split|Executed.|64");
+const QString kJoinDone = QStringLiteral("Join|Executed.|64");
+
+void Split(TScriptedUserPort& port, bool viaTemp, const QString& source, const QString& dest,
+           bool checksum, qint64 pieceSize, bool batch = false) {
+    if (viaTemp)
+        SplitFileViaTemp(port, source, dest, checksum, pieceSize, batch);
+    else
+        SplitFile(port, source, dest, checksum, pieceSize, batch);
+}
+
+void Join(TScriptedUserPort& port, bool viaTemp, const QString& descriptor, const QString& dest) {
+    if (viaTemp)
+        JoinFilesViaTemp(port, descriptor, dest);
+    else
+        JoinFiles(port, descriptor, dest);
+}
+
+QStringList Entries(const QString& dir) {
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+QStringList TemporaryFilesLeft() {
+    return QDir(TempDir()).entryList({QStringLiteral("Qvx*.tmp")}, QDir::Files | QDir::System);
+}
+
+quint32 ZlibCrc(const QByteArray& data) {
+    return quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+}
+
+QString Question(const QString& path) {
+    return QStringLiteral("The file %1 exist already.\r\nDelete this file?").arg(path);
+}
+} // namespace
+
+class TestSplitJoin : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        QFile::remove(RegKeyFileForTest());
+        QVERIFY(TemporaryFilesLeft().isEmpty());
+    }
+
+    void roundTrip_data() {
+        QTest::addColumn<bool>("viaTemp");
+        QTest::addColumn<bool>("checksum");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("pieceSize");
+        const qint64 p = 100000;
+        const QList<std::pair<const char*, qint64>> sizes = {{"empty", 0},
+                                                             {"one byte", 1},
+                                                             {"exact multiple", 3 * p},
+                                                             {"one byte more", 3 * p + 1},
+                                                             {"odd", 777777}};
+        for (bool viaTemp : {false, true})
+            for (const auto& [name, size] : sizes)
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1 %2").arg(viaTemp ? "temp" : "direct", name)))
+                    << viaTemp << (size % 2 == 1 || size == 0) << size << p;
+    }
+    void roundTrip() {
+        QFETCH(bool, viaTemp);
+        QFETCH(bool, checksum);
+        QFETCH(qint64, size);
+        QFETCH(qint64, pieceSize);
+        const QString work = TestEnvironment().NewFolder(QStringLiteral("round"));
+        const QString source = work + QString::fromUtf8("Отчёт.final.bin");
+        const QByteArray data = RandomBytes(size, quint32(size));
+        WriteTestFile(source, data);
+
+        TScriptedUserPort port;
+        Split(port, viaTemp, source, work + "set/deep/", checksum, pieceSize, true);
+        QCOMPARE(port.Messages(), QStringList{kSplitDone});
+        const qint64 pieces = (size + pieceSize - 1) / pieceSize;
+        const QString base = QString::fromUtf8("Отчётfinalbin");
+        QStringList expected{base + ".bat", base + ".qvx"};
+        for (int i = 1; i <= pieces; ++i)
+            expected << base + PieceExtensionForTest(i);
+        expected.sort();
+        QCOMPARE(Entries(work + "set/deep/"), expected);
+        for (int i = 1; i <= pieces; ++i)
+            QCOMPARE(ReadTestFile(work + "set/deep/" + base + PieceExtensionForTest(i)),
+                     data.mid((i - 1) * pieceSize, pieceSize));
+        const qint32 stored = checksum && size > 0 ? qint32(ZlibCrc(data)) : 0;
+        QCOMPARE(ReadTestFile(work + "set/deep/" + base + ".qvx"),
+                 base.toUtf8() + "\r\n" + QString::fromUtf8("Отчёт.final.bin").toUtf8() + "\r\n" +
+                     QByteArray::number(pieces) + "\r\n" + QByteArray::number(stored) +
+                     "\r\n95\r\n");
+        QCOMPARE(port.progressCaptions.size(), int(pieces));
+        if (pieces > 0)
+            QCOMPARE(port.progressCaptions.last(), QStringLiteral("Split - File %1").arg(pieces));
+        QCOMPARE(port.openProgressWindows, 0);
+
+        TScriptedUserPort joiner;
+        QDir().mkpath(work + "out"); // the join writes into a folder that exists
+        Join(joiner, viaTemp, work + "set/deep/" + base + ".qvx", work + "out/");
+        QCOMPARE(joiner.Messages(), QStringList{kJoinDone});
+        QCOMPARE(ReadTestFile(work + QString::fromUtf8("out/Отчёт.final.bin")), data);
+        QVERIFY(TemporaryFilesLeft().isEmpty());
+    }
+
+    void progressFollowsBlocks() {
+        const QString work = TestEnvironment().NewFolder();
+        WriteTestFile(work + "src", RandomBytes(250000, 1));
+        TScriptedUserPort port;
+        SplitFile(port, work + "src", work, false, 100000, false);
+        // Default buffer 102400: pieces 1 and 2 in one block each, piece 3 (50000) too.
+        QCOMPARE(port.percents, (QList<int>{0, 100, 100, 0, 100, 100, 0, 100, 100}));
+
+        WriteIntegerSetting(SettingName::BufferSize, 0); // clamped to 4 KiB
+        TScriptedUserPort small;
+        WriteTestFile(work + "small", RandomBytes(10000, 2));
+        SplitFile(small, work + "small", work + "s/", false, 10000, false);
+        QCOMPARE(small.percents, (QList<int>{0, 41, 82, 100, 100}));
+        WriteIntegerSetting(SettingName::BufferSize, 5000); // clamped to 1 MiB
+        TScriptedUserPort large;
+        WriteTestFile(work + "large", RandomBytes(3 << 20, 3));
+        SplitFile(large, work + "large", work + "l/", false, 3 << 20, false);
+        QCOMPARE(large.percents, (QList<int>{0, 33, 67, 100, 100}));
+    }
+
+    void checksumMismatchWarnsAndKeepsOutput_data() {
+        QTest::addColumn<bool>("viaTemp");
+        QTest::newRow("direct") << false;
+        QTest::newRow("temp") << true;
+    }
+    void checksumMismatchWarnsAndKeepsOutput() {
+        QFETCH(bool, viaTemp);
+        const QString work = TestEnvironment().NewFolder();
+        const QByteArray data = RandomBytes(300001, 9);
+        WriteTestFile(work + "a.dat", data);
+        TScriptedUserPort port;
+        SplitFile(port, work + "a.dat", work + "set/", true, 100000, false);
+        QByteArray piece = ReadTestFile(work + "set/adat.2__");
+        piece[5000] = char(piece[5000] ^ 1);
+        WriteTestFile(work + "set/adat.2__", piece);
+
+        TScriptedUserPort joiner;
+        QDir().mkpath(work + "out");
+        QDir().mkpath(work + "out2");
+        Join(joiner, viaTemp, work + "set/adat.qvx", work + "out/");
+        QCOMPARE(joiner.Messages(), QStringList{"Compare checksum|Invalid checksum!|48"});
+        // Direct, the output stays as written; through the temporary directory nothing reaches
+        // the destination.
+        QCOMPARE(ReadTestFile(work + "out/a.dat").size(), viaTemp ? 0 : data.size());
+        QVERIFY(TemporaryFilesLeft().isEmpty());
+
+        // Without a stored checksum nothing is compared.
+        WriteTestFile(work + "set/adat.qvx", "adat\r\na.dat\r\n4\r\n0\r\n95\r\n");
+        TScriptedUserPort unchecked;
+        Join(unchecked, viaTemp, work + "set/adat.qvx", work + "out2/");
+        QCOMPARE(unchecked.Messages(), QStringList{kJoinDone});
+    }
+
+    void zeroPiecesWithChecksumWarnsFirst() {
+        const QString work = TestEnvironment().NewFolder();
+        WriteTestFile(work + "e.qvx", "e\r\ne.txt\r\n0\r\n12345\r\n95\r\n");
+        TScriptedUserPort port;
+        JoinFiles(port, work + "e.qvx", work);
+        QCOMPARE(port.Messages(), QStringList{"Compare checksum|Invalid checksum!|48"});
+        QVERIFY(QFile::exists(work + "e.txt"));
+    }
+
+    void missingPieceIsAskedFor() {
+        const QString work = TestEnvironment().NewFolder();
+        const QByteArray data = RandomBytes(250000, 4);
+        WriteTestFile(work + "m.bin", data);
+        TScriptedUserPort splitter;
+        SplitFile(splitter, work + "m.bin", work + "set/", true, 100000, false);
+        const QString elsewhere = TestEnvironment().NewFolder(QStringLiteral("disk2")) + "renamed";
+        QVERIFY(QFile::rename(work + "set/mbin.2__", elsewhere));
+
+        QDir().mkpath(work + "out");
+        QDir().mkpath(work + "out2");
+        TScriptedUserPort port;
+        port.ThenChoose(elsewhere);
+        JoinFiles(port, work + "set/mbin.qvx", work + "out/");
+        QCOMPARE(port.events.size(), 2);
+        QCOMPARE(port.events[0].kind, TKind::ChooseFile);
+        QCOMPARE(port.events[0].caption, QStringLiteral("Choose a file"));
+        QCOMPARE(port.lastChooseStart, work + "set/mbin.2__");
+        QCOMPARE(port.lastFilterName, QStringLiteral(".2__"));
+        QCOMPARE(port.lastFilterPattern, QStringLiteral("*.2__"));
+        QCOMPARE(port.Messages(), QStringList{kJoinDone});
+        QCOMPARE(ReadTestFile(work + "out/m.bin"), data);
+
+        TScriptedUserPort cancel;
+        cancel.ThenChoose(QString());
+        JoinFiles(cancel, work + "set/mbin.qvx", work + "out2/");
+        QCOMPARE(cancel.Messages(), QStringList{ApplicationTitle() + "|Canceled by user!|16"});
+        QCOMPARE(ReadTestFile(work + "out2/m.bin"), data.left(100000));
+    }
+
+    // Yes deletes (after the file operation's own confirmation), No asks again, Cancel stops.
+    void existingPieceYesNoCancel() {
+        const QString work = TestEnvironment().NewFolder();
+        const QByteArray data = RandomBytes(1500, 5);
+        WriteTestFile(work + "x.y", data);
+        WriteTestFile(work + "set/xy.1__", "old piece");
+        const QString piece = work + "set/xy.1__";
+
+        TScriptedUserPort port;
+        port.Then(MsgAnswer::No)
+            .Then(MsgAnswer::Yes)
+            .Then(MsgAnswer::No)
+            .Then(MsgAnswer::Yes)
+            .Then(MsgAnswer::Yes);
+        SplitFile(port, work + "x.y", work + "set/", false, 1000, false);
+        QCOMPARE(port.unanswered, 0);
+        const QString asked = "xy.1__|" + Question(piece) + "|51";
+        QCOMPARE(port.Messages(), (QStringList{asked, asked, asked, kSplitDone}));
+        QCOMPARE(port.events[2].kind, TKind::ConfirmDelete); // declined: the question returns
+        QCOMPARE(port.events[4].kind, TKind::ConfirmDelete);
+        QCOMPARE(ReadTestFile(piece), data.left(1000));
+
+        TScriptedUserPort cancel;
+        cancel.Then(MsgAnswer::Cancel);
+        SplitFile(cancel, work + "x.y", work + "set/", false, 1000, false);
+        QCOMPARE(cancel.Messages(),
+                 (QStringList{asked, ApplicationTitle() + "|Canceled by user!|16"}));
+        QCOMPARE(ReadTestFile(piece), data.left(1000));
+    }
+
+    void existingDescriptorAndBatchAreAskedFor() {
+        const QString work = TestEnvironment().NewFolder();
+        WriteTestFile(work + "d.txt", "content");
+        WriteTestFile(work + "dtxt.qvx", "old");
+        WriteTestFile(work + "dtxt.bat", "old");
+        TScriptedUserPort port;
+        port.Then(MsgAnswer::Yes).Then(MsgAnswer::Yes).Then(MsgAnswer::Yes).Then(MsgAnswer::Yes);
+        SplitFile(port, work + "d.txt", work, false, 100, true);
+        QCOMPARE(
+            port.Messages(),
+            (QStringList{"dtxt.qvx|" + Question(work + "dtxt.qvx") + "|51",
+                         "dtxt.bat|" + Question(work + "dtxt.bat").replace("\r\n", "\n\r") + "|51",
+                         kSplitDone}));
+        QVERIFY(ReadTestFile(work + "dtxt.bat").startsWith("ECHO OFF"));
+
+        // Through the temporary directory the file operation asks instead.
+        TScriptedUserPort viaTemp;
+        viaTemp.Then(MsgAnswer::No).Then(MsgAnswer::Yes).Then(MsgAnswer::Yes).Then(MsgAnswer::Yes);
+        SplitFileViaTemp(viaTemp, work + "d.txt", work, false, 100, true);
+        QCOMPARE(viaTemp.unanswered, 0);
+        QCOMPARE(viaTemp.events.size(), 5);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(viaTemp.events[i].kind, TKind::ConfirmReplace);
+        QCOMPARE(viaTemp.events[0].text, work + "dtxt.1__");
+        QCOMPARE(viaTemp.events[1].text, work + "dtxt.1__"); // No: asked again
+        QCOMPARE(viaTemp.Messages(), QStringList{kSplitDone});
+
+        TScriptedUserPort cancel;
+        cancel.Then(MsgAnswer::Cancel);
+        SplitFileViaTemp(cancel, work + "d.txt", work, false, 100, true);
+        QCOMPARE(cancel.Messages(), QStringList{ApplicationTitle() + "|Canceled by user!|16"});
+        QVERIFY(TemporaryFilesLeft().isEmpty());
+    }
+
+    void abortDuringAPieceCancelsOnce() {
+        const QString work = TestEnvironment().NewFolder();
+        WriteIntegerSetting(SettingName::BufferSize, 4);
+        WriteTestFile(work + "big", RandomBytes(100000, 6));
+        for (bool viaTemp : {false, true}) {
+            TScriptedUserPort port;
+            port.abortAfterUpdates = 4; // during piece 1
+            Split(port, viaTemp, work + "big", work + (viaTemp ? "t/" : "d/"), true, 50000);
+            QCOMPARE(port.Messages(), QStringList{ApplicationTitle() + "|Canceled by user!|16"});
+            QCOMPARE(port.openProgressWindows, 0);
+            QVERIFY(!QFile::exists(work + "d/big.qvx"));
+        }
+        QCOMPARE(QFileInfo(work + "d/big.1__").size(), 3 * 4096); // partial piece stays
+        QVERIFY(Entries(work + "t/").isEmpty());
+        QVERIFY(TemporaryFilesLeft().isEmpty());
+
+        // Abort pressed while the block before the last one is shown still cancels.
+        TScriptedUserPort last;
+        WriteTestFile(work + "one", RandomBytes(8192, 7));
+        last.abortAfterUpdates = 2;
+        SplitFile(last, work + "one", work + "o/", false, 8192, false);
+        QCOMPARE(last.Messages(), QStringList{ApplicationTitle() + "|Canceled by user!|16"});
+    }
+
+    void lockedSourceAsksRetry() {
+        const QString work = TestEnvironment().NewFolder();
+        WriteTestFile(work + "locked", "12345");
+        const int holder = ::open(QFile::encodeName(work + "locked").constData(), O_RDONLY);
+        QVERIFY(::flock(holder, LOCK_EX) == 0);
+        TScriptedUserPort port;
+        port.Then(MsgAnswer::Retry).Then(MsgAnswer::Retry, [holder] { ::close(holder); });
+        SplitFile(port, work + "locked", work + "s/", false, 2, false);
+        const QString busy = "Error|Resource temporarily unavailable|21";
+        QCOMPARE(port.Messages(), (QStringList{busy, busy, kSplitDone}));
+        QCOMPARE(Entries(work + "s/").size(), 4);
+    }
+
+    void destinationThatCannotBeMade() {
+        const QString work = TestEnvironment().NewFolder();
+        WriteTestFile(work + "src", "abc");
+        WriteTestFile(work + "afile", "x");
+        TScriptedUserPort port;
+        port.Then(MsgAnswer::Retry).Then(MsgAnswer::Cancel);
+        SplitFile(port, work + "src", work + "afile/sub/", false, 1, false);
+        const QString asked = work + "afile/sub/|Not a directory|37";
+        QCOMPARE(port.Messages(),
+                 (QStringList{asked, asked, ApplicationTitle() + "|Canceled by user!|16"}));
+    }
+
+    void namesThatCannotTravelStopBeforeAnyPiece_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("batch");
+        QTest::newRow("line break") << "two\nlines.txt" << false;
+        QTest::newRow("quote with batch") << "say \"hi\".txt" << true;
+        QTest::newRow("only dots") << "..." << false;
+    }
+    void namesThatCannotTravelStopBeforeAnyPiece() {
+        QFETCH(QString, name);
+        QFETCH(bool, batch);
+        const QString work = TestEnvironment().NewFolder();
+        WriteTestFile(work + name, "data");
+        for (bool viaTemp : {false, true}) {
+            TScriptedUserPort port;
+            Split(port, viaTemp, work + name, work + "out/", false, 2, batch);
+            QCOMPARE(port.events.size(), 1);
+            QCOMPARE(port.Last().caption, QStringLiteral("Error"));
+            QVERIFY(port.Last().text.contains(name));
+            QVERIFY(!QDir(work + "out").exists());
+        }
+    }
+
+    void hostileDescriptorsTouchNothing_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("parent source") << QByteArray("x\r\n../escaped\r\n1\r\n");
+        QTest::newRow("absolute source") << QByteArray("x\r\n/tmp/abs\r\n1\r\n");
+        QTest::newRow("nested source") << QByteArray("x\r\na/b\r\n1\r\n");
+        QTest::newRow("parent base") << QByteArray("..\r\nfine\r\n1\r\n");
+        QTest::newRow("base into other folder") << QByteArray("../x\r\nfine\r\n1\r\n");
+    }
+    void hostileDescriptorsTouchNothing() {
+        QFETCH(QByteArray, content);
+        const QString work = TestEnvironment().NewFolder();
+        WriteTestFile(work + "sets/h.qvx", content);
+        WriteTestFile(work + "sets/x.1__", "piece");
+        for (bool viaTemp : {false, true}) {
+            TScriptedUserPort port;
+            Join(port, viaTemp, work + "sets/h.qvx", work + "out/");
+            QCOMPARE(port.Messages(), QStringList{"Error|Invalid File: " + work + "sets/h.qvx|16"});
+        }
+        QCOMPARE(Entries(work), QStringList());
+        QCOMPARE(Entries(work + "sets"), (QStringList{"h.qvx", "x.1__"}));
+        QVERIFY(!QDir(work + "out").exists());
+        QVERIFY(TemporaryFilesLeft().isEmpty());
+    }
+
+    void workingDirectoryFallsBackToTempDir() {
+        WriteStringSetting(SettingName::StandartTempPath, "/no/such/folder");
+        QCOMPARE(WorkingDirectory(), TempDir());
+        const QString mine = TestEnvironment().NewFolder(QStringLiteral("work"));
+        WriteStringSetting(SettingName::StandartTempPath, mine.chopped(1));
+        QCOMPARE(WorkingDirectory(), mine);
+    }
+
+    // A link planted under the next random name is skipped, never followed.
+    void temporaryNameSkipsPlantedEntries() {
+        const QString dir = TestEnvironment().NewFolder();
+        QRandomGenerator probe(42), random(42);
+        const QString first = NewTemporaryPath(dir, probe);
+        QVERIFY(QRegularExpression("/Qvx[0-9A-F]{6}\\.tmp$").match(first).hasMatch());
+        QVERIFY(QFile::link(dir + "victim", first));
+        const QString second = NewTemporaryPath(dir, random);
+        QVERIFY(second != first);
+        QVERIFY(QFileInfo(first).isSymLink());
+        QVERIFY(!QFile::exists(dir + "victim"));
+    }
+
+    // A dangling link where a new file goes is asked about like a file, never written through.
+    void danglingLinkAtTargetIsNotFollowed() {
+        const QString work = TestEnvironment().NewFolder();
+        WriteTestFile(work + "s.txt", "abc");
+        QDir().mkpath(work + "out");
+        QVERIFY(QFile::link(work + "outside", work + "out/stxt.1__"));
+        TScriptedUserPort port;
+        port.Then(MsgAnswer::Cancel);
+        SplitFile(port, work + "s.txt", work + "out/", false, 10, false);
+        QCOMPARE(port.events.first().text, Question(work + "out/stxt.1__"));
+        QVERIFY(!QFile::exists(work + "outside"));
+    }
+
+    void uncaughtDescriptorWriteFailureIsRaised() {
+        const QString work = TestEnvironment().NewFolder();
+        WriteTestFile(work + "r.txt", "abc");
+        QDir().mkpath(work + "out/rtxt.qvx"); // a folder where the descriptor goes
+        TScriptedUserPort port;
+        QVERIFY_THROWS_EXCEPTION(EAppError,
+                                 SplitFile(port, work + "r.txt", work + "out/", false, 10, false));
+        QCOMPARE(ReadTestFile(work + "out/rtxt.1__"), QByteArray("abc"));
+    }
+
+private:
+    static QString RegKeyFileForTest() {
+        return qEnvironmentVariable("XDG_CONFIG_HOME") + "/Tessaloom/Tessaloom.conf";
+    }
+    static QString PieceExtensionForTest(int i) {
+        return i < 10    ? QStringLiteral(".%1__").arg(i)
+               : i < 100 ? QStringLiteral(".%1_").arg(i)
+                         : QStringLiteral(".%1").arg(i);
+    }
+};
+
+TESSALOOM_TEST_MAIN(TestSplitJoin, QCoreApplication)
+#include "tst_split_join.moc"
