@@ -1,0 +1,178 @@
+// Full disks and disk changes, on small tmpfs mounts that stand in for removable media.
+
+#include "base/AppError.h"
+#include "base/MessageFlags.h"
+#include "base/ProcessValues.h"
+#include "base/Settings.h"
+#include "engine/JoinFiles.h"
+#include "engine/SplitFile.h"
+#include "engine/TempRouting.h"
+#include "tests/support/ScriptedUserPort.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <zlib.h>
+
+namespace {
+// A tmpfs of a given size; "changing the disk" mounts a fresh one at the same place.
+class TMedium {
+public:
+    explicit TMedium(const QString& path) : path_(path) { QDir().mkpath(path); }
+    ~TMedium() { Eject(); }
+    bool Insert(const QString& size) {
+        const QByteArray options = "size=" + size.toLatin1();
+        mounted_ = ::mount("tmpfs", QFile::encodeName(path_).constData(), "tmpfs", 0,
+                           options.constData()) == 0;
+        if (!mounted_)
+            error_ = QString::fromLocal8Bit(std::strerror(errno));
+        return mounted_;
+    }
+    void Eject() {
+        if (mounted_)
+            ::umount2(QFile::encodeName(path_).constData(), MNT_DETACH);
+        mounted_ = false;
+    }
+    void Change(const QString& size) {
+        Eject();
+        if (!Insert(size))
+            qFatal("cannot mount a tmpfs again");
+    }
+    QString Root() const { return path_ + QLatin1Char('/'); }
+    const QString& Error() const { return error_; }
+
+private:
+    QString path_;
+    bool mounted_ = false;
+    QString error_;
+};
+
+#define INSERT_OR_SKIP(medium, size)                                                               \
+    if (!(medium).Insert(size))                                                                    \
+        QSKIP(qPrintable("mounting a tmpfs is not allowed here: " + (medium).Error()));
+
+const QString kSplitDone = QStringLiteral("Split|Executed.|64");
+} // namespace
+
+class TestRemovableMedia : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Tessaloom/Tessaloom.conf");
+    }
+
+    void tooLittleSpaceAsksForAnotherDisk() {
+        const QString work = TestEnvironment().NewFolder();
+        WriteTestFile(work + "small.txt", RandomBytes(1000, 1));
+        TMedium floppy(work + "floppy");
+        INSERT_OR_SKIP(floppy, "64k");
+        TScriptedUserPort port;
+        port.Then(MsgAnswer::Retry).Then(MsgAnswer::Retry, [&] { floppy.Change("1m"); });
+        // Every piece needs room for the whole piece size, though it will hold 1000 bytes.
+        SplitFile(port, work + "small.txt", floppy.Root(), false, 100000, false);
+        const QString asked = floppy.Root() + "|To few free space.\r\n\r\n65536 Bytes Free.|21";
+        QCOMPARE(port.Messages(), (QStringList{asked, asked, kSplitDone}));
+        QCOMPARE(ReadTestFile(floppy.Root() + "smalltxt.1__"), ReadTestFile(work + "small.txt"));
+
+        TScriptedUserPort cancel;
+        floppy.Change("64k");
+        cancel.Then(MsgAnswer::Cancel);
+        SplitFile(cancel, work + "small.txt", floppy.Root(), false, 100000, false);
+        QCOMPARE(cancel.Messages(), QStringList{asked});
+        QVERIFY(QDir(floppy.Root()).isEmpty());
+    }
+
+    void exactlyEnoughSpaceIsEnough() {
+        const QString work = TestEnvironment().NewFolder();
+        WriteTestFile(work + "full.bin", RandomBytes(65536, 2));
+        TMedium disk(work + "disk");
+        INSERT_OR_SKIP(disk, "64k");
+        TScriptedUserPort port;
+        // The descriptor then finds the disk full: an error raised to the caller.
+        QVERIFY_THROWS_EXCEPTION(
+            EAppError, SplitFile(port, work + "full.bin", disk.Root(), false, 65536, false));
+        QCOMPARE(port.Messages(), QStringList{});
+        QCOMPARE(QFileInfo(disk.Root() + "fullbin.1__").size(), 65536);
+    }
+
+    // A write that fails part-way asks Retry or Cancel with the system's reason; Retry copies
+    // the piece anew and the checksum ends as if nothing had happened.
+    void diskFullDuringAPieceRetries() {
+        const QString work = TestEnvironment().NewFolder();
+        const QByteArray data = RandomBytes(60000, 3);
+        WriteTestFile(work + "s.bin", data);
+        TMedium disk(work + "disk");
+        INSERT_OR_SKIP(disk, "128k");
+        WriteIntegerSetting(SettingName::BufferSize, 4);
+        TScriptedUserPort port;
+        port.onProgress = [&](int updates) {
+            if (updates == 3)
+                WriteTestFile(disk.Root() + "filler", QByteArray(128 * 1024 - 12 * 1024, 'f'));
+        };
+        port.Then(MsgAnswer::Retry, [&] { QFile::remove(disk.Root() + "filler"); });
+        SplitFile(port, work + "s.bin", disk.Root(), true, 60000, false);
+        QCOMPARE(port.Messages(),
+                 (QStringList{"Split - File 1|No space left on device|21", kSplitDone}));
+        QCOMPARE(ReadTestFile(disk.Root() + "sbin.1__"), data);
+        const quint32 crc =
+            quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+        QVERIFY(ReadTestFile(disk.Root() + "sbin.qvx")
+                    .contains("\r\n" + QByteArray::number(qint32(crc)) + "\r\n"));
+    }
+
+    void joinOutputNeedsNoFreeSpaceQuery() {
+        const QString work = TestEnvironment().NewFolder();
+        WriteTestFile(work + "set/j.qvx", "j\r\nj.out\r\n1\r\n0\r\n95\r\n");
+        WriteTestFile(work + "set/j.1__", RandomBytes(20000, 4));
+        TMedium disk(work + "disk");
+        INSERT_OR_SKIP(disk, "64k");
+        WriteTestFile(disk.Root() + "filler", QByteArray(64 * 1024, 'f'));
+        TScriptedUserPort port;
+        port.Then(MsgAnswer::Cancel);
+        JoinFiles(port, work + "set/j.qvx", disk.Root());
+        QCOMPARE(port.Messages(), QStringList{"Join - File 1|No space left on device|21"});
+        QVERIFY(QFile::exists(disk.Root() + "j.out")); // kept as far as written
+    }
+
+    void fullWorkingDirectoryIsNamedInTheQuestion() {
+        const QString work = TestEnvironment().NewFolder();
+        WriteTestFile(work + "t.bin", RandomBytes(5000, 5));
+        TMedium scratch(work + "scratch");
+        INSERT_OR_SKIP(scratch, "64k");
+        WriteStringSetting(SettingName::StandartTempPath, scratch.Root());
+        TScriptedUserPort port;
+        port.Then(MsgAnswer::Cancel);
+        SplitFileViaTemp(port, work + "t.bin", work + "out/", false, 100000, false);
+        QCOMPARE(port.Messages(),
+                 QStringList{scratch.Root() + "|To few free space.\r\n\r\n65536 Bytes Free.|21"});
+        QVERIFY(!QDir(work + "out").exists());
+        QVERIFY(QDir(scratch.Root()).isEmpty());
+    }
+
+    // Through the temporary directory a full destination fails in the file operation: no
+    // partial file stays, and after a disk change Retry puts the piece in place.
+    void fullDestinationOfTheCopyStep() {
+        const QString work = TestEnvironment().NewFolder();
+        const QByteArray data = RandomBytes(100000, 6);
+        WriteTestFile(work + "c.bin", data);
+        TMedium disk(work + "disk");
+        INSERT_OR_SKIP(disk, "64k");
+        TScriptedUserPort port;
+        port.Then(MsgAnswer::Retry, [&] { disk.Change("1m"); });
+        SplitFileViaTemp(port, work + "c.bin", disk.Root(), false, 100000, false);
+        QCOMPARE(
+            port.Messages(),
+            (QStringList{
+                "Error|Cannot copy to " + disk.Root() + "cbin.1__: No space left on device|16",
+                "Error|The file " + disk.Root() + "cbin.1__ could not copied.|21", kSplitDone}));
+        QCOMPARE(ReadTestFile(disk.Root() + "cbin.1__"), data);
+        QVERIFY(QDir(TempDir()).entryList({"Qvx*.tmp"}, QDir::Files).isEmpty());
+    }
+};
+
+TESSALOOM_TEST_MAIN(TestRemovableMedia, QCoreApplication)
+#include "tst_removable_media.moc"
