@@ -1,0 +1,192 @@
+#include "controls/StyleColors.h"
+
+#include "controls/TitleArtwork.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPalette>
+#include <QWidget>
+
+QColor ToQColor(TColor color) {
+    if ((color & 0xFF000000) == SystemColorFlag) {
+        // The classic indexes of the colours the controls use, taken from the palette.
+        const QPalette palette = QApplication::palette();
+        switch (color & 0xFF) {
+        case 5:
+            return palette.color(QPalette::Base); // window
+        case 8:
+            return palette.color(QPalette::Text); // window text
+        case 13:
+            return palette.color(QPalette::Highlight); // highlight
+        case 14:
+            return palette.color(QPalette::HighlightedText); // highlight text
+        case 15:
+            return palette.color(QPalette::Button); // button face
+        case 16:
+            return palette.color(QPalette::Mid); // button shadow
+        case 17:
+            return palette.color(QPalette::Disabled, QPalette::Text); // grey text
+        case 18:
+            return palette.color(QPalette::ButtonText); // button text
+        case 20:
+            return palette.color(QPalette::Light); // button highlight
+        case 21:
+            return palette.color(QPalette::Shadow); // dark shadow
+        default:
+            return palette.color(QPalette::Window);
+        }
+    }
+    return QColor(RedOf(color), GreenOf(color), BlueOf(color));
+}
+
+TColor FromQColor(const QColor& color) {
+    return RgbColor(color.red(), color.green(), color.blue());
+}
+
+namespace {
+QRgb MapPixel(QRgb pixel, int scheme) {
+    const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+    switch (scheme) {
+    case XPFC1:
+        return qRgb(r, g, b);
+    case XPFC2:
+        return qRgb(0, 0, b);
+    case XPFC3:
+        return qRgb(g, 0, b);
+    case XPFC4:
+        return qRgb(0, 0, g);
+    case XPFC5:
+        return qRgb(0, g, g);
+    case XPFC6:
+        return qRgb(0, g, 0);
+    case XPFC7:
+        return qRgb(g, g, 0);
+    case XPFC8:
+        return qRgb(g, 0, g);
+    case XPFC9:
+        return qRgb(g, 0, 0);
+    case XPFC10:
+        return qRgb(0, b, b);
+    case XPFC11:
+        return qRgb(g, b, 0);
+    case XPFC12:
+        return qRgb(b, b, 0);
+    case XPFC13:
+        return qRgb(b, g, 0);
+    case XPFC14:
+        return qRgb(b, 0, g);
+    case XPFC15:
+        return qRgb(b, 0, 0);
+    case XPFC16:
+        return qRgb(b, 0, b);
+    default:
+        return pixel;
+    }
+}
+
+std::optional<bool> gThemesActive;
+
+bool StyleRequestedByUser() {
+    if (!qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE"))
+        return true;
+    for (const QString& argument : QCoreApplication::arguments())
+        if (argument == QLatin1String("-style") || argument == QLatin1String("--style") ||
+            argument.startsWith(QLatin1String("-style=")) ||
+            argument.startsWith(QLatin1String("--style=")))
+            return true;
+    return false;
+}
+} // namespace
+
+TColor RecolorBitmap(QImage& bitmap, int scheme) {
+    TColor centre = 0xFF0000;
+    if (bitmap.isNull() || bitmap.width() == 0 || bitmap.height() == 0)
+        return centre;
+    const int cx = bitmap.width() / 2, cy = bitmap.height() / 2;
+    if (scheme >= XPFC1 && scheme <= XPFC16)
+        for (int x = 0; x < bitmap.width(); ++x)
+            for (int y = 0; y < bitmap.height(); ++y)
+                bitmap.setPixel(x, y, MapPixel(bitmap.pixel(x, y), scheme));
+    const QRgb pixel = bitmap.pixel(cx, cy);
+    centre = RgbColor(qRed(pixel), qGreen(pixel), qBlue(pixel));
+    return centre;
+}
+
+void FlipBitmapVertical(QImage& bitmap) {
+    bitmap.mirror(false, true);
+}
+
+std::optional<QRegion> RegionFromBitmap(const QImage& bitmap, TColor leaveOut) {
+    const QRgb skip = qRgb(RedOf(leaveOut), GreenOf(leaveOut), BlueOf(leaveOut));
+    std::optional<QRegion> region;
+    auto add = [&](int x0, int y, int x1) {
+        const QRegion run(x0, y, x1 - x0, 1);
+        region = region ? region->united(run) : run;
+    };
+    for (int y = 0; y < bitmap.height(); ++y) {
+        int start = -1;
+        for (int x = 0; x < bitmap.width(); ++x) {
+            const bool kept = (bitmap.pixel(x, y) & 0xFFFFFF) != (skip & 0xFFFFFF);
+            if (kept && start < 0) {
+                start = x;
+            } else if (!kept && start >= 0) {
+                add(start, y, x);
+                start = -1;
+            }
+        }
+        if (start >= 0)
+            add(start, y, bitmap.width());
+    }
+    return region;
+}
+
+TColor StyleSampleColor(int scheme) {
+    QImage middle = LoadTitleBitmap(TTitleBitmap::Middle);
+    return RecolorBitmap(middle, scheme);
+}
+
+TColor AdjustColor(TColor color, int amount) {
+    return RgbColor(qBound(0, RedOf(color) + amount, 255), qBound(0, GreenOf(color) + amount, 255),
+                    qBound(0, BlueOf(color) + amount, 255));
+}
+
+bool ThemesActive() {
+    if (!gThemesActive)
+        gThemesActive = StyleRequestedByUser();
+    return *gThemesActive;
+}
+
+void SetThemesActive(bool active) {
+    gThemesActive = active;
+}
+
+void PaintParentBackground(QWidget* control, QPainter& painter) {
+    QWidget* parent = control->parentWidget();
+    if (!parent)
+        return;
+    painter.save();
+    parent->render(&painter, -control->pos(), QRegion(control->geometry()) & parent->rect(),
+                   QWidget::DrawWindowBackground);
+    painter.restore();
+}
+
+void PaintUnderlyingControls(QWidget* control, QPainter& painter) {
+    QWidget* parent = control->parentWidget();
+    if (!parent)
+        return;
+    PaintParentBackground(control, painter);
+    for (QObject* child : parent->children()) {
+        if (child == control)
+            break;
+        auto* sibling = qobject_cast<QWidget*>(child);
+        if (!sibling || !sibling->isVisible() || sibling->isWindow() ||
+            !sibling->geometry().intersects(control->geometry()))
+            continue;
+        painter.save();
+        const QRect overlap = sibling->geometry() & control->geometry();
+        sibling->render(&painter, sibling->pos() - control->pos(),
+                        QRegion(overlap.translated(-sibling->pos())),
+                        QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        painter.restore();
+    }
+}
