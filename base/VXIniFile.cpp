@@ -1,5 +1,7 @@
 #include "base/VXIniFile.h"
 
+#include "base/TextLines.h"
+
 #include <QFile>
 #include <QList>
 #include <QSaveFile>
@@ -7,22 +9,6 @@
 
 namespace {
 constexpr qint64 kMaxProfileBytes = 16 * 1024 * 1024;
-
-QList<QByteArray> SplitLines(const QByteArray& data) {
-    QList<QByteArray> lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < data.size(); ++i) {
-        if (data[i] != '\r' && data[i] != '\n')
-            continue;
-        lines.append(data.mid(start, i - start));
-        if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < data.size())
-        lines.append(data.mid(start));
-    return lines;
-}
 
 bool SameName(const QByteArray& fromFile, const QString& wanted) {
     return QString::fromUtf8(fromFile.trimmed()).compare(wanted, Qt::CaseInsensitive) == 0;
@@ -67,7 +53,7 @@ std::optional<QByteArray> ReadRaw(const QString& section, const QString& key,
     QFile file(fileName);
     if (file.size() > kMaxProfileBytes || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QList<QByteArray> lines = SplitLines(file.readAll());
+    const QList<QByteArray> lines = SplitTextLines(file.readAll());
     const TKeyLine found = FindKey(lines, section, key);
     if (found.index < 0)
         return std::nullopt;
@@ -115,7 +101,7 @@ bool IniWriteInteger(const QString& section, const QString& key, qint32 value,
             data = existing.readAll();
         }
     }
-    QList<QByteArray> lines = SplitLines(data);
+    QList<QByteArray> lines = SplitTextLines(data);
     const QByteArray entry = key.toUtf8() + '=' + QByteArray::number(value);
     const TKeyLine found = FindKey(lines, section, key);
     if (found.index >= 0) {

@@ -1,5 +1,7 @@
 #include "engine/Descriptor.h"
 
+#include "base/TextLines.h"
+
 #include "base/AppError.h"
 #include "base/WholeFile.h"
 
@@ -8,21 +10,6 @@
 #include <optional>
 
 namespace {
-QList<QByteArray> SplitDescriptorLines(const QByteArray& data) {
-    QList<QByteArray> lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < data.size(); ++i) {
-        if (data[i] != '\r' && data[i] != '\n')
-            continue;
-        lines.append(data.mid(start, i - start));
-        if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < data.size())
-        lines.append(data.mid(start));
-    return lines;
-}
 
 // Leading blanks and a sign, then digits to the end of the line.
 std::optional<qint64> ParseInteger(const QByteArray& line, qint64 min, qint64 max) {
@@ -92,7 +79,7 @@ bool ReadDescriptor(const QString& path, QString& baseName, QString& sourceName,
     const QByteArray data = ReadFileHead(path, MaxDescriptorBytes);
     if (data.size() > MaxDescriptorBytes)
         RaiseInvalidFile(path);
-    const QList<QByteArray> lines = SplitDescriptorLines(data);
+    const QList<QByteArray> lines = SplitTextLines(data);
     if (lines.size() < 3)
         RaiseInvalidFile(path);
     const QString base = QString::fromUtf8(lines[0]);

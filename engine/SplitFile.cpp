@@ -35,22 +35,16 @@ void SplitFile(TUserPort& port, const QString& sourcePath, const QString& destin
     if (!EnsureDirectory(port, destinationDir))
         return;
     qint32 pieces = 0;
-    qint64 position = 0;
     std::uint32_t crc = 0xFFFFFFFFu;
-    while (source.Size() > position) {
-        ++pieces;
-        QString piecePath = destinationDir + set.BaseName + PieceExtension(pieces, set.FillChar);
-        TWorkFile piece;
-        if (!OpenWorkFile(port, piece, piecePath, TWorkFileMode::New, pieceSize))
-            return;
-        const bool copied = BlockCopy(port, source, piece, CopyCaption(121, pieces), position, 0,
-                                      pieceSize, checksum, crc);
-        piece.Close();
-        if (!copied)
-            return;
-        position = source.Position();
-        port.ProcessMessages();
-    }
+    const bool split = CopyPieces(
+        port, source, pieceSize, checksum, pieces, crc,
+        [&](qint32 n, TWorkFile& piece) {
+            QString path = destinationDir + set.BaseName + PieceExtension(n, set.FillChar);
+            return OpenWorkFile(port, piece, path, TWorkFileMode::New, pieceSize);
+        },
+        [](qint32) { return true; });
+    if (!split)
+        return;
     const std::uint32_t finalChecksum = checksum ? crc ^ 0xFFFFFFFFu : 0;
 
     const QString descriptorPath = destinationDir + set.BaseName + DescriptorExtension;

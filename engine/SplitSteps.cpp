@@ -38,6 +38,29 @@ bool BeginSplit(TUserPort& port, TWorkFile& source, const QString& sourcePath, b
     return true;
 }
 
+bool CopyPieces(TUserPort& port, TWorkFile& source, qint64 pieceSize, bool checksum, qint32& pieces,
+                std::uint32_t& crcRegister,
+                const std::function<bool(qint32, TWorkFile&)>& openPiece,
+                const std::function<bool(qint32)>& finishPiece) {
+    qint64 position = 0;
+    while (source.Size() > position) {
+        ++pieces;
+        TWorkFile piece;
+        if (!openPiece(pieces, piece))
+            return false;
+        const bool copied = BlockCopy(port, source, piece, CopyCaption(121, pieces), position, 0,
+                                      pieceSize, checksum, crcRegister);
+        piece.Close();
+        if (!copied)
+            return false;
+        position = source.Position();
+        if (!finishPiece(pieces))
+            return false;
+        port.ProcessMessages();
+    }
+    return true;
+}
+
 bool ReadJoinDescriptor(TUserPort& port, const QString& descriptorPath, PieceSetDescriptor& set) {
     set = PieceSetDescriptor{};
     try {

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class TUserPort;
 class TWorkFile;
@@ -22,6 +23,14 @@ struct TSplitStart {
 // batch file when one is wanted), before anything is written.
 bool BeginSplit(TUserPort& port, TWorkFile& source, const QString& sourcePath, bool batch,
                 TSplitStart& start);
+
+// Cuts the open source into pieces of `pieceSize` bytes, numbering them in `pieces` and folding
+// them into `crcRegister` when `checksum`. `openPiece` opens the file that receives piece n;
+// `finishPiece` puts it in place once written and closed. False when the split stopped.
+bool CopyPieces(TUserPort& port, TWorkFile& source, qint64 pieceSize, bool checksum, qint32& pieces,
+                std::uint32_t& crcRegister,
+                const std::function<bool(qint32 n, TWorkFile& piece)>& openPiece,
+                const std::function<bool(qint32 n)>& finishPiece);
 
 // The descriptor read for a join; false after showing the error.
 bool ReadJoinDescriptor(TUserPort& port, const QString& descriptorPath, PieceSetDescriptor& set);

@@ -91,25 +91,22 @@ void SplitFileViaTemp(TUserPort& port, const QString& sourcePath, const QString&
     const PieceSetDescriptor& set = start.set;
     TTemporaryFile temporary(NewTemporaryPath(WorkingDirectory()));
     qint32 pieces = 0;
-    qint64 position = 0;
     std::uint32_t crc = 0xFFFFFFFFu;
-    while (source.Size() > position) {
-        ++pieces;
-        QString path = temporary.Path();
-        if (!OpenWorkFile(port, temporary.file, path, TWorkFileMode::New, pieceSize))
-            return;
-        const bool copied = BlockCopy(port, source, temporary.file, CopyCaption(121, pieces),
-                                      position, 0, pieceSize, checksum, crc);
-        temporary.file.Close();
-        if (!copied)
-            return;
-        position = source.Position();
-        if (!CopyStep(port, temporary.Path(),
-                      destinationDir + set.BaseName + PieceExtension(pieces, set.FillChar)))
-            return;
-        DeleteFileQuietly(temporary.Path());
-        port.ProcessMessages();
-    }
+    const bool split = CopyPieces(
+        port, source, pieceSize, checksum, pieces, crc,
+        [&](qint32, TWorkFile& piece) {
+            QString path = temporary.Path();
+            return OpenWorkFile(port, piece, path, TWorkFileMode::New, pieceSize);
+        },
+        [&](qint32 n) {
+            if (!CopyStep(port, temporary.Path(),
+                          destinationDir + set.BaseName + PieceExtension(n, set.FillChar)))
+                return false;
+            DeleteFileQuietly(temporary.Path());
+            return true;
+        });
+    if (!split)
+        return;
     const std::uint32_t finalChecksum = checksum ? crc ^ 0xFFFFFFFFu : 0;
 
     WriteDescriptor(set.BaseName, start.sourceName, pieces, finalChecksum, set.FillChar,

@@ -1,5 +1,7 @@
 #include "i18n/Language.h"
 
+#include "base/TextLines.h"
+
 #include "base/ProcessValues.h"
 #include "base/VXIniFile.h"
 
@@ -22,24 +24,8 @@ TLanguageState& State() {
     return state;
 }
 
-QList<QByteArray> SplitLines(const QByteArray& data) {
-    QList<QByteArray> lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < data.size(); ++i) {
-        if (data[i] != '\r' && data[i] != '\n')
-            continue;
-        lines.append(data.mid(start, i - start));
-        if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < data.size())
-        lines.append(data.mid(start));
-    return lines;
-}
-
 void FillFromPack(const QByteArray& pack, std::array<QString, kSlotCount>& table) {
-    const QList<QByteArray> lines = SplitLines(pack);
+    const QList<QByteArray> lines = SplitTextLines(pack);
     for (int id = FirstStringId; id <= LastStringId; ++id) {
         const QByteArray wanted = QByteArray::number(id);
         QString text;
