@@ -44,6 +44,8 @@ const char kUsage[] =
     "  --checksum       store the CRC-32 of the file in the descriptor\n"
     "  --batch          also write a .bat file that joins the pieces on Windows\n"
     "  --new-dir        put the set into a new folder named after the source\n"
+    "  --to-a           split onto drive A: (the DriveA setting, /media/floppy/ by\n"
+    "                   default), asking for the next disk when one is full\n"
     "Split and join options:\n"
     "  --direct         write straight into DESTDIR\n"
     "  --via-temp       build every file in the temporary directory first\n"
@@ -104,7 +106,7 @@ QString AbsoluteDir(const QString& dir) {
 struct TOptions {
     QStringList positional;
     std::optional<qint64> size;
-    bool checksum = false, batch = false, newDir = false, yes = false;
+    bool checksum = false, batch = false, newDir = false, toA = false, yes = false;
     std::optional<bool> viaTemp;
 };
 
@@ -148,6 +150,8 @@ QString ParseOptions(const QStringList& args, const QStringList& allowed, TOptio
             options.batch = true;
         } else if (name == QLatin1String("--new-dir")) {
             options.newDir = true;
+        } else if (name == QLatin1String("--to-a")) {
+            options.toA = true;
         } else if (name == QLatin1String("--yes")) {
             options.yes = true;
         } else if (name == QLatin1String("--direct")) {
@@ -183,17 +187,21 @@ int Split(const QStringList& args) {
     TOptions options;
     const QString problem = ParseOptions(args,
                                          {"--size", "--preset", "--checksum", "--batch",
-                                          "--new-dir", "--direct", "--via-temp", "--yes"},
+                                          "--new-dir", "--to-a", "--direct", "--via-temp", "--yes"},
                                          options);
     if (!problem.isEmpty())
         return UsageError(problem);
     if (options.positional.size() < 1 || options.positional.size() > 2)
         return UsageError(QStringLiteral("split needs SOURCE and optionally DESTDIR"));
+    if (options.toA && options.positional.size() > 1)
+        return UsageError(QStringLiteral("--to-a and DESTDIR exclude each other"));
     if (!options.size)
         return UsageError(QStringLiteral("split needs --size or --preset"));
     const QString source = QFileInfo(options.positional[0]).absoluteFilePath();
     QString destination =
-        AbsoluteDir(options.positional.size() > 1 ? options.positional[1] : FolderOf(source));
+        options.toA
+            ? DriveAPath()
+            : AbsoluteDir(options.positional.size() > 1 ? options.positional[1] : FolderOf(source));
     if (options.newDir)
         destination += RemoveChars(FileNameOf(source), QStringLiteral(".")) + QLatin1Char('/');
 
