@@ -22,6 +22,8 @@ import time
 
 def run(argv, env=None, cwd=None):
     """Runs argv and returns (seconds, peak RSS in KiB)."""
+    # Earlier writes are flushed first, so no command pays for another's writeback.
+    os.sync()
     start = time.perf_counter()
     proc = subprocess.Popen(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
@@ -102,7 +104,8 @@ def main():
     times = {name: [] for name in cases}
     for _ in range(args.rounds):
         for name, argv in cases.items():
-            seconds, _ = run(argv(), env)
+            command = argv()  # clears that command's output folder
+            seconds, _ = run(command, env)
             times[name].append(seconds)
     median = {name: statistics.median(values) for name, values in times.items()}
 

@@ -139,10 +139,11 @@ void JoinFilesViaTemp(TUserPort& port, const QString& descriptorPath,
     std::uint32_t crc = 0xFFFFFFFFu;
     if (!AppendPieces(port, temporary.file, descriptorPath, set, compare, crc))
         return;
-    if (compare && !ChecksumAccepted(port, set, crc))
-        return;
+    // A mismatch is only a warning: the joined file still reaches the destination, as it does
+    // on the direct route, but the join ends without the completion message.
+    const bool accepted = !compare || ChecksumAccepted(port, set, crc);
     temporary.file.Close();
-    if (!CopyStep(port, temporary.Path(), destinationDir + set.SourceName))
+    if (!CopyStep(port, temporary.Path(), destinationDir + set.SourceName) || !accepted)
         return;
     ShowExecuted(port, 122);
 }

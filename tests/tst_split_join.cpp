@@ -162,9 +162,10 @@ private slots:
         QDir().mkpath(work + "out2");
         Join(joiner, viaTemp, work + "set/adat.qvx", work + "out/");
         QCOMPARE(joiner.Messages(), QStringList{"Compare checksum|Invalid checksum!|48"});
-        // Direct, the output stays as written; through the temporary directory nothing reaches
-        // the destination.
-        QCOMPARE(ReadTestFile(work + "out/a.dat").size(), viaTemp ? 0 : data.size());
+        // The output stays as joined, on either route.
+        QByteArray joined = data;
+        joined[105000] = char(joined[105000] ^ 1);
+        QCOMPARE(ReadTestFile(work + "out/a.dat"), joined);
         QVERIFY(TemporaryFilesLeft().isEmpty());
 
         // Without a stored checksum nothing is compared.

@@ -1,0 +1,777 @@
+// End-to-end tests of tessaloom-cli: the real program run as a child process on real files.
+// Its stdin is a closed pipe, so every question takes the answer meant for scripts.
+
+#include "i18n/Language.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <functional>
+#include <zlib.h>
+
+namespace {
+constexpr int kTimeoutMs = 60000;
+
+struct TCliRun {
+    int exitCode = -1;
+    QString out, err;
+    QString problem; // set when the program did not start, crashed or hung
+};
+
+TCliRun RunCli(const QStringList& arguments, const QString& workingDir = QString()) {
+    TCliRun run;
+    QProcess process;
+    process.setProgram(QStringLiteral(TESSALOOM_CLI));
+    process.setArguments(arguments);
+    if (!workingDir.isEmpty())
+        process.setWorkingDirectory(workingDir);
+    process.start();
+    if (!process.waitForStarted(kTimeoutMs)) {
+        run.problem = QStringLiteral("did not start: ") + process.errorString();
+        return run;
+    }
+    process.closeWriteChannel();
+    if (!process.waitForFinished(kTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        run.problem = QStringLiteral("timed out");
+    } else if (process.exitStatus() != QProcess::NormalExit) {
+        run.problem = QStringLiteral("crashed");
+    }
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString Describe(const TCliRun& run, int expectedExit) {
+    return QStringLiteral("tessaloom-cli %1 with exit %2, expected %3\nstdout: %4\nstderr: %5")
+        .arg(run.problem.isEmpty() ? QStringLiteral("ended") : run.problem)
+        .arg(run.exitCode)
+        .arg(expectedExit)
+        .arg(run.out, run.err);
+}
+
+// Every entry below `dir`, folders ending with "/", files with their size.
+QStringList Listing(const QString& dir) {
+    QStringList entries;
+    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString relative = QDir(dir).relativeFilePath(info.filePath());
+        entries << (info.isDir() && !info.isSymLink()
+                        ? relative + QLatin1Char('/')
+                        : relative + QStringLiteral(" %1").arg(info.size()));
+    }
+    entries.sort();
+    return entries;
+}
+
+// Temporary files of the via-temp routes that were not cleaned up.
+QStringList TemporaryLeftovers() {
+    return QDir(qEnvironmentVariable("TMPDIR"))
+        .entryList({QStringLiteral("Qvx*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+quint32 ZlibCrc(const QByteArray& data) {
+    return quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+}
+
+QString Hex8(quint32 value) {
+    return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0'));
+}
+
+// The piece name for numbers up to 999 with the default fill character.
+QString PieceName(const QString& base, int number) {
+    return base + QLatin1Char('.') + QString::number(number).leftJustified(3, QLatin1Char('_'));
+}
+
+QByteArray DescriptorBytes(const QString& base, const QString& source, qint64 pieces,
+                           quint32 checksum) {
+    return base.toUtf8() + "\r\n" + source.toUtf8() + "\r\n" + QByteArray::number(pieces) + "\r\n" +
+           QByteArray::number(qint32(checksum)) + "\r\n95\r\n";
+}
+
+qint64 PiecesFor(qint64 size, qint64 pieceSize) {
+    return (size + pieceSize - 1) / pieceSize;
+}
+
+// Content of `size` bytes whose CRC-32 satisfies `wanted`, so a test can meet a chosen form.
+QByteArray ContentWithCrc(qsizetype size, const std::function<bool(quint32)>& wanted) {
+    for (quint32 seed = 1;; ++seed) {
+        QByteArray data = RandomBytes(size, seed);
+        if (wanted(ZlibCrc(data)))
+            return data;
+    }
+}
+} // namespace
+
+// Asserts the exit status of a finished run and shows the program's output when it differs.
+#define VERIFY_EXIT(run, expected)                                                                 \
+    QVERIFY2((run).problem.isEmpty() && (run).exitCode == (expected),                              \
+             qPrintable(Describe((run), (expected))))
+
+class TestCli : public QObject {
+    Q_OBJECT
+    QString configFile_;
+
+    void WriteSettings(const QByteArray& lines) {
+        WriteTestFile(configFile_, "[General]\n" + lines);
+    }
+
+    // Splits `content`, stored as `name` in a fresh folder and named relative to it, into
+    // another fresh folder; returns the folder of the set, empty when the split failed.
+    QString SplitFresh(const QString& name, const QByteArray& content, const QStringList& options) {
+        const QString sourceDir = TestEnvironment().NewFolder(QStringLiteral("source"));
+        WriteTestFile(sourceDir + name, content);
+        const QString set = TestEnvironment().NewFolder(QStringLiteral("set"));
+        const TCliRun run = RunCli(QStringList{QStringLiteral("split")} + options +
+                                       QStringList{QStringLiteral("--"), name, set},
+                                   sourceDir);
+        if (!run.problem.isEmpty() || run.exitCode != 0) {
+            qWarning("%s", qPrintable(Describe(run, 0)));
+            return QString();
+        }
+        return set;
+    }
+
+private slots:
+    void initTestCase() {
+        configFile_ =
+            qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Tessaloom/Tessaloom.conf");
+        // English whatever the machine's keyboard layout says.
+        WriteSettings("Language=200\n");
+        QVERIFY2(QFileInfo(QStringLiteral(TESSALOOM_CLI)).isExecutable(), TESSALOOM_CLI);
+    }
+
+    void cleanup() { QCOMPARE(TemporaryLeftovers(), QStringList()); }
+
+    void roundTrip_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("route");
+        for (const char* route : {"--direct", "--via-temp"})
+            for (qint64 size : {0, 1, 3000, 3001})
+                QTest::addRow("%lld bytes %s", size, route) << size << QString::fromLatin1(route);
+    }
+
+    void roundTrip() {
+        QFETCH(qint64, size);
+        QFETCH(QString, route);
+        const QByteArray content = RandomBytes(size, quint32(size) + 1);
+        const QString source =
+            TestEnvironment().NewFolder(QStringLiteral("source")) + QStringLiteral("movie.avi");
+        WriteTestFile(source, content);
+        const QString set = TestEnvironment().NewFolder(QStringLiteral("set"));
+
+        const TCliRun split =
+            RunCli({QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("1000"),
+                    QStringLiteral("--checksum"), QStringLiteral("--batch"), route, source, set});
+        VERIFY_EXIT(split, 0);
+        QCOMPARE(split.err, QStringLiteral("Split: Executed.\n"));
+        QCOMPARE(split.out, QString());
+
+        const qint64 pieces = PiecesFor(size, 1000);
+        QStringList expectedListing;
+        for (int i = 1; i <= pieces; ++i) {
+            const QByteArray piece = ReadTestFile(set + PieceName(QStringLiteral("movieavi"), i));
+            QCOMPARE(piece, content.mid((i - 1) * 1000, 1000));
+            expectedListing << PieceName(QStringLiteral("movieavi"), i) +
+                                   QStringLiteral(" %1").arg(piece.size());
+        }
+        const QByteArray descriptor = ReadTestFile(set + QStringLiteral("movieavi.qvx"));
+        QCOMPARE(descriptor,
+                 DescriptorBytes(QStringLiteral("movieavi"), QStringLiteral("movie.avi"), pieces,
+                                 ZlibCrc(content)));
+        const qint64 batchSize = QFileInfo(set + QStringLiteral("movieavi.bat")).size();
+        QVERIFY(batchSize > 0);
+        expectedListing << QStringLiteral("movieavi.qvx %1").arg(descriptor.size())
+                        << QStringLiteral("movieavi.bat %1").arg(batchSize);
+        expectedListing.sort();
+        QCOMPARE(Listing(set), expectedListing);
+
+        const QString joined = TestEnvironment().NewFolder(QStringLiteral("joined"));
+        const TCliRun join =
+            RunCli({QStringLiteral("join"), route, set + QStringLiteral("movieavi.qvx"), joined});
+        VERIFY_EXIT(join, 0);
+        QCOMPARE(join.err, QStringLiteral("Join: Executed.\n"));
+        QCOMPARE(Listing(joined), QStringList{QStringLiteral("movie.avi %1").arg(size)});
+        QVERIFY(ReadTestFile(joined + QStringLiteral("movie.avi")) == content);
+    }
+
+    void pieceSizes_data() {
+        QTest::addColumn<QStringList>("sizeOptions");
+        QTest::addColumn<qint64>("fileSize");
+        QTest::addColumn<QList<qint64>>("expected");
+        const qint64 floppy = 1457664;
+        auto row = [](const char* name, QStringList options, qint64 size, QList<qint64> pieces) {
+            QTest::newRow(name) << options << size << pieces;
+        };
+        row("plain bytes", {"--size", "1500"}, 3000, {1500, 1500});
+        row("K", {"--size", "2K"}, 5000, {2048, 2048, 904});
+        row("lower-case k", {"--size", "3k"}, 6145, {3072, 3072, 1});
+        row("KiB", {"--size", "2KiB"}, 4097, {2048, 2048, 1});
+        row("KB", {"--size", "2KB"}, 4096, {2048, 2048});
+        row("M, joined with =", {"--size=1M"}, 1572864, {1048576, 524288});
+        row("G on a small file", {"--size", "1G"}, 5000, {5000});
+        row("floppy35", {"--preset", "floppy35"}, floppy + 1, {floppy, 1});
+        row("FLOPPY35 in capitals", {"--preset", "FLOPPY35"}, floppy + 1, {floppy, 1});
+        row("floppy525", {"--preset", "floppy525"}, floppy + 1, {1213952, floppy + 1 - 1213952});
+        for (const char* preset : {"zip100", "cd650", "cd700"})
+            row(preset, {"--preset", preset}, floppy + 1, {floppy + 1});
+    }
+
+    void pieceSizes() {
+        QFETCH(QStringList, sizeOptions);
+        QFETCH(qint64, fileSize);
+        QFETCH(QList<qint64>, expected);
+        const QString set = SplitFresh(QStringLiteral("p.bin"), RandomBytes(fileSize, 5),
+                                       sizeOptions + QStringList{QStringLiteral("--direct")});
+        QVERIFY(!set.isEmpty());
+        QList<qint64> sizes;
+        for (int i = 1; QFileInfo::exists(set + PieceName(QStringLiteral("pbin"), i)); ++i)
+            sizes << QFileInfo(set + PieceName(QStringLiteral("pbin"), i)).size();
+        QCOMPARE(sizes, expected);
+    }
+
+    // G is checked where it matters, at the 999-piece limit, on a sparse file: 999 GiB + 1
+    // byte needs a thousandth piece, 999 GiB does not. Where the check passes, a destination
+    // that cannot be created stops the split before any data is copied.
+    void gigabyteSizeAtThePieceLimit_data() {
+        QTest::addColumn<qint64>("fileSize");
+        QTest::addColumn<bool>("refused");
+        const qint64 gib = 1024LL * 1024 * 1024;
+        QTest::newRow("999 GiB + 1") << 999 * gib + 1 << true;
+        QTest::newRow("999 GiB") << 999 * gib << false;
+    }
+
+    void gigabyteSizeAtThePieceLimit() {
+        QFETCH(qint64, fileSize);
+        QFETCH(bool, refused);
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("sparse"));
+        {
+            QFile file(dir + QStringLiteral("huge.bin"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (!file.resize(fileSize))
+                QSKIP("this file system cannot hold a sparse file this large");
+        }
+        WriteTestFile(dir + QStringLiteral("blocker"), "a file, not a folder");
+        const TCliRun run =
+            RunCli({QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("1G"),
+                    QStringLiteral("--direct"), dir + QStringLiteral("huge.bin"),
+                    dir + QStringLiteral("blocker/set")});
+        VERIFY_EXIT(run, 1);
+        if (refused)
+            QCOMPARE(run.err, QStringLiteral("Split: Max. 999 split-files possible!\n"));
+        else
+            QVERIFY2(!run.err.contains(QStringLiteral("999")) &&
+                         run.err.endsWith(QStringLiteral("Tessaloom: Canceled by user!\n")),
+                     qPrintable(run.err));
+        QCOMPARE(Listing(dir).size(), 2);
+    }
+
+    void startChecks_data() {
+        QTest::addColumn<qint64>("fileSize");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("1000 pieces") << qint64(1000) << "1"
+                                     << "Split: Max. 999 split-files possible!\n";
+        QTest::newRow("piece size 0") << qint64(1000) << "0"
+                                      << "Split: Min. 1 Byte.\n";
+        QTest::newRow("piece size 0, empty file") << qint64(0) << "0"
+                                                  << "Split: Min. 1 Byte.\n";
+    }
+
+    void startChecks() {
+        QFETCH(qint64, fileSize);
+        QFETCH(QString, size);
+        QFETCH(QString, message);
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("checks"));
+        WriteTestFile(dir + QStringLiteral("k.bin"), RandomBytes(fileSize, 2));
+        for (const QString& route : {QStringLiteral("--direct"), QStringLiteral("--via-temp")}) {
+            const TCliRun run = RunCli({QStringLiteral("split"), QStringLiteral("--size"), size,
+                                        route, dir + QStringLiteral("k.bin")});
+            VERIFY_EXIT(run, 1);
+            QCOMPARE(run.err, message);
+            QCOMPARE(Listing(dir), QStringList{QStringLiteral("k.bin %1").arg(fileSize)});
+        }
+    }
+
+    // 999 pieces are allowed; the number fills the extension from 1__ up to 999.
+    void mostPiecesAllowed() {
+        const QByteArray content = RandomBytes(999, 9);
+        const QString set =
+            SplitFresh(QStringLiteral("k.bin"), content,
+                       {QStringLiteral("--size"), QStringLiteral("1"), QStringLiteral("--direct")});
+        QVERIFY(!set.isEmpty());
+        QCOMPARE(Listing(set).size(), 1000);
+        for (int i : {1, 9, 10, 99, 100, 999})
+            QCOMPARE(ReadTestFile(set + PieceName(QStringLiteral("kbin"), i)),
+                     content.mid(i - 1, 1));
+        QCOMPARE(ReadTestFile(set + QStringLiteral("kbin.qvx")),
+                 DescriptorBytes(QStringLiteral("kbin"), QStringLiteral("k.bin"), 999, 0));
+    }
+
+    void usageErrors_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("problem");
+        auto row = [](const char* name, QStringList arguments, const char* problem) {
+            QTest::newRow(name) << arguments << QString::fromLatin1(problem);
+        };
+        row("no command", {}, "a command is needed");
+        row("unknown command", {"chop", "s.bin"}, "unknown command chop");
+        row("unknown option", {"split", "--size", "1K", "--fast", "s.bin"},
+            "unknown option --fast");
+        row("split option given to join", {"join", "--checksum", "s.qvx"},
+            "unknown option --checksum");
+        row("split without size", {"split", "s.bin"}, "split needs --size or --preset");
+        row("size without number", {"split", "--size", "12X", "s.bin"}, "--size needs");
+        row("negative size", {"split", "--size", "-5", "s.bin"}, "--size needs");
+        row("size as last argument", {"split", "s.bin", "--size"}, "--size needs");
+        row("unknown preset", {"split", "--preset", "dvd", "s.bin"}, "--preset needs");
+        row("split without source", {"split", "--size", "1K"}, "split needs SOURCE");
+        row("split with three paths", {"split", "--size", "1K", "s.bin", "a", "b"},
+            "split needs SOURCE");
+        row("join without descriptor", {"join"}, "join needs DESCRIPTOR");
+        row("info with two", {"info", "a.qvx", "b.qvx"}, "info needs exactly one DESCRIPTOR");
+        row("crc32 without file", {"crc32"}, "crc32 needs at least one FILE");
+    }
+
+    void usageErrors() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, problem);
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("usage"));
+        WriteTestFile(dir + QStringLiteral("s.bin"), RandomBytes(5000, 4));
+        const TCliRun run = RunCli(arguments, dir);
+        VERIFY_EXIT(run, 2);
+        QVERIFY2(run.err.startsWith(QStringLiteral("tessaloom-cli: ") + problem),
+                 qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("\n\nUsage:\n  tessaloom-cli split")),
+                 qPrintable(run.err));
+        QCOMPARE(run.out, QString());
+        QCOMPARE(Listing(dir), QStringList{QStringLiteral("s.bin 5000")});
+    }
+
+    void help_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("--help") << QStringList{"--help"};
+        QTest::newRow("-h") << QStringList{"-h"};
+        QTest::newRow("help") << QStringList{"help"};
+        QTest::newRow("split --help") << QStringList{"split", "--size", "1K", "--help"};
+    }
+
+    void help() {
+        QFETCH(QStringList, arguments);
+        const TCliRun run = RunCli(arguments);
+        VERIFY_EXIT(run, 0);
+        QVERIFY2(run.out.startsWith(QStringLiteral("Usage:\n")), qPrintable(run.out));
+        QVERIFY(run.out.contains(QStringLiteral("Exit status: 0 done")));
+        QCOMPARE(run.err, QString());
+    }
+
+    void version() {
+        const TCliRun run = RunCli({QStringLiteral("--version")});
+        VERIFY_EXIT(run, 0);
+        QCOMPARE(run.out, QStringLiteral("tessaloom-cli " TESSALOOM_VERSION "\n"));
+        QCOMPARE(run.err, QString());
+    }
+
+    void existingTargets_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("yes");
+        for (const char* command : {"split", "join"})
+            for (const char* route : {"--direct", "--via-temp"})
+                for (bool yes : {false, true})
+                    QTest::addRow("%s %s%s", command, route, yes ? " --yes" : "")
+                        << QString::fromLatin1(command) << QString::fromLatin1(route) << yes;
+    }
+
+    // Without a terminal an existing target is kept unless --yes allows replacing it.
+    void existingTargets() {
+        QFETCH(QString, command);
+        QFETCH(QString, route);
+        QFETCH(bool, yes);
+        const QByteArray original = RandomBytes(2500, 21);
+        const QByteArray replacement = RandomBytes(2500, 22);
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("existing"));
+        const QString source = dir + QStringLiteral("data.bin");
+        WriteTestFile(source, original);
+        const QStringList splitArguments = {QStringLiteral("split"),
+                                            QStringLiteral("--size"),
+                                            QStringLiteral("1000"),
+                                            QStringLiteral("--checksum"),
+                                            route,
+                                            source};
+        const TCliRun first = RunCli(splitArguments);
+        VERIFY_EXIT(first, 0);
+
+        QStringList arguments;
+        QString target; // the file that already exists
+        QByteArray before, after;
+        if (command == QLatin1String("split")) {
+            // The same name with other bytes meets the pieces of the first split.
+            WriteTestFile(source, replacement);
+            arguments = splitArguments;
+            target = dir + PieceName(QStringLiteral("databin"), 2);
+            before = original.mid(1000, 1000);
+            after = replacement.mid(1000, 1000);
+        } else {
+            const QString outputDir = TestEnvironment().NewFolder(QStringLiteral("output"));
+            target = outputDir + QStringLiteral("data.bin");
+            WriteTestFile(target, replacement);
+            arguments = {QStringLiteral("join"), route, dir + QStringLiteral("databin.qvx"),
+                         outputDir};
+            before = replacement;
+            after = original;
+        }
+        if (yes)
+            arguments.insert(1, QStringLiteral("--yes"));
+        const QByteArray descriptorBefore = ReadTestFile(dir + QStringLiteral("databin.qvx"));
+
+        const TCliRun run = RunCli(arguments);
+        if (yes) {
+            VERIFY_EXIT(run, 0);
+            QVERIFY2(run.err.endsWith((command == QLatin1String("split") ? QStringLiteral("Split")
+                                                                         : QStringLiteral("Join")) +
+                                      QStringLiteral(": Executed.\n")),
+                     qPrintable(run.err));
+            QVERIFY(ReadTestFile(target) == after);
+            if (command == QLatin1String("split"))
+                QCOMPARE(ReadTestFile(dir + QStringLiteral("databin.qvx")),
+                         DescriptorBytes(QStringLiteral("databin"), QStringLiteral("data.bin"), 3,
+                                         ZlibCrc(replacement)));
+        } else {
+            VERIFY_EXIT(run, 1);
+            QVERIFY2(run.err.endsWith(QStringLiteral("Tessaloom: Canceled by user!\n")),
+                     qPrintable(run.err));
+            QVERIFY(ReadTestFile(target) == before);
+            QCOMPARE(ReadTestFile(dir + QStringLiteral("databin.qvx")), descriptorBefore);
+            for (int i = 1; i <= 3; ++i)
+                QVERIFY(ReadTestFile(dir + PieceName(QStringLiteral("databin"), i)) ==
+                        original.mid((i - 1) * 1000, 1000));
+        }
+    }
+
+    void changedPiece_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("checksum");
+        for (const char* route : {"--direct", "--via-temp"})
+            for (bool checksum : {true, false})
+                QTest::addRow("%s %s", route, checksum ? "with checksum" : "without checksum")
+                    << QString::fromLatin1(route) << checksum;
+    }
+
+    void changedPiece() {
+        QFETCH(QString, route);
+        QFETCH(bool, checksum);
+        QByteArray content = RandomBytes(3500, 31);
+        QStringList options = {QStringLiteral("--size"), QStringLiteral("1000"), route};
+        if (checksum)
+            options << QStringLiteral("--checksum");
+        const QString set = SplitFresh(QStringLiteral("c.bin"), content, options);
+        QVERIFY(!set.isEmpty());
+        const QString piece = set + PieceName(QStringLiteral("cbin"), 3);
+        QByteArray changed = ReadTestFile(piece);
+        QCOMPARE(changed.size(), 1000);
+        changed[417] = char(changed[417] ^ 0x20);
+        content[2417] = changed[417];
+        WriteTestFile(piece, changed);
+
+        const QString outputDir = TestEnvironment().NewFolder(QStringLiteral("output"));
+        const TCliRun run =
+            RunCli({QStringLiteral("join"), route, set + QStringLiteral("cbin.qvx"), outputDir});
+        if (checksum) {
+            VERIFY_EXIT(run, 3);
+            QCOMPARE(run.err, QStringLiteral("Compare checksum: Invalid checksum!\n"));
+            // The joined bytes are kept on both routes.
+            QVERIFY(ReadTestFile(outputDir + QStringLiteral("c.bin")) == content);
+        } else {
+            VERIFY_EXIT(run, 0);
+            QCOMPARE(run.err, QStringLiteral("Join: Executed.\n"));
+            QVERIFY(ReadTestFile(outputDir + QStringLiteral("c.bin")) == content);
+        }
+    }
+
+    void missingPiece_data() {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("direct") << "--direct";
+        QTest::newRow("via temp") << "--via-temp";
+    }
+
+    void missingPiece() {
+        QFETCH(QString, route);
+        const QString set = SplitFresh(
+            QStringLiteral("m.bin"), RandomBytes(2500, 41),
+            {QStringLiteral("--size"), QStringLiteral("1000"), QStringLiteral("--checksum")});
+        QVERIFY(!set.isEmpty());
+        const QString missing = set + PieceName(QStringLiteral("mbin"), 2);
+        QVERIFY(QFile::remove(missing));
+        const QString outputDir = TestEnvironment().NewFolder(QStringLiteral("output"));
+        const TCliRun run =
+            RunCli({QStringLiteral("join"), route, set + QStringLiteral("mbin.qvx"), outputDir});
+        VERIFY_EXIT(run, 1);
+        QCOMPARE(run.err, QStringLiteral("Choose a file: ") + missing +
+                              QStringLiteral("\nTessaloom: Canceled by user!\n"));
+        if (route == QLatin1String("--via-temp"))
+            QCOMPARE(Listing(outputDir), QStringList());
+    }
+
+    void hostileDescriptor_data() {
+        QTest::addColumn<QByteArray>("baseName");
+        QTest::addColumn<QByteArray>("sourceName");
+        QTest::addColumn<QString>("route");
+        for (const char* route : {"--direct", "--via-temp"}) {
+            auto row = [route](const char* name, QByteArray base, QByteArray source) {
+                QTest::addRow("%s %s", name, route) << base << source << QString::fromLatin1(route);
+            };
+            row("source up a folder", "x", "../escaped");
+            row("source two folders up", "x", "../../escaped");
+            row("absolute source", "x", "@ABS@");
+            row("source in a subfolder", "x", "a/b");
+            row("empty source", "x", "");
+            row("source ..", "x", "..");
+            row("base ..", "..", "ok.bin");
+            row("empty base", "", "ok.bin");
+            row("base in a subfolder", "../x", "ok.bin");
+        }
+    }
+
+    // A descriptor from elsewhere must not make the join write outside the destination.
+    void hostileDescriptor() {
+        QFETCH(QByteArray, baseName);
+        QFETCH(QByteArray, sourceName);
+        QFETCH(QString, route);
+        const QString container = TestEnvironment().NewFolder(QStringLiteral("hostile"));
+        const QString set = container + QStringLiteral("set/");
+        const QString destination = container + QStringLiteral("destination/");
+        const QString workingDir = container + QStringLiteral("cwd/");
+        QVERIFY(QDir().mkpath(destination) && QDir().mkpath(workingDir));
+        sourceName.replace("@ABS@", (container + QStringLiteral("absolute")).toUtf8());
+        const QString descriptor = set + QStringLiteral("x.qvx");
+        WriteTestFile(descriptor, baseName + "\r\n" + sourceName + "\r\n1\r\n0\r\n95\r\n");
+        // The piece the descriptor names is there, so only the names can stop the join.
+        WriteTestFile(set + QString::fromUtf8(baseName) + QStringLiteral(".1__"), "piece");
+        const QString parent = QFileInfo(container + QStringLiteral("..")).canonicalFilePath();
+        const QStringList parentBefore = QDir(parent).entryList(QDir::AllEntries | QDir::Hidden);
+        const QStringList before = Listing(container);
+
+        const TCliRun run =
+            RunCli({QStringLiteral("join"), route, descriptor, destination}, workingDir);
+        VERIFY_EXIT(run, 1);
+        QCOMPARE(run.err, QStringLiteral("Error: Invalid File: ") + descriptor + QLatin1Char('\n'));
+        QCOMPARE(Listing(container), before);
+        QCOMPARE(QDir(parent).entryList(QDir::AllEntries | QDir::Hidden), parentBefore);
+    }
+
+    void refusedSourceName_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("batch");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("reason");
+        for (const char* route : {"--direct", "--via-temp"}) {
+            QTest::addRow("line break %s", route)
+                << "a\nb.txt" << false << QString::fromLatin1(route) << "holds a line break";
+            QTest::addRow("double quote with batch %s", route)
+                << "say \"hi\".txt" << true << QString::fromLatin1(route)
+                << "cannot be written to a batch file";
+        }
+    }
+
+    // A name the set could not store stops the split before the first piece.
+    void refusedSourceName() {
+        QFETCH(QString, name);
+        QFETCH(bool, batch);
+        QFETCH(QString, route);
+        QFETCH(QString, reason);
+        const QString source = TestEnvironment().NewFolder(QStringLiteral("source")) + name;
+        WriteTestFile(source, RandomBytes(3000, 51));
+        const QString destination = TestEnvironment().NewFolder(QStringLiteral("set"));
+        QStringList arguments = {QStringLiteral("split"),
+                                 QStringLiteral("--size"),
+                                 QStringLiteral("1000"),
+                                 route,
+                                 source,
+                                 destination};
+        if (batch)
+            arguments.insert(1, QStringLiteral("--batch"));
+        const TCliRun run = RunCli(arguments);
+        VERIFY_EXIT(run, 1);
+        QVERIFY2(run.err.startsWith(QStringLiteral("Error: The name \"")) &&
+                     run.err.contains(reason) && !run.err.contains(QStringLiteral("Executed")),
+                 qPrintable(run.err));
+        QCOMPARE(Listing(destination), QStringList());
+    }
+
+    void unusualNameRoundTrip_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("double quote") << QStringLiteral("say \"hi\".txt");
+        QTest::newRow("Cyrillic and CJK") << QString::fromUtf8("Отчёт 報告.tar.gz");
+        QTest::newRow("leading dashes and blanks") << QStringLiteral("--  odd name .bin");
+    }
+
+    void unusualNameRoundTrip() {
+        QFETCH(QString, name);
+        const QByteArray content = RandomBytes(2100, 61);
+        const QString set =
+            SplitFresh(name, content,
+                       {QStringLiteral("--size"), QStringLiteral("1K"),
+                        QStringLiteral("--checksum"), QStringLiteral("--via-temp")});
+        QVERIFY(!set.isEmpty());
+        const QString base = QString(name).remove(QLatin1Char('.'));
+        const QString descriptor = set + base + QStringLiteral(".qvx");
+        QCOMPARE(ReadTestFile(descriptor), DescriptorBytes(base, name, 3, ZlibCrc(content)));
+        QCOMPARE(QFileInfo(set + PieceName(base, 3)).size(), 52);
+
+        const QString outputDir = TestEnvironment().NewFolder(QStringLiteral("joined"));
+        const TCliRun run = RunCli({QStringLiteral("join"), QStringLiteral("--direct"),
+                                    QStringLiteral("--"), base + QStringLiteral(".qvx"), outputDir},
+                                   set);
+        VERIFY_EXIT(run, 0);
+        QCOMPARE(Listing(outputDir), QStringList{name + QStringLiteral(" 2100")});
+        QVERIFY(ReadTestFile(outputDir + name) == content);
+    }
+
+    void info_data() {
+        QTest::addColumn<bool>("checksum");
+        QTest::addColumn<bool>("highBit"); // the stored decimal is negative
+        QTest::addColumn<int>("removedPiece");
+        QTest::newRow("checksum with a leading zero digit") << true << false << 0;
+        QTest::newRow("checksum with the high bit") << true << true << 0;
+        QTest::newRow("no checksum") << false << false << 0;
+        QTest::newRow("piece missing") << true << true << 2;
+    }
+
+    void info() {
+        QFETCH(bool, checksum);
+        QFETCH(bool, highBit);
+        QFETCH(int, removedPiece);
+        const QByteArray content = ContentWithCrc(2500, [highBit](quint32 crc) {
+            return highBit ? crc >= 0x80000000u : crc < 0x10000000u;
+        });
+        QStringList options = {QStringLiteral("--size"), QStringLiteral("1K")};
+        if (checksum)
+            options << QStringLiteral("--checksum");
+        const QString set = SplitFresh(QStringLiteral("f.bin"), content, options);
+        QVERIFY(!set.isEmpty());
+        if (removedPiece)
+            QVERIFY(QFile::remove(set + PieceName(QStringLiteral("fbin"), removedPiece)));
+
+        const TCliRun run = RunCli({QStringLiteral("info"), set + QStringLiteral("fbin.qvx")});
+        VERIFY_EXIT(run, removedPiece ? 1 : 0);
+        QStringList expectedLines = {
+            QStringLiteral("Source name:\\s+f\\.bin"),
+            QStringLiteral("Pieces:\\s+3"),
+            QStringLiteral("Checksum:\\s+") +
+                (checksum ? Hex8(ZlibCrc(content)) : QStringLiteral("none")),
+        };
+        const qint64 sizes[] = {1024, 1024, 452};
+        for (int i = 1; i <= 3; ++i)
+            expectedLines << QStringLiteral("\\s+fbin\\.%1__\\s+").arg(i) +
+                                 (i == removedPiece ? QStringLiteral("missing")
+                                                    : QStringLiteral("%1 bytes").arg(sizes[i - 1]));
+        for (const QString& line : expectedLines)
+            QVERIFY2(run.out.contains(QRegularExpression(QLatin1Char('^') + line + QLatin1Char('$'),
+                                                         QRegularExpression::MultilineOption)),
+                     qPrintable(line + QStringLiteral(" not in:\n") + run.out));
+        QCOMPARE(run.out.count(QStringLiteral("missing")), removedPiece ? 1 : 0);
+    }
+
+    void crc32OfFiles() {
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("crc"));
+        // Longer than the program's read buffer, so the register carries across reads.
+        const QByteArray large = RandomBytes(3 * 1024 * 1024 + 17, 71);
+        const QByteArray leadingZero =
+            ContentWithCrc(100, [](quint32 crc) { return crc < 0x10000000u; });
+        WriteTestFile(dir + QStringLiteral("large.bin"), large);
+        WriteTestFile(dir + QStringLiteral("empty"), QByteArray());
+        WriteTestFile(dir + QString::fromUtf8("zero first ü.bin"), leadingZero);
+        const QString expected = Hex8(ZlibCrc(large)) + QStringLiteral("  large.bin\n") +
+                                 QStringLiteral("00000000  empty\n") + Hex8(ZlibCrc(leadingZero)) +
+                                 QString::fromUtf8("  zero first ü.bin\n");
+        QVERIFY(expected.startsWith(Hex8(ZlibCrc(large))) &&
+                Hex8(ZlibCrc(leadingZero)).startsWith(QLatin1Char('0')));
+
+        const TCliRun all = RunCli({QStringLiteral("crc32"), QStringLiteral("large.bin"),
+                                    QStringLiteral("empty"), QString::fromUtf8("zero first ü.bin")},
+                                   dir);
+        VERIFY_EXIT(all, 0);
+        QCOMPARE(all.out, expected);
+        QCOMPARE(all.err, QString());
+
+        const TCliRun withMissing = RunCli({QStringLiteral("crc32"), QStringLiteral("large.bin"),
+                                            QStringLiteral("gone.bin"), QStringLiteral("empty"),
+                                            QString::fromUtf8("zero first ü.bin")},
+                                           dir);
+        VERIFY_EXIT(withMissing, 1);
+        QCOMPARE(withMissing.out, expected);
+        QVERIFY2(withMissing.err.startsWith(QStringLiteral("Error: gone.bin: ")) &&
+                     withMissing.err.count(QLatin1Char('\n')) == 1,
+                 qPrintable(withMissing.err));
+    }
+
+    // The Language setting reaches the program: its messages come from the German pack.
+    void germanMessages() {
+        WriteSettings("Language=100\n");
+        LoadLanguage(100);
+        const QString splitCaption = LangText(121).remove(QLatin1Char('&'));
+        const QString joinCaption = LangText(122).remove(QLatin1Char('&'));
+        const QString executed = LangText(179);
+        LoadLanguage(200);
+        QVERIFY(!executed.isEmpty() && executed != QLatin1String("Executed."));
+
+        const QByteArray content = RandomBytes(2500, 81);
+        const QString source =
+            TestEnvironment().NewFolder(QStringLiteral("german")) + QStringLiteral("g.bin");
+        WriteTestFile(source, content);
+        const TCliRun split = RunCli(
+            {QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("1K"), source});
+        const QString output = TestEnvironment().NewFolder(QStringLiteral("joined"));
+        const TCliRun join =
+            RunCli({QStringLiteral("join"), QFileInfo(source).path() + QStringLiteral("/gbin.qvx"),
+                    output});
+        WriteSettings("Language=200\n");
+        VERIFY_EXIT(split, 0);
+        QCOMPARE(split.err, splitCaption + QStringLiteral(": ") + executed + QLatin1Char('\n'));
+        VERIFY_EXIT(join, 0);
+        QCOMPARE(join.err, joinCaption + QStringLiteral(": ") + executed + QLatin1Char('\n'));
+    }
+
+    void noProgressWithoutTerminal_data() {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("direct") << "--direct";
+        QTest::newRow("via temp") << "--via-temp";
+    }
+
+    // stderr is a pipe here, so a long copy prints its result line and nothing else.
+    void noProgressWithoutTerminal() {
+        QFETCH(QString, route);
+        const QByteArray content = RandomBytes(6 * 1024 * 1024 + 5, 91);
+        const QString source =
+            TestEnvironment().NewFolder(QStringLiteral("progress")) + QStringLiteral("big.bin");
+        WriteTestFile(source, content);
+        const TCliRun split = RunCli({QStringLiteral("split"), QStringLiteral("--size"),
+                                      QStringLiteral("2M"), route, source});
+        VERIFY_EXIT(split, 0);
+        const QString output = TestEnvironment().NewFolder(QStringLiteral("joined"));
+        const TCliRun join =
+            RunCli({QStringLiteral("join"), route,
+                    QFileInfo(source).path() + QStringLiteral("/bigbin.qvx"), output});
+        VERIFY_EXIT(join, 0);
+        for (const TCliRun* run : {&split, &join})
+            QVERIFY2(!run->err.contains(QLatin1Char('\r')) && !run->err.contains(QLatin1Char('%')),
+                     qPrintable(run->err));
+        QCOMPARE(split.err, QStringLiteral("Split: Executed.\n"));
+        QCOMPARE(join.err, QStringLiteral("Join: Executed.\n"));
+        QVERIFY(ReadTestFile(output + QStringLiteral("big.bin")) == content);
+    }
+};
+
+TESSALOOM_TEST_MAIN(TestCli, QCoreApplication)
+
+#include "tst_cli.moc"
