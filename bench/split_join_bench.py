@@ -6,7 +6,10 @@ Run by hand after a build (never by CI):
         [--rounds 5] [--work DIR] [--memory-sizes-mib 1024,4096]
 
 The source file is made once with random bytes and read once so that it sits in the page
-cache; every timed command then reads from memory and writes to the same filesystem. Prints the
+cache; every timed command then reads from memory and writes to the same filesystem. On a
+virtual machine the disk's writeback makes times jump; a tmpfs work folder (as root:
+mount -t tmpfs -o size=12g tmpfs /mnt/bench, then --work /mnt/bench) measures the programs
+rather than the disk. Prints the
 median of each command, the ratios the targets are stated in, and the peak resident memory of
 split for each source size (from wait4's ru_maxrss).
 """
@@ -75,10 +78,13 @@ def main():
     run([cli, "split", "--direct", "--checksum", "--size", piece, source,
          os.path.join(work, "setc")], env)
 
+    outputs = []
+
     def out(name):
         path = os.path.join(work, name)
         clean(path)
         os.makedirs(path)
+        outputs.append(path)
         return path
 
     cases = {
@@ -104,9 +110,11 @@ def main():
     times = {name: [] for name in cases}
     for _ in range(args.rounds):
         for name, argv in cases.items():
-            command = argv()  # clears that command's output folder
+            command = argv()  # makes that command's output folder afresh
             seconds, _ = run(command, env)
             times[name].append(seconds)
+            while outputs:  # keeps a tmpfs work folder small
+                clean(outputs.pop())
     median = {name: statistics.median(values) for name, values in times.items()}
 
     print(f"\n{args.size_mib} MiB source, {args.rounds} rounds, medians in seconds")
@@ -127,12 +135,16 @@ def main():
         limit = "" if target is None else f"<= {target}"
         print(f"  {name:32s} {value:7.2f}  {limit:8s} {verdict}")
 
+    for folder in ("set", "setc"):
+        clean(os.path.join(work, folder))
+    os.remove(source)
     print("\npeak resident memory of split --checksum --direct")
     for mib in [int(x) for x in args.memory_sizes_mib.split(",") if x]:
         path = os.path.join(work, f"mem{mib}.bin")
         make_source(path, mib)
         _, rss = run([cli, "split", "--direct", "--checksum", "--size", "1G", path, out("mem")], env)
         os.remove(path)
+        clean(outputs.pop())
         print(f"  {mib:6d} MiB source: {rss / 1024:7.1f} MiB")
     if not args.work:
         clean(work)
