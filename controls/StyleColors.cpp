@@ -164,8 +164,12 @@ void PaintParentBackground(QWidget* control, QPainter& painter) {
     QWidget* parent = control->parentWidget();
     if (!parent)
         return;
+    // render() puts the top-left of the source region at the target offset.
+    const QRegion under = QRegion(control->geometry()) & parent->rect();
+    if (under.isEmpty())
+        return;
     painter.save();
-    parent->render(&painter, -control->pos(), QRegion(control->geometry()) & parent->rect(),
+    parent->render(&painter, under.boundingRect().topLeft() - control->pos(), under,
                    QWidget::DrawWindowBackground);
     painter.restore();
 }
@@ -184,7 +188,7 @@ void PaintUnderlyingControls(QWidget* control, QPainter& painter) {
             continue;
         painter.save();
         const QRect overlap = sibling->geometry() & control->geometry();
-        sibling->render(&painter, sibling->pos() - control->pos(),
+        sibling->render(&painter, overlap.topLeft() - control->pos(),
                         QRegion(overlap.translated(-sibling->pos())),
                         QWidget::DrawWindowBackground | QWidget::DrawChildren);
         painter.restore();

@@ -1,0 +1,254 @@
+#include "controls/SpeedButtonBase.h"
+
+#include "base/AnsiCodePage.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionToolButton>
+
+namespace {
+// One-pixel frame: `topLeft` along the top and left edges, `bottomRight` along the others.
+void Edge(QPainter& painter, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), topLeft);
+    painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), topLeft);
+    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
+    painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
+}
+} // namespace
+
+QImage GlyphWithTransparency(const QImage& glyph) {
+    if (glyph.isNull() || glyph.width() == 0 || glyph.height() == 0)
+        return {};
+    QImage keyed = glyph.convertToFormat(QImage::Format_ARGB32);
+    const QRgb transparent = keyed.pixel(0, keyed.height() - 1) | 0xFF000000u;
+    for (int y = 0; y < keyed.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+        for (int x = 0; x < keyed.width(); ++x)
+            if ((line[x] | 0xFF000000u) == transparent)
+                line[x] = 0;
+    }
+    return keyed;
+}
+
+TVxSpeedButtonBase::TVxSpeedButtonBase(QWidget* owner)
+    : QToolButton(owner), languageSet_([this](const TLanguageSet& set) { ApplyLanguageSet(set); }) {
+    // A speed button is clicked, never tabbed to; the size is the classic speed button's.
+    setFocusPolicy(Qt::NoFocus);
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    resize(23, 22);
+    connect(this, &QAbstractButton::toggled, this, [this](bool down) {
+        if (down)
+            ReleaseGroupSiblings();
+    });
+    WatchParent();
+}
+
+void TVxSpeedButtonBase::Loaded() {
+    languageSet_.ApplyToOwner();
+}
+
+void TVxSpeedButtonBase::SetLanguageSet(const TLanguageSet& other) {
+    if (&other != &languageSet_)
+        languageSet_.Assign(other);
+}
+
+void TVxSpeedButtonBase::ApplyLanguageSet(const TLanguageSet& set) {
+    setText(FromAnsi(set.ActiveCaption()));
+    setToolTip(FromAnsi(set.ActiveHint()));
+}
+
+void TVxSpeedButtonBase::SetGlyph(const QImage& glyph) {
+    glyph_ = glyph;
+    transparentGlyph_ = GlyphWithTransparency(glyph);
+    // The icon serves the Qt style when it draws the button.
+    setIcon(transparentGlyph_.isNull() ? QIcon() : QIcon(QPixmap::fromImage(transparentGlyph_)));
+    if (!transparentGlyph_.isNull())
+        setIconSize(transparentGlyph_.size());
+    update();
+}
+
+void TVxSpeedButtonBase::SetFlat(bool flat) {
+    setAutoRaise(flat);
+    update();
+}
+
+void TVxSpeedButtonBase::SetGroupIndex(int index) {
+    if (index == groupIndex_)
+        return;
+    groupIndex_ = index;
+    setCheckable(index != 0);
+    if (index == 0)
+        setChecked(false);
+    else if (isChecked())
+        ReleaseGroupSiblings();
+}
+
+void TVxSpeedButtonBase::SetDown(bool down) {
+    // Only a grouped button stays down; the down button of a group without AllowAllUp comes
+    // up only when another one goes down.
+    if (groupIndex_ == 0 || down == isChecked() || (!down && !allowAllUp_))
+        return;
+    setChecked(down);
+}
+
+void TVxSpeedButtonBase::nextCheckState() {
+    if (isChecked() && !allowAllUp_)
+        return;
+    QToolButton::nextCheckState();
+}
+
+void TVxSpeedButtonBase::ReleaseGroupSiblings() {
+    if (groupIndex_ == 0 || !parentWidget())
+        return;
+    const auto siblings =
+        parentWidget()->findChildren<TVxSpeedButtonBase*>(Qt::FindDirectChildrenOnly);
+    for (TVxSpeedButtonBase* sibling : siblings)
+        if (sibling != this && sibling->groupIndex_ == groupIndex_)
+            sibling->setChecked(false);
+}
+
+void TVxSpeedButtonBase::SetAlign(TAlign align) {
+    if (align == align_)
+        return;
+    align_ = align;
+    AlignSpeedButtons(parentWidget());
+}
+
+TVxSpeedButtonBase::TButtonState TVxSpeedButtonBase::State() const {
+    if (!isEnabled())
+        return TButtonState::Disabled;
+    if (isDown())
+        return TButtonState::Down;
+    return isChecked() ? TButtonState::Exclusive : TButtonState::Up;
+}
+
+QRect TVxSpeedButtonBase::PaintFrame(QPainter& painter, bool themed) {
+    QRect r = rect();
+    const TButtonState state = State();
+    const bool sunk = state == TButtonState::Down || state == TButtonState::Exclusive;
+    const bool framed = !Flat() || sunk || (mouseInControl_ && isEnabled());
+    if (themed) {
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        if (mouseInControl_ && isEnabled())
+            option.state |= QStyle::State_MouseOver;
+        if (framed)
+            style()->drawPrimitive(QStyle::PE_PanelButtonTool, &option, &painter, this);
+        const int inset = Flat() ? 1 : 2;
+        return r.adjusted(inset, inset, -inset, -inset);
+    }
+    const QPalette& colors = palette();
+    if (Flat()) {
+        if (framed) {
+            if (sunk)
+                Edge(painter, r, colors.color(QPalette::Dark), colors.color(QPalette::Light));
+            else
+                Edge(painter, r, colors.color(QPalette::Light), colors.color(QPalette::Dark));
+        }
+        return r.adjusted(1, 1, -1, -1);
+    }
+    // The classic push-button frame: two pixels, filled with the button colour.
+    if (sunk) {
+        Edge(painter, r, colors.color(QPalette::Shadow), colors.color(QPalette::Shadow));
+        Edge(painter, r.adjusted(1, 1, -1, -1), colors.color(QPalette::Dark),
+             colors.color(QPalette::Dark));
+    } else {
+        Edge(painter, r, colors.color(QPalette::Light), colors.color(QPalette::Shadow));
+        Edge(painter, r.adjusted(1, 1, -1, -1), colors.color(QPalette::Midlight),
+             colors.color(QPalette::Dark));
+    }
+    r.adjust(2, 2, -2, -2);
+    painter.fillRect(r, colors.color(QPalette::Button));
+    return r;
+}
+
+void TVxSpeedButtonBase::enterEvent(QEnterEvent* event) {
+    QToolButton::enterEvent(event);
+    mouseInControl_ = true;
+    update();
+}
+
+void TVxSpeedButtonBase::leaveEvent(QEvent* event) {
+    QToolButton::leaveEvent(event);
+    mouseInControl_ = false;
+    update();
+}
+
+bool TVxSpeedButtonBase::event(QEvent* event) {
+    const bool handled = QToolButton::event(event);
+    switch (event->type()) {
+    case QEvent::ParentChange:
+        WatchParent();
+        AlignSpeedButtons(parentWidget());
+        break;
+    case QEvent::Resize:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        if (align_ != TAlign::alNone)
+            AlignSpeedButtons(parentWidget());
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+bool TVxSpeedButtonBase::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watchedParent_ && event->type() == QEvent::Resize && align_ != TAlign::alNone)
+        AlignSpeedButtons(watchedParent_);
+    return QToolButton::eventFilter(watched, event);
+}
+
+void TVxSpeedButtonBase::WatchParent() {
+    if (watchedParent_ == parentWidget())
+        return;
+    if (watchedParent_)
+        watchedParent_->removeEventFilter(this);
+    watchedParent_ = parentWidget();
+    if (watchedParent_)
+        watchedParent_->installEventFilter(this);
+}
+
+void AlignSpeedButtons(QWidget* parent) {
+    // Placing one button resizes it, which asks for the whole layout again.
+    static bool aligning = false;
+    if (!parent || aligning)
+        return;
+    aligning = true;
+    QRect room = parent->contentsRect();
+    const auto buttons = parent->findChildren<TVxSpeedButtonBase*>(Qt::FindDirectChildrenOnly);
+    for (TAlign kind :
+         {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient}) {
+        for (TVxSpeedButtonBase* button : buttons) {
+            if (button->Align() != kind || !button->isVisibleTo(parent))
+                continue;
+            const int w = button->width(), h = button->height();
+            switch (kind) {
+            case TAlign::alTop:
+                button->setGeometry(room.left(), room.top(), qMax(0, room.width()), h);
+                room.setTop(room.top() + h);
+                break;
+            case TAlign::alBottom:
+                button->setGeometry(room.left(), room.bottom() + 1 - h, qMax(0, room.width()), h);
+                room.setBottom(room.bottom() - h);
+                break;
+            case TAlign::alLeft:
+                button->setGeometry(room.left(), room.top(), w, qMax(0, room.height()));
+                room.setLeft(room.left() + w);
+                break;
+            case TAlign::alRight:
+                button->setGeometry(room.right() + 1 - w, room.top(), w, qMax(0, room.height()));
+                room.setRight(room.right() - w);
+                break;
+            case TAlign::alClient:
+                button->setGeometry(room.left(), room.top(), qMax(0, room.width()),
+                                    qMax(0, room.height()));
+                break;
+            case TAlign::alNone:
+                break;
+            }
+        }
+    }
+    aligning = false;
+}

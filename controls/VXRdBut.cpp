@@ -1,0 +1,4 @@
+#include "controls/VXRdBut.h"
+
+TVXRdBut::TVXRdBut(QWidget* owner)
+    : TVXGlyphToggle<QRadioButton>(QStringLiteral(":/images/VXRDBUT.bmp"), true, false, owner) {}
