@@ -258,10 +258,13 @@ void TVxXPForm::Loaded() {
     if (watchedParent_)
         setGeometry(watchedParent_->rect());
     LayOut();
-    if (std::optional<QRegion> region = BuildWindowRegion()) {
-        QWidget* owner = window();
-        owner->setMask(region->translated(mapTo(owner, QPoint(0, 0))));
-    }
+    // The shape goes to the widget the frame fills: the window itself in the program, a plain
+    // holder when frames are shown side by side.
+    QWidget* owner = parentWidget();
+    if (!owner)
+        return;
+    if (std::optional<QRegion> region = BuildWindowRegion())
+        owner->setMask(region->translated(pos()));
 }
 
 void TVxXPForm::showEvent(QShowEvent* event) {
