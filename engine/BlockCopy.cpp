@@ -95,6 +95,7 @@ public:
             const qint64 total = sourceStart + destinationEnd <= sourceSize
                                      ? destinationEnd
                                      : sourceSize - sourceStart;
+            progress_->SetBytes(0, total);
             std::unique_ptr<char[]> buffer;
             bool kernelCopy = !checksum_;
             qint64 sourcePosition = sourceStart;
