@@ -45,23 +45,6 @@ QString NewTemporaryPath(const QString& dir, QRandomGenerator& random) {
 }
 
 namespace {
-// Deletes the temporary file on every way out.
-class TTemporaryFile {
-public:
-    explicit TTemporaryFile(QString path) : path_(std::move(path)) {}
-    ~TTemporaryFile() {
-        file.Close();
-        DeleteFileQuietly(path_);
-    }
-    TTemporaryFile(const TTemporaryFile&) = delete;
-    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
-    const QString& Path() const { return path_; }
-    TWorkFile file;
-
-private:
-    QString path_;
-};
-
 // Puts the finished temporary file in place. A failure while a file sits at the target asks
 // the replace question again, so only the user's Cancel ends the repetition.
 bool CopyStep(TUserPort& port, const QString& temporary, const QString& target) {
@@ -80,6 +63,59 @@ bool CopyStep(TUserPort& port, const QString& temporary, const QString& target) 
             return false;
     }
 }
+
+// The one temporary path of an operation. Each use creates the file exclusively (asking about
+// anything in the way) and ends by moving it into place; only a file this operation created
+// and still holds is deleted, on every way out, so a name freed by a move is never touched.
+class TTemporaryFile {
+public:
+    explicit TTemporaryFile(QString path) : path_(std::move(path)) {}
+    ~TTemporaryFile() {
+        file.Close();
+        Discard();
+    }
+    TTemporaryFile(const TTemporaryFile&) = delete;
+    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+    const QString& Path() const { return path_; }
+
+    // Creates the file into `into` (`file` when omitted); false after telling the user.
+    bool Create(TUserPort& port, qint64 requiredBytes, TWorkFile* into = nullptr) {
+        QString path = path_;
+        owned_ = OpenWorkFile(port, into ? *into : file, path, TWorkFileMode::New, requiredBytes);
+        return owned_;
+    }
+    // Creates the file empty and closed, for writers that open it by name.
+    bool CreateClosed(TUserPort& port) {
+        const bool created = Create(port, 0);
+        file.Close();
+        return created;
+    }
+    // Moves the closed file to `target` with the copy step's questions.
+    bool MoveTo(TUserPort& port, const QString& target) {
+        if (!CopyStep(port, path_, target))
+            return false;
+        owned_ = false;
+        return true;
+    }
+    // Moves it once, without the copy step's repetition.
+    bool MoveOnceTo(TUserPort& port, const QString& target) {
+        bool aborted = false;
+        if (!ShellFileOperation(port, path_, target, TShellOperation::Move, 0, aborted))
+            return false;
+        owned_ = false;
+        return true;
+    }
+    void Discard() {
+        if (owned_)
+            DeleteFileQuietly(path_);
+        owned_ = false;
+    }
+    TWorkFile file;
+
+private:
+    QString path_;
+    bool owned_ = false;
+};
 } // namespace
 
 void SplitFileViaTemp(TUserPort& port, const QString& sourcePath, const QString& destinationDir,
@@ -94,34 +130,27 @@ void SplitFileViaTemp(TUserPort& port, const QString& sourcePath, const QString&
     std::uint32_t crc = 0xFFFFFFFFu;
     const bool split = CopyPieces(
         port, source, pieceSize, checksum, pieces, crc,
-        [&](qint32, TWorkFile& piece) {
-            QString path = temporary.Path();
-            return OpenWorkFile(port, piece, path, TWorkFileMode::New, pieceSize);
-        },
+        [&](qint32, TWorkFile& piece) { return temporary.Create(port, pieceSize, &piece); },
         [&](qint32 n) {
-            if (!CopyStep(port, temporary.Path(),
-                          destinationDir + set.BaseName + PieceExtension(n, set.FillChar)))
-                return false;
-            DeleteFileQuietly(temporary.Path());
-            return true;
+            return temporary.MoveTo(port, destinationDir + set.BaseName +
+                                              PieceExtension(n, set.FillChar));
         });
     if (!split)
         return;
     const std::uint32_t finalChecksum = checksum ? crc ^ 0xFFFFFFFFu : 0;
 
+    if (!temporary.CreateClosed(port))
+        return;
     WriteDescriptor(set.BaseName, start.sourceName, pieces, finalChecksum, set.FillChar,
                     temporary.Path());
-    if (!CopyStep(port, temporary.Path(), destinationDir + set.BaseName + DescriptorExtension))
+    if (!temporary.MoveTo(port, destinationDir + set.BaseName + DescriptorExtension))
         return;
-    DeleteFileQuietly(temporary.Path());
     if (batch) {
-        WriteBatchFile(set.BaseName, start.sourceName, pieces, set.FillChar, temporary.Path());
-        bool aborted = false;
-        if (!ShellFileOperation(port, temporary.Path(),
-                                destinationDir + set.BaseName + QStringLiteral(".bat"),
-                                TShellOperation::Move, 0, aborted))
+        if (!temporary.CreateClosed(port))
             return;
-        DeleteFileQuietly(temporary.Path());
+        WriteBatchFile(set.BaseName, start.sourceName, pieces, set.FillChar, temporary.Path());
+        if (!temporary.MoveOnceTo(port, destinationDir + set.BaseName + QStringLiteral(".bat")))
+            return;
     }
     ShowExecuted(port, 121);
 }
@@ -129,8 +158,7 @@ void SplitFileViaTemp(TUserPort& port, const QString& sourcePath, const QString&
 void JoinFilesViaTemp(TUserPort& port, const QString& descriptorPath,
                       const QString& destinationDir) {
     TTemporaryFile temporary(NewTemporaryPath(WorkingDirectory()));
-    QString path = temporary.Path();
-    if (!OpenWorkFile(port, temporary.file, path, TWorkFileMode::New, 0))
+    if (!temporary.Create(port, 0))
         return;
     PieceSetDescriptor set;
     if (!ReadJoinDescriptor(port, descriptorPath, set))
@@ -143,7 +171,7 @@ void JoinFilesViaTemp(TUserPort& port, const QString& descriptorPath,
     // on the direct route, but the join ends without the completion message.
     const bool accepted = !compare || ChecksumAccepted(port, set, crc);
     temporary.file.Close();
-    if (!CopyStep(port, temporary.Path(), destinationDir + set.SourceName) || !accepted)
+    if (!temporary.MoveTo(port, destinationDir + set.SourceName) || !accepted)
         return;
     ShowExecuted(port, 122);
 }

@@ -394,6 +394,32 @@ private slots:
         QVERIFY(!QFile::exists(dir + "victim"));
     }
 
+    // Once a piece has been moved into place its temporary name is free again; whatever
+    // appears there meanwhile belongs to someone else and survives the stop.
+    void foreignFileAtTheFreedTemporaryNameSurvives() {
+        const QString work = TestEnvironment().NewFolder();
+        const QString scratch = TestEnvironment().NewFolder(QStringLiteral("scratch"));
+        WriteStringSetting(SettingName::StandartTempPath, scratch);
+        WriteTestFile(work + "two.bin", RandomBytes(2000, 8));
+        QString temporaryName;
+        TScriptedUserPort port;
+        port.onProgress = [&](int) {
+            if (temporaryName.isEmpty())
+                temporaryName = QDir(scratch).entryList(QDir::Files).value(0);
+        };
+        port.onProcessMessages = [&](int) {
+            if (!temporaryName.isEmpty() && Entries(work + "out/").size() == 1 &&
+                !QFile::exists(scratch + temporaryName))
+                WriteTestFile(scratch + temporaryName, "not ours");
+        };
+        port.Then(MsgAnswer::Cancel);
+        SplitFileViaTemp(port, work + "two.bin", work + "out/", false, 1000, false);
+        QVERIFY(!temporaryName.isEmpty());
+        QCOMPARE(port.events.first().text, Question(scratch + temporaryName));
+        QCOMPARE(ReadTestFile(scratch + temporaryName), QByteArray("not ours"));
+        QCOMPARE(Entries(work + "out/"), QStringList{"twobin.1__"});
+    }
+
     // A dangling link where a new file goes is asked about like a file, never written through.
     void danglingLinkAtTargetIsNotFollowed() {
         const QString work = TestEnvironment().NewFolder();

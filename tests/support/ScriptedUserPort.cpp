@@ -99,6 +99,8 @@ int TScriptedUserPort::ConfirmReplace(const QString& target) {
 
 void TScriptedUserPort::ProcessMessages() {
     ++processMessagesCalls;
+    if (onProcessMessages)
+        onProcessMessages(processMessagesCalls);
 }
 
 QStringList TScriptedUserPort::Messages() const {

@@ -58,6 +58,8 @@ public:
     int processMessagesCalls = 0;
     // Runs at each update of a progress window with its number of updates so far.
     std::function<void(int)> onProgress;
+    // Runs whenever pending events are processed, with the number of such calls so far.
+    std::function<void(int)> onProcessMessages;
     // The file dialog's last filter, pattern and default extension.
     QString lastFilterName, lastFilterPattern, lastDefaultExt, lastChooseStart;
 
