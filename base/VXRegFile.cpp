@@ -1,5 +1,7 @@
 #include "base/VXRegFile.h"
 
+#include "base/VXIniFile.h"
+
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -121,9 +123,14 @@ QString RegReadString(const QString& machine, TRootKey, const QString& keyPath, 
     const auto value = ReadValue(machine, keyPath, name);
     if (!value)
         return defaultValue;
-    // An unquoted value with commas comes back as a list; join it again.
-    if (value->typeId() == QMetaType::QStringList)
-        return value->toStringList().join(QStringLiteral(", "));
+    // QSettings turns an unquoted value with commas (as a hand edit leaves it) into a list;
+    // the line's own text is the value then.
+    if (value->typeId() == QMetaType::QStringList) {
+        const auto where = Locate(machine, keyPath);
+        const QString section = where->group.isEmpty() ? QStringLiteral("General") : where->group;
+        const QString raw = IniReadString(section, name, QString(), where->file);
+        return QString::fromUtf8(raw.toLatin1());
+    }
     return value->toString();
 }
 

@@ -45,7 +45,8 @@ const char kUsage[] =
     "  --batch          also write a .bat file that joins the pieces on Windows\n"
     "  --new-dir        put the set into a new folder named after the source\n"
     "  --to-a           split onto drive A: (the DriveA setting, /media/floppy/ by\n"
-    "                   default), asking for the next disk when one is full\n"
+    "                   default), which must have a medium mounted; with --direct\n"
+    "                   each piece waits for a disk with room for it\n"
     "Split and join options:\n"
     "  --direct         write straight into DESTDIR\n"
     "  --via-temp       build every file in the temporary directory first\n"
@@ -213,6 +214,11 @@ int Split(const QStringList& args) {
     }
     if (*options.size == 0) {
         port.MsgBox(LangText(178), caption, MsgFlags::WarningOk);
+        return CliExit::Stopped;
+    }
+    // Drive A: is a mount point; without a medium in, its empty folder is no disk to fill.
+    if (options.toA && !IsMountPoint(DriveAPath())) {
+        port.MsgBox(SystemErrorText(ENOMEDIUM), QStringLiteral("Error"), MsgFlags::ErrorOk);
         return CliExit::Stopped;
     }
     const bool viaTemp = options.viaTemp.value_or(ReadUseStandartTempPathSetting());

@@ -106,6 +106,13 @@ void InstallInterruptHandler() {
 TTerminalUserPort::TTerminalUserPort(bool assumeYes)
     : assumeYes_(assumeYes), interactive_(::isatty(STDIN_FILENO) == 1) {}
 
+bool TTerminalUserPort::AutoYes(const QString& question) {
+    if (!assumeYes_ || autoYesGiven_.contains(question))
+        return false;
+    autoYesGiven_ << question;
+    return true;
+}
+
 bool TTerminalUserPort::SawMessage(const QString& text, const QString& caption) const {
     return said_.contains(caption + QChar(0) + text);
 }
@@ -154,7 +161,8 @@ int TTerminalUserPort::MsgBox(const QString& text, const QString& caption, int f
     }
     if (!interactive_) {
         // Only the delete question has Yes, No and Cancel.
-        if (assumeYes_ && buttons.answers.contains(Yes) && buttons.answers.contains(Cancel))
+        if (buttons.answers.contains(Yes) && buttons.answers.contains(Cancel) &&
+            AutoYes(caption + QChar(0) + text))
             return Yes;
         return buttons.answers.contains(Cancel) ? Cancel : buttons.answers.last();
     }
@@ -187,7 +195,7 @@ std::unique_ptr<TProgressWindow> TTerminalUserPort::OpenProgress(const QString& 
 
 int TTerminalUserPort::ConfirmDelete(const QString& path) {
     if (!interactive_)
-        return assumeYes_ ? MsgAnswer::Yes : MsgAnswer::No;
+        return AutoYes(QStringLiteral("delete") + QChar(0) + path) ? MsgAnswer::Yes : MsgAnswer::No;
     return Ask(QStringLiteral("Delete %1 permanently? [y]es, [n]o? ").arg(path), "yn") == 0
                ? MsgAnswer::Yes
                : MsgAnswer::No;
@@ -195,7 +203,8 @@ int TTerminalUserPort::ConfirmDelete(const QString& path) {
 
 int TTerminalUserPort::ConfirmReplace(const QString& target) {
     if (!interactive_)
-        return assumeYes_ ? MsgAnswer::Yes : MsgAnswer::Cancel;
+        return AutoYes(QStringLiteral("replace") + QChar(0) + target) ? MsgAnswer::Yes
+                                                                      : MsgAnswer::Cancel;
     switch (Ask(QStringLiteral("Replace %1? [y]es, [n]o, [c]ancel? ").arg(target), "ync")) {
     case 0:
         return MsgAnswer::Yes;

@@ -29,7 +29,12 @@ private:
     // index, or -1 at the end of input.
     int Ask(const QString& prompt, const QString& choices);
 
+    // Without a terminal --yes says Yes once per question: a question that comes back means
+    // the Yes did not help (a write-protected disk, say), and then the answer is Cancel.
+    bool AutoYes(const QString& question);
+
     bool assumeYes_;
+    QStringList autoYesGiven_;
     bool interactive_;
     QStringList said_;
 };

@@ -84,7 +84,7 @@ int CopyContents(const QString& source, const QString& target) {
 
 bool FileExistsAt(const QString& path) {
     struct stat info {};
-    return ::stat(Native(path).constData(), &info) == 0 && !S_ISDIR(info.st_mode);
+    return ::stat(Native(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool EntryExistsAt(const QString& path) {
@@ -154,6 +154,8 @@ QString VolumeRootOf(const QString& path) {
         struct stat info {};
         if (::stat(Native(existing).constData(), &info) == 0)
             break;
+        if (existing == QLatin1String("/"))
+            return {};
         const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'), existing.size() - 2);
         existing = slash < 0 ? QString() : existing.left(slash + 1);
     }
@@ -164,6 +166,17 @@ QString VolumeRootOf(const QString& path) {
         return {};
     const QString root = storage.rootPath();
     return root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+}
+
+bool IsMountPoint(const QString& dir) {
+    QString path = dir;
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    struct stat info {};
+    if (::stat(Native(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    const QStorageInfo storage(path);
+    return storage.isValid() && storage.rootPath() == path;
 }
 
 qint64 VolumeFreeBytes(const QString& root) {

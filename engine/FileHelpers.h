@@ -25,13 +25,18 @@ qint64 FileSizeOf(const QString& path);
 // existing folder); empty when none can be found.
 QString VolumeRootOf(const QString& path);
 
+// Whether a filesystem is mounted right at `dir` (a drive with its medium in).
+bool IsMountPoint(const QString& dir);
+
 // Free bytes of the filesystem mounted at `root` (all of them, not only the user's share);
 // -1 with errno set when the query fails.
 qint64 VolumeFreeBytes(const QString& root);
 
-// Whether a non-folder entry exists at `path`: FileExistsAt follows symlinks, EntryExistsAt
-// counts a symlink itself (dangling or not) as present.
+// Whether a file to read exists at `path`: a regular file, symlinks followed. Folders,
+// pipes and devices do not count (a pipe would block the reader for ever).
 bool FileExistsAt(const QString& path);
+// Whether anything but a folder sits at `path`, a symlink itself (dangling or not) included:
+// a new file must not go there.
 bool EntryExistsAt(const QString& path);
 
 // Creates every missing folder of `dir`; 0 on success, else the errno of the failing step.

@@ -279,8 +279,10 @@ bool CreateShellLink(const QString& linkFilePath, const QString& targetPath,
                      const QString& arguments, quint16 /*hotKey*/, int /*showCommand*/,
                      const QString& iconPath, int /*iconIndex*/) {
     QString path = linkFilePath;
+    // "Tessaloom.lnk" must not become Tessaloom.desktop, the file type's own entry, which
+    // lives in the same folder.
     if (path.endsWith(QStringLiteral(".lnk"), Qt::CaseInsensitive))
-        path = path.chopped(4) + QStringLiteral(".desktop");
+        path = path.chopped(4) + QStringLiteral("-sendto.desktop");
     const QString name =
         description.isEmpty() ? QFileInfo(targetPath).completeBaseName() : description;
     TDesktopEntryKeys entry{

@@ -34,7 +34,8 @@ bool RegisterFileType(const QString& extension, const QString& commandProgramPat
                       const QString& iconPath, const QString& typeName,
                       const QString& typeDescription);
 
-// Writes a desktop entry at `linkFilePath` (".lnk" becomes ".desktop") that file managers offer
+// Writes a desktop entry at `linkFilePath` (".lnk" becomes "-sendto.desktop", so that a link
+// named after the program never replaces the file type's entry) that file managers offer
 // under "Open With" for any file, without making it the default for anything. It runs
 // targetPath with `arguments` (split like a command line) and the chosen files, in
 // workingDirectory. hotKey, showCommand and iconIndex have no meaning here and are ignored.

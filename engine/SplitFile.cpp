@@ -29,7 +29,7 @@ void SplitFile(TUserPort& port, const QString& sourcePath, const QString& destin
                bool checksum, qint64 pieceSize, bool batch) {
     TWorkFile source;
     TSplitStart start;
-    if (!BeginSplit(port, source, sourcePath, batch, start))
+    if (!BeginSplit(port, source, sourcePath, pieceSize, batch, start))
         return;
     const PieceSetDescriptor& set = start.set;
     if (!EnsureDirectory(port, destinationDir))

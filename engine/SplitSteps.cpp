@@ -11,8 +11,14 @@
 #include "engine/WorkFile.h"
 #include "i18n/Language.h"
 
-bool BeginSplit(TUserPort& port, TWorkFile& source, const QString& sourcePath, bool batch,
-                TSplitStart& start) {
+bool BeginSplit(TUserPort& port, TWorkFile& source, const QString& sourcePath, qint64 pieceSize,
+                bool batch, TSplitStart& start) {
+    // The start action refuses this already; pieces of nothing would never end.
+    if (pieceSize < 1) {
+        port.MsgBox(LangText(178), RemoveChars(LangText(121), QStringLiteral("&")),
+                    MsgFlags::WarningOk);
+        return false;
+    }
     start.sourcePath = sourcePath;
     if (!OpenWorkFile(port, source, start.sourcePath, TWorkFileMode::Existing))
         return false;

@@ -20,9 +20,10 @@ struct TSplitStart {
 
 // Opens the source (the user may pick another file) and works out the names. Returns false
 // after telling the user, also when a name cannot be stored in the descriptor (or in the
-// batch file when one is wanted), before anything is written.
-bool BeginSplit(TUserPort& port, TWorkFile& source, const QString& sourcePath, bool batch,
-                TSplitStart& start);
+// batch file when one is wanted) and for a piece size below 1 byte, before anything is
+// written.
+bool BeginSplit(TUserPort& port, TWorkFile& source, const QString& sourcePath, qint64 pieceSize,
+                bool batch, TSplitStart& start);
 
 // Cuts the open source into pieces of `pieceSize` bytes, numbering them in `pieces` and folding
 // them into `crcRegister` when `checksum`. `openPiece` opens the file that receives piece n;

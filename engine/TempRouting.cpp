@@ -122,7 +122,7 @@ void SplitFileViaTemp(TUserPort& port, const QString& sourcePath, const QString&
                       bool checksum, qint64 pieceSize, bool batch) {
     TWorkFile source;
     TSplitStart start;
-    if (!BeginSplit(port, source, sourcePath, batch, start))
+    if (!BeginSplit(port, source, sourcePath, pieceSize, batch, start))
         return;
     const PieceSetDescriptor& set = start.set;
     TTemporaryFile temporary(NewTemporaryPath(WorkingDirectory()));

@@ -85,12 +85,18 @@ QString ExtensionOf(const QString& path) {
 // Opens and locks; raises EAppError with errno when the system refuses.
 int OpenLocked(const QString& path, TWorkFileMode mode) {
     const QByteArray native = path.toUtf8();
+    // Non-blocking, so that a pipe swapped in after the existence test cannot hang the open.
     const int fd = mode == TWorkFileMode::Existing
-                       ? ::open(native.constData(), O_RDONLY | O_CLOEXEC)
+                       ? ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
                        : ::open(native.constData(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         throw EAppError(SystemErrorText(errno), errno);
+    struct stat info {};
+    if (mode == TWorkFileMode::Existing && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
+        throw EAppError(SystemErrorText(ENXIO), ENXIO);
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);

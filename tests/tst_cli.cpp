@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <functional>
+#include <sys/mount.h>
 #include <zlib.h>
 
 namespace {
@@ -740,6 +741,65 @@ private slots:
         QCOMPARE(split.err, splitCaption + QStringLiteral(": ") + executed + QLatin1Char('\n'));
         VERIFY_EXIT(join, 0);
         QCOMPARE(join.err, joinCaption + QStringLiteral(": ") + executed + QLatin1Char('\n'));
+    }
+
+    // --yes says Yes once per question: when deleting or replacing fails (a read-only disk),
+    // the question that comes back is answered Cancel instead of looping for ever.
+    void yesOnAReadOnlyDiskEnds_data() {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("direct") << "--direct";
+        QTest::newRow("via temp") << "--via-temp";
+    }
+    void yesOnAReadOnlyDiskEnds() {
+        QFETCH(QString, route);
+        const QString disk = TestEnvironment().NewFolder(QStringLiteral("readonly"));
+        const QByteArray mountPoint = QFile::encodeName(disk);
+        if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=1m") != 0)
+            QSKIP("mounting a tmpfs is not allowed here");
+        const QString source =
+            TestEnvironment().NewFolder(QStringLiteral("src")) + QStringLiteral("r.bin");
+        WriteTestFile(source, "old set");
+        const TCliRun first =
+            RunCli({QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("3"),
+                    QStringLiteral("--direct"), source, disk});
+        VERIFY_EXIT(first, 0);
+        const bool readOnly =
+            ::mount(nullptr, mountPoint.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        const TCliRun run = RunCli({QStringLiteral("split"), QStringLiteral("--yes"), route,
+                                    QStringLiteral("--size"), QStringLiteral("3"), source, disk});
+        ::umount2(mountPoint.constData(), MNT_DETACH);
+        QVERIFY(readOnly);
+        VERIFY_EXIT(run, 1);
+        QVERIFY2(run.err.endsWith(QStringLiteral("Tessaloom: Canceled by user!\n")),
+                 qPrintable(run.err));
+        QCOMPARE(run.err.count(QStringLiteral("Read-only file system")), 1);
+    }
+
+    // Split to A: needs a medium mounted at the DriveA folder.
+    void toDriveA() {
+        const QString drive = TestEnvironment().NewFolder(QStringLiteral("floppy"));
+        WriteSettings("Language=200\nDriveA=" + drive.toUtf8() + "\n");
+        const QString source =
+            TestEnvironment().NewFolder(QStringLiteral("src")) + QStringLiteral("a.bin");
+        WriteTestFile(source, "to the floppy");
+        const QStringList split = {QStringLiteral("split"),    QStringLiteral("--to-a"),
+                                   QStringLiteral("--direct"), QStringLiteral("--size"),
+                                   QStringLiteral("1K"),       source};
+        const TCliRun empty = RunCli(split);
+        VERIFY_EXIT(empty, 1);
+        QCOMPARE(empty.err, QStringLiteral("Error: No medium found\n"));
+        QVERIFY(QDir(drive).isEmpty());
+        const QByteArray mountPoint = QFile::encodeName(drive);
+        if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=1m") != 0) {
+            WriteSettings("Language=200\n");
+            QSKIP("mounting a tmpfs is not allowed here");
+        }
+        const TCliRun inserted = RunCli(split);
+        const QStringList written = QDir(drive).entryList(QDir::Files);
+        ::umount2(mountPoint.constData(), MNT_DETACH);
+        WriteSettings("Language=200\n");
+        VERIFY_EXIT(inserted, 0);
+        QCOMPARE(written, (QStringList{QStringLiteral("abin.1__"), QStringLiteral("abin.qvx")}));
     }
 
     void noProgressWithoutTerminal_data() {

@@ -99,6 +99,15 @@ private slots:
         QCOMPARE(ReadMediaSetting(), integer >= 0 && integer <= 7 ? integer : 0);
     }
 
+    // A value edited by hand keeps its commas and spaces exactly.
+    void handEditedTextWithCommas() {
+        WriteTestFile(file_, "[General]\nDriveA=/media/fl,op, y\nUser1=1,2\n");
+        QCOMPARE(DriveAPath(), QStringLiteral("/media/fl,op, y/"));
+        QCOMPARE(ReadUserSizeSetting(1), QStringLiteral("1,2"));
+        QVERIFY(WriteStringSetting(SettingName::InitialDir, QStringLiteral("/a,b/")));
+        QCOMPARE(ReadInitialDirSetting(), QStringLiteral("/a,b/"));
+    }
+
     void otherKeysAndMachinesAreRefused() {
         QCOMPARE(RegReadInteger(kNone, HKEY_CURRENT_USER, QStringLiteral("Hardware\\X"), "a", 5),
                  5);

@@ -316,7 +316,7 @@ private slots:
             entry = SpecialFolderPath(ShellFolder::SendTo) + QStringLiteral("tessaloom-send.lnk");
             QVERIFY(CreateShellLink(entry, program, workingDir, "Tessaloom",
                                     "--send-to \"two words\"", 0, 1, program, 0));
-            entry.replace(QStringLiteral(".lnk"), QStringLiteral(".desktop"));
+            entry.replace(QStringLiteral(".lnk"), QStringLiteral("-sendto.desktop"));
             expected << QDir(workingDir).canonicalPath() << "--send-to"
                      << "two words" << files;
         } else {
@@ -421,7 +421,7 @@ private slots:
         QVERIFY(CreateShellLink(folder + QStringLiteral("tessaloom-send.lnk"),
                                 "/opt/My Apps/tessaloom", "/srv/work", "Tessaloom 100%", "-s", 0, 1,
                                 "/opt/My Apps/tessaloom.png", 0));
-        const QString entry = folder + QStringLiteral("tessaloom-send.desktop");
+        const QString entry = folder + QStringLiteral("tessaloom-send-sendto.desktop");
         QVERIFY(!QFile::exists(folder + QStringLiteral("tessaloom-send.lnk")));
         VerifyValidDesktopEntry(entry);
         const QMap<QString, QString> keys = DesktopEntryKeys(entry);
@@ -433,6 +433,17 @@ private slots:
         QCOMPARE(keys.value("MimeType"), QStringLiteral("application/octet-stream;"));
         QCOMPARE(keys.value("NoDisplay"), QStringLiteral("false"));
         QVERIFY(!ReadTestFile(MimeAppsListPath()).contains("tessaloom-send"));
+    }
+
+    // Start-up writes both, the link named after the program: neither replaces the other.
+    void linkNamedAfterTheProgramKeepsTheFileTypeEntry() {
+        QVERIFY(RegisterTessaloom(QStringLiteral("/opt/tessaloom")));
+        const QString folder = SpecialFolderPath(ShellFolder::SendTo);
+        const QByteArray fileTypeEntry = ReadTestFile(folder + QStringLiteral("Tessaloom.desktop"));
+        QVERIFY(CreateShellLink(folder + QStringLiteral("Tessaloom.lnk"), "/opt/tessaloom", "/opt",
+                                "Tessaloom", QString(), 0, 0, "/opt/tessaloom", 0));
+        QCOMPARE(ReadTestFile(folder + QStringLiteral("Tessaloom.desktop")), fileTypeEntry);
+        QVERIFY(QFile::exists(folder + QStringLiteral("Tessaloom-sendto.desktop")));
     }
 
     void specialFolders_data() {

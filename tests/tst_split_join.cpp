@@ -14,6 +14,7 @@
 #include <QFile>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -418,6 +419,28 @@ private slots:
         QCOMPARE(port.events.first().text, Question(scratch + temporaryName));
         QCOMPARE(ReadTestFile(scratch + temporaryName), QByteArray("not ours"));
         QCOMPARE(Entries(work + "out/"), QStringList{"twobin.1__"});
+    }
+
+    // A pipe is no file to read: it would block the copy for ever.
+    void pipeAsSourceIsAskedForAgain() {
+        const QString work = TestEnvironment().NewFolder();
+        QVERIFY(::mkfifo(QFile::encodeName(work + "pipe").constData(), 0600) == 0);
+        TScriptedUserPort port;
+        port.ThenChoose(QString());
+        SplitFile(port, work + "pipe", work + "out/", false, 10, false);
+        QCOMPARE(port.events.first().kind, TKind::ChooseFile);
+        QCOMPARE(port.Messages(), QStringList{ApplicationTitle() + "|Canceled by user!|16"});
+    }
+
+    void pieceSizeBelowOneByteIsRefused() {
+        const QString work = TestEnvironment().NewFolder();
+        WriteTestFile(work + "z.txt", "abc");
+        for (bool viaTemp : {false, true}) {
+            TScriptedUserPort port;
+            Split(port, viaTemp, work + "z.txt", work + "out/", false, 0);
+            QCOMPARE(port.Messages(), QStringList{"Split|Min. 1 Byte.|48"});
+        }
+        QVERIFY(!QDir(work + "out").exists());
     }
 
     // A dangling link where a new file goes is asked about like a file, never written through.
