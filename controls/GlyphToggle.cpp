@@ -61,7 +61,14 @@ TVXGlyphToggle<TButtonBase>::TVXGlyphToggle(const QString& glyphResource, bool f
 }
 
 template <class TButtonBase> void TVXGlyphToggle<TButtonBase>::Loaded() {
+    loaded_ = true;
     languageSet_.ApplyToOwner();
+}
+
+template <class TButtonBase> void TVXGlyphToggle<TButtonBase>::showEvent(QShowEvent* event) {
+    TButtonBase::showEvent(event);
+    if (!loaded_)
+        Loaded();
 }
 
 template <class TButtonBase>
@@ -218,6 +225,9 @@ template <class TButtonBase> bool TVXGlyphToggle<TButtonBase>::event(QEvent* eve
     const bool handled = TButtonBase::event(event);
     if (event->type() == QEvent::ParentChange)
         AdjustBounds();
+    // The desktop's look changed: the user's choice of a Qt style may have come or gone.
+    if (event->type() == QEvent::ThemeChange && ThemesActive() != themed_)
+        ThemeChanged(ThemesActive());
     return handled;
 }
 

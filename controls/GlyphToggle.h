@@ -33,7 +33,8 @@ int CheckMarkWidth(const QWidget* control);
 // focus looks, and OnChange, raised only when the user toggles the control.
 template <class TButtonBase> class TVXGlyphToggle : public TButtonBase {
 public:
-    // Called by the form builder once the properties are set: applies the language set.
+    // Called by the form builder once the properties are set, else at the first show:
+    // applies the language set.
     void Loaded();
 
     TLanguageSet& LanguageSet() { return languageSet_; }
@@ -59,7 +60,8 @@ public:
     QSize FittedSize() const;
 
     bool Themed() const { return themed_; }
-    // The desktop switched styles: true leaves the look to the Qt style (no glyph).
+    // The desktop switched styles: true leaves the look to the Qt style (no glyph). A
+    // QEvent::ThemeChange calls it with ThemesActive().
     void ThemeChanged(bool active);
 
     bool IsHot() const { return hot_; }
@@ -83,6 +85,7 @@ protected:
     void SetAutoSize(bool autoSize);
 
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
     void enterEvent(QEnterEvent* event) override;
@@ -109,6 +112,7 @@ private:
 
     const QImage glyphStrip_; // shares the pixels of the process-wide strip
     bool themed_;
+    bool loaded_ = false;
     bool hot_ = false;
     bool transparent_ = true;
     bool pressed_ = false;

@@ -45,7 +45,14 @@ TVxSpeedButtonBase::TVxSpeedButtonBase(QWidget* owner)
 }
 
 void TVxSpeedButtonBase::Loaded() {
+    loaded_ = true;
     languageSet_.ApplyToOwner();
+}
+
+void TVxSpeedButtonBase::showEvent(QShowEvent* event) {
+    QToolButton::showEvent(event);
+    if (!loaded_)
+        Loaded();
 }
 
 void TVxSpeedButtonBase::SetLanguageSet(const TLanguageSet& other) {

@@ -21,7 +21,8 @@ public:
     // Up, Disabled, Down (held by the mouse), Exclusive (stays down in its group).
     enum class TButtonState { Up, Disabled, Down, Exclusive };
 
-    // Called by the form builder once the properties are set: applies the language set.
+    // Called by the form builder once the properties are set, else at the first show:
+    // applies the language set.
     void Loaded();
 
     TLanguageSet& LanguageSet() { return languageSet_; }
@@ -59,6 +60,7 @@ protected:
     QRect PaintFrame(QPainter& painter, bool themed);
 
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void nextCheckState() override;
@@ -73,6 +75,7 @@ private:
     QImage transparentGlyph_;
     int groupIndex_ = 0;
     bool allowAllUp_ = false;
+    bool loaded_ = false;
     bool mouseInControl_ = false;
     TAlign align_ = TAlign::alNone;
     QWidget* watchedParent_ = nullptr;

@@ -3,6 +3,7 @@
 #include "controls/TitleArtwork.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPainter>
 #include <QPalette>
 #include <QWidget>
@@ -86,14 +87,34 @@ QRgb MapPixel(QRgb pixel, int scheme) {
 
 std::optional<bool> gThemesActive;
 
+// The arguments the process was started with. QApplication takes "-style" out of the list
+// that QCoreApplication::arguments() reports, so the kernel's copy is read; the list Qt reports
+// serves where /proc is not mounted.
+QStringList StartArguments() {
+    QFile commandLine(QStringLiteral("/proc/self/cmdline"));
+    if (!commandLine.open(QIODevice::ReadOnly))
+        return QCoreApplication::arguments();
+    QStringList arguments;
+    for (const QByteArray& argument : commandLine.readAll().split('\0'))
+        arguments << QString::fromLocal8Bit(argument);
+    if (!arguments.isEmpty() && arguments.last().isEmpty())
+        arguments.removeLast(); // after the terminating zero
+    return arguments.isEmpty() ? QCoreApplication::arguments() : arguments;
+}
+
 bool StyleRequestedByUser() {
     if (!qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE"))
         return true;
-    for (const QString& argument : QCoreApplication::arguments())
-        if (argument == QLatin1String("-style") || argument == QLatin1String("--style") ||
-            argument.startsWith(QLatin1String("-style=")) ||
+    const QStringList arguments = StartArguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        // Qt takes a bare "-style" only with a name after it.
+        const bool bare =
+            argument == QLatin1String("-style") || argument == QLatin1String("--style");
+        if ((bare && i + 1 < arguments.size()) || argument.startsWith(QLatin1String("-style=")) ||
             argument.startsWith(QLatin1String("--style=")))
             return true;
+    }
     return false;
 }
 } // namespace

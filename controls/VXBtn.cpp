@@ -70,7 +70,22 @@ TVXBtn::TVXBtn(QWidget* owner)
 TVXBtn::~TVXBtn() = default;
 
 void TVXBtn::Loaded() {
+    loaded_ = true;
     languageSet_.ApplyToOwner();
+}
+
+void TVXBtn::showEvent(QShowEvent* event) {
+    QPushButton::showEvent(event);
+    if (!loaded_)
+        Loaded();
+}
+
+bool TVXBtn::event(QEvent* event) {
+    const bool handled = QPushButton::event(event);
+    // The desktop's look changed: the user's choice of a Qt style may have come or gone.
+    if (event->type() == QEvent::ThemeChange && ThemesActive() != xpThemeActive_)
+        ThemeChanged(ThemesActive());
+    return handled;
 }
 
 void TVXBtn::SetLanguageSet(const TLanguageSet& other) {
@@ -129,8 +144,14 @@ void TVXBtn::paintEvent(QPaintEvent* event) {
 
 void TVXBtn::PaintButtonFace() {
     const int w = width(), h = height();
-    if (faceBitmap_.size() != size())
-        faceBitmap_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    // At the screen's density, so that the caption stays as sharp as other text there; the
+    // face's shapes are laid out in the button's own pixels and scale with it.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (faceBitmap_.size() != pixels || faceBitmap_.devicePixelRatio() != ratio) {
+        faceBitmap_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        faceBitmap_.setDevicePixelRatio(ratio);
+    }
     if (faceBitmap_.isNull())
         return;
     if (text() != cachedCaption_) {

@@ -27,7 +27,8 @@ public:
     explicit TVXBtn(QWidget* owner = nullptr);
     ~TVXBtn() override;
 
-    // Called by the form builder once the properties are set: applies the language set.
+    // Called by the form builder once the properties are set, else at the first show:
+    // applies the language set.
     void Loaded();
 
     TLanguageSet& LanguageSet() { return languageSet_; }
@@ -42,6 +43,7 @@ public:
 
     bool XPThemeActive() const { return xpThemeActive_; }
     // The desktop switched styles: true hands the look to the Qt style, false paints the face.
+    // A QEvent::ThemeChange calls it with ThemesActive().
     void ThemeChanged(bool active);
 
     bool IsHot() const { return hot_; }
@@ -53,6 +55,8 @@ public:
     TNotifyEvent OnMouseLeave;
 
 protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -73,6 +77,7 @@ private:
     void PaintButtonFace();
 
     bool xpThemeActive_;
+    bool loaded_ = false;
     QString cachedCaption_;
     QString displayText_; // cachedCaption_ without "&", what the caption is measured by
     bool hot_ = false;

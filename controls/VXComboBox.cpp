@@ -151,7 +151,19 @@ TVXComboBox::~TVXComboBox() {
 }
 
 void TVXComboBox::Loaded() {
+    loaded_ = true;
     languageSet_.ApplyToOwner();
+}
+
+void TVXComboBox::showEvent(QShowEvent* event) {
+    QComboBox::showEvent(event);
+    if (!loaded_)
+        Loaded();
+}
+
+void TVXComboBox::SetLanguageSet(const TLanguageSet& other) {
+    if (&other != &languageSet_)
+        languageSet_.Assign(other);
 }
 
 void TVXComboBox::SetStyle(TComboBoxStyle style) {

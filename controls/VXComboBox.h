@@ -54,7 +54,8 @@ public:
     explicit TVXComboBox(QWidget* parent = nullptr);
     ~TVXComboBox() override;
 
-    // Runs once the form has set the properties: applies the language set.
+    // Runs once the form has set the properties (else at the first show): applies the
+    // language set.
     virtual void Loaded();
 
     // Starts as csDropDownList, like a plain QComboBox; every list of the program is a pick list.
@@ -74,6 +75,8 @@ public:
 
     TLanguageSet& LanguageSet() { return languageSet_; }
     const TLanguageSet& LanguageSet() const { return languageSet_; }
+    // Copies the other set's texts; the combo box keeps its own set.
+    void SetLanguageSet(const TLanguageSet& other);
 
     bool Themed() const { return themed_; }
     void SetThemed(bool themed);
@@ -111,6 +114,7 @@ protected:
 
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -138,6 +142,7 @@ private:
     QColor FieldColor() const;
 
     bool themed_;
+    bool loaded_ = false;
     bool hot_ = false;
     bool pressed_ = false;
     TComboBoxStyle style_ = csDropDownList;

@@ -37,8 +37,20 @@ TVXEdit::TVXEdit(QWidget* parent)
 TVXEdit::~TVXEdit() = default;
 
 void TVXEdit::Loaded() {
+    loaded_ = true;
     UpdateFrame();
     languageSet_.ApplyToOwner();
+}
+
+void TVXEdit::showEvent(QShowEvent* event) {
+    QLineEdit::showEvent(event);
+    if (!loaded_)
+        Loaded();
+}
+
+void TVXEdit::SetLanguageSet(const TLanguageSet& other) {
+    if (&other != &languageSet_)
+        languageSet_.Assign(other);
 }
 
 void TVXEdit::SetColorInBorder(TColor color) {

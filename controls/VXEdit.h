@@ -23,7 +23,8 @@ public:
     explicit TVXEdit(QWidget* parent = nullptr);
     ~TVXEdit() override;
 
-    // Runs once the form has set the properties: picks the frame and applies the language set.
+    // Runs once the form has set the properties (else at the first show): picks the frame and
+    // applies the language set.
     virtual void Loaded();
 
     TColor ColorInBorder() const { return colorInBorder_; }
@@ -41,6 +42,8 @@ public:
 
     TLanguageSet& LanguageSet() { return languageSet_; }
     const TLanguageSet& LanguageSet() const { return languageSet_; }
+    // Copies the other set's texts; the edit keeps its own set.
+    void SetLanguageSet(const TLanguageSet& other);
 
     // Whether the Qt style draws the look; changes when the visual style does.
     bool Themed() const { return themed_; }
@@ -63,6 +66,7 @@ protected:
     void SetExtraRightMargin(int pixels);
 
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -81,6 +85,7 @@ private:
     void Invalidate();
 
     bool themed_;
+    bool loaded_ = false;
     bool hot_ = false;
     bool pressed_ = false;
     bool numbersOnly_ = false;

@@ -38,7 +38,19 @@ TVXLabel::TVXLabel(QWidget* parent)
 TVXLabel::~TVXLabel() = default;
 
 void TVXLabel::Loaded() {
+    loaded_ = true;
     languageSet_.ApplyToOwner();
+}
+
+void TVXLabel::showEvent(QShowEvent* event) {
+    QLabel::showEvent(event);
+    if (!loaded_)
+        Loaded();
+}
+
+void TVXLabel::SetLanguageSet(const TLanguageSet& other) {
+    if (&other != &languageSet_)
+        languageSet_.Assign(other);
 }
 
 void TVXLabel::SetFileName(const QString& name) {

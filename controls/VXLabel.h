@@ -21,7 +21,8 @@ public:
     explicit TVXLabel(QWidget* parent = nullptr);
     ~TVXLabel() override;
 
-    // Runs once the form has set the properties: applies the language set.
+    // Runs once the form has set the properties (else at the first show): applies the
+    // language set.
     virtual void Loaded();
 
     // The whole path; the caption shows it shortened to the width the label has when the
@@ -37,6 +38,8 @@ public:
 
     TLanguageSet& LanguageSet() { return languageSet_; }
     const TLanguageSet& LanguageSet() const { return languageSet_; }
+    // Copies the other set's texts; the label keeps its own set.
+    void SetLanguageSet(const TLanguageSet& other);
 
     // `path` as it fits the label's width in its font.
     QString ShortenPath(const QString& path) const;
@@ -53,6 +56,7 @@ public:
     TNotifyEvent OnDblClick;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -63,6 +67,7 @@ private:
     void ApplyLanguageSet(const TLanguageSet& set);
 
     QString fileName_;
+    bool loaded_ = false;
     bool autoHover_ = false;
     TFontStyles hoverFontStyle_;
     TFontStyles savedFontStyle_;

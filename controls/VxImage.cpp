@@ -18,6 +18,7 @@ TVxImage::~TVxImage() {
 }
 
 void TVxImage::Loaded() {
+    loaded_ = true;
     if (!picture_.isNull() && picture_.format() != QImage::Format_RGB888)
         SetPicture(picture_.convertToFormat(QImage::Format_RGB888));
 }
@@ -138,6 +139,12 @@ void TVxImage::StepBack() {
     if (--imageIndex_ < 0)
         imageIndex_ = images_->Count() - 1;
     ShowCurrentImage();
+}
+
+void TVxImage::showEvent(QShowEvent* event) {
+    QLabel::showEvent(event);
+    if (!loaded_)
+        Loaded();
 }
 
 void TVxImage::enterEvent(QEnterEvent* event) {

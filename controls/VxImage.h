@@ -30,7 +30,8 @@ public:
     explicit TVxImage(QWidget* owner = nullptr);
     ~TVxImage() override;
 
-    // Called by the form builder once the properties are set: the picture becomes 24-bit.
+    // Called by the form builder once the properties are set, else at the first show: the
+    // picture becomes 24-bit.
     void Loaded();
 
     // Not owned; the control lets go of a list that is destroyed. Setting a list sizes the
@@ -74,6 +75,7 @@ public:
     TNotifyEvent OnClick;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -88,6 +90,7 @@ private:
     bool playBack_ = false;
     int imageIndex_ = -1;
     bool transparent_ = false;
+    bool loaded_ = false;
     bool leftPressed_ = false;
     TVXImageList* images_ = nullptr;
     QMetaObject::Connection changeLink_;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QProcess>
 #include <QSignalSpy>
 #include <memory>
 
@@ -410,6 +411,108 @@ private slots:
         loaded();
         QCOMPARE(control->text(), QStringLiteral("One"));
         QCOMPARE(control->toolTip(), QStringLiteral("First"));
+    }
+
+    // On a screen of two device pixels per pixel the face is drawn at that density. A face
+    // drawn at one pixel per pixel and scaled up is made of uniform 2 x 2 blocks; the caption
+    // drawn at the screen's density has edges inside them. The test program runs itself again
+    // with QT_SCALE_FACTOR=2 for this; in that child the function checks the face.
+    void faceDrawnAtTheScreensDensity() {
+        static const char* const child = "TESSALOOM_SCALED_CHILD";
+        if (!qEnvironmentVariableIsSet(child)) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+            environment.insert(QString::fromLatin1(child), QStringLiteral("1"));
+            QProcess scaled;
+            scaled.setProcessEnvironment(environment);
+            scaled.setProcessChannelMode(QProcess::MergedChannels);
+            scaled.start(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("faceDrawnAtTheScreensDensity")});
+            QVERIFY(scaled.waitForFinished(60000));
+            const QByteArray report = scaled.readAll();
+            QVERIFY2(scaled.exitStatus() == QProcess::NormalExit && scaled.exitCode() == 0,
+                     report.constData());
+            QVERIFY2(report.contains("PASS   : TestButtons::faceDrawnAtTheScreensDensity"),
+                     report.constData());
+            return;
+        }
+        TPanel panel;
+        TVXBtn* button = DialogButton(panel.window.get(), QStringLiteral("S&tart"));
+        panel.Show();
+        MoveAway(panel.window.get());
+        QCOMPARE(button->devicePixelRatioF(), 2.0);
+        const QImage face = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(face.size(), QSize(210, 54));
+        int finerThanOnePixel = 0;
+        for (int y = 0; y + 1 < face.height(); y += 2)
+            for (int x = 0; x + 1 < face.width(); x += 2) {
+                const QRgb corner = face.pixel(x, y);
+                if (face.pixel(x + 1, y) != corner || face.pixel(x, y + 1) != corner ||
+                    face.pixel(x + 1, y + 1) != corner)
+                    ++finerThanOnePixel;
+            }
+        QVERIFY(finerThanOnePixel > 0);
+        // The shapes still fall on the button's own pixels: the normal face's light pen.
+        QCOMPARE(At(face, 100, 4), 0xF0F8FCu);
+        QCOMPARE(At(face, 101, 5), 0xF0F8FCu);
+    }
+
+    // Without a form builder the first show loads the button; after the builder's Loaded the
+    // show keeps what code set since. Either way a later show loads nothing again.
+    void firstShowLoadsUnlessLoaded_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("loadedByBuilder");
+        const char* const names[] = {"push button", "speed button", "plain speed button"};
+        for (int kind = 0; kind < 3; ++kind) {
+            QTest::addRow("%s, only shown", names[kind]) << kind << false;
+            QTest::addRow("%s, loaded, then relabelled", names[kind]) << kind << true;
+        }
+    }
+    void firstShowLoadsUnlessLoaded() {
+        QFETCH(int, kind);
+        QFETCH(bool, loadedByBuilder);
+        QWidget window;
+        QAbstractButton* control = nullptr;
+        std::function<void()> loaded;
+        TLanguageSet fromForm;
+        fromForm.SetLang1Caption("From the set");
+        fromForm.SetLanguage(1);
+        if (kind == 0) {
+            auto* button = new TVXBtn(&window);
+            button->SetLanguageSet(fromForm);
+            control = button, loaded = [button] { button->Loaded(); };
+        } else {
+            TVxSpeedButtonBase* button =
+                kind == 1 ? static_cast<TVxSpeedButtonBase*>(new TVxSpeedBtn(&window))
+                          : new TVxSpeed2Btn(&window);
+            button->SetLanguageSet(fromForm);
+            control = button, loaded = [button] { button->Loaded(); };
+        }
+        QCOMPARE(control->text(), QString()); // the set is copied, not yet applied
+        if (loadedByBuilder) {
+            loaded();
+            control->setText(QStringLiteral("By code"));
+        }
+        window.show();
+        QCOMPARE(control->text(),
+                 loadedByBuilder ? QStringLiteral("By code") : QStringLiteral("From the set"));
+        control->setText(QStringLiteral("Later"));
+        window.hide();
+        window.show();
+        QCOMPARE(control->text(), QStringLiteral("Later"));
+    }
+
+    // The desktop's theme changed: the button asks again whether the user chose a Qt style.
+    void themeChangeRereadsTheStyleChoice() {
+        TVXBtn button;
+        QVERIFY(!button.XPThemeActive());
+        QEvent themeChange(QEvent::ThemeChange);
+        SetThemesActive(true);
+        QApplication::sendEvent(&button, &themeChange);
+        QVERIFY(button.XPThemeActive());
+        SetThemesActive(false);
+        QApplication::sendEvent(&button, &themeChange);
+        QVERIFY(!button.XPThemeActive());
     }
 
     // The speed button: frame, its Color inside, the glyph centred with its bottom-left

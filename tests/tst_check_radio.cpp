@@ -83,6 +83,7 @@ struct TToggle {
     }
     void SetTransparent(bool on) { check ? check->SetTransparent(on) : radio->SetTransparent(on); }
     void ThemeChanged(bool on) { check ? check->ThemeChanged(on) : radio->ThemeChanged(on); }
+    bool Themed() const { return check ? check->Themed() : radio->Themed(); }
     TNotifyEvent& OnChange() { return check ? check->OnChange : radio->OnChange; }
     const QString& Strip() const { return check ? CheckStrip : RadioStrip; }
 };
@@ -500,6 +501,55 @@ private slots:
         toggle.ThemeChanged(false);
         QCOMPARE(GlyphMismatch(Grab(toggle.widget), toggle.GlyphBox(), strip, 3, beneath),
                  QString());
+    }
+
+    // The desktop's theme changed: the control asks again whether the user chose a Qt style.
+    void themeChangeRereadsTheStyleChoice_data() { onChangeOnlyForTheUser_data(); }
+    void themeChangeRereadsTheStyleChoice() {
+        QFETCH(int, kind);
+        QWidget parent;
+        TToggle toggle(TKind(kind), &parent, QStringLiteral("&Option"));
+        QVERIFY(!toggle.Themed());
+        QEvent themeChange(QEvent::ThemeChange);
+        SetThemesActive(true);
+        QApplication::sendEvent(toggle.widget, &themeChange);
+        QVERIFY(toggle.Themed());
+        SetThemesActive(false);
+        QApplication::sendEvent(toggle.widget, &themeChange);
+        QVERIFY(!toggle.Themed());
+    }
+
+    // Without a form builder the first show loads the control, which then fits the set's
+    // caption; after the builder's Loaded the show keeps what code set since.
+    void firstShowLoadsUnlessLoaded_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("loadedByBuilder");
+        QTest::newRow("check box, only shown") << int(CheckBox) << false;
+        QTest::newRow("check box, loaded, then relabelled") << int(CheckBox) << true;
+        QTest::newRow("radio, only shown") << int(RadioButton) << false;
+        QTest::newRow("radio, loaded, then relabelled") << int(RadioButton) << true;
+    }
+    void firstShowLoadsUnlessLoaded() {
+        QFETCH(int, kind);
+        QFETCH(bool, loadedByBuilder);
+        QWidget window;
+        TToggle toggle(TKind(kind), &window, QStringLiteral("_"));
+        TLanguageSet fromForm;
+        fromForm.SetLang1Caption("Create &batch-file");
+        fromForm.SetLanguage(1);
+        toggle.SetLanguageSet(fromForm);
+        if (loadedByBuilder) {
+            toggle.Loaded();
+            toggle.SetText(QStringLiteral("By code"));
+        }
+        window.show();
+        QCOMPARE(toggle.widget->text(), loadedByBuilder ? QStringLiteral("By code")
+                                                        : QStringLiteral("Create &batch-file"));
+        QCOMPARE(toggle.widget->size(), toggle.FittedSize());
+        toggle.SetText(QStringLiteral("Later"));
+        window.hide();
+        window.show();
+        QCOMPARE(toggle.widget->text(), QStringLiteral("Later"));
     }
 
     // Language 1 and 2 switch caption (Windows-1252 bytes) and hint, and the control refits.

@@ -712,6 +712,78 @@ private slots:
         QCOMPARE(combo.count(), 2);
     }
 
+    // SetLanguageSet copies into the control's own set without applying it; the form's
+    // Loaded applies it, or, without a form builder, the first show does. After the builder's
+    // Loaded a show keeps what code set since, and a later show loads nothing again.
+    void firstShowLoadsUnlessLoaded_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("loadedByBuilder");
+        for (const char* kind : {"edit", "combo", "label"}) {
+            QTest::addRow("%s, only shown", kind) << QString::fromLatin1(kind) << false;
+            QTest::addRow("%s, loaded, then changed", kind) << QString::fromLatin1(kind) << true;
+        }
+    }
+    void firstShowLoadsUnlessLoaded() {
+        QFETCH(QString, kind);
+        QFETCH(bool, loadedByBuilder);
+        QWidget window;
+        QWidget* control = nullptr;
+        TLanguageSet* own = nullptr;
+        std::function<void(const TLanguageSet&)> assign;
+        std::function<void()> loaded;
+        std::function<void(const QString&)> setShown;
+        std::function<QString()> shown;
+        if (kind == u"combo") {
+            auto* combo = new TVXComboBox(&window);
+            combo->addItem(QStringLiteral("before"));
+            control = combo, own = &combo->LanguageSet();
+            assign = [combo](const TLanguageSet& set) { combo->SetLanguageSet(set); };
+            loaded = [combo] { combo->Loaded(); };
+            setShown = [combo](const QString& text) {
+                combo->clear();
+                combo->addItem(text);
+            };
+            shown = [combo] { return combo->itemText(0) + QString::number(combo->count()); };
+        } else if (kind == u"label") {
+            auto* label = new TVXLabel(&window);
+            label->setText(QStringLiteral("before"));
+            control = label, own = &label->LanguageSet();
+            assign = [label](const TLanguageSet& set) { label->SetLanguageSet(set); };
+            loaded = [label] { label->Loaded(); };
+            setShown = [label](const QString& text) { label->setText(text); };
+            shown = [label] { return label->text() + u'1'; };
+        } else {
+            auto* edit = new TVXEdit(&window);
+            edit->setText(QStringLiteral("before"));
+            control = edit, own = &edit->LanguageSet();
+            assign = [edit](const TLanguageSet& set) { edit->SetLanguageSet(set); };
+            loaded = [edit] { edit->Loaded(); };
+            setShown = [edit](const QString& text) { edit->setText(text); };
+            shown = [edit] { return edit->text() + u'1'; };
+        }
+        TLanguageSet fromForm;
+        fromForm.SetLang1Caption("From the set");
+        fromForm.SetLang1Hint("Hint");
+        fromForm.SetLanguage(1);
+        assign(fromForm);
+        assign(*own); // its own set: nothing to copy
+        QCOMPARE(own->Lang1Caption(), QByteArray("From the set"));
+        QCOMPARE(own->Language(), 1);
+        QCOMPARE(shown(), QStringLiteral("before1"));
+        if (loadedByBuilder) {
+            loaded();
+            setShown(QStringLiteral("By code"));
+        }
+        window.show();
+        QCOMPARE(shown(),
+                 loadedByBuilder ? QStringLiteral("By code1") : QStringLiteral("From the set1"));
+        QCOMPARE(control->toolTip(), QStringLiteral("Hint"));
+        setShown(QStringLiteral("Later"));
+        window.hide();
+        window.show();
+        QCOMPARE(shown(), QStringLiteral("Later1"));
+    }
+
     // --- flat borders ---------------------------------------------------------------------
 
     void flatBorderFollowsHotAndFocus_data() {

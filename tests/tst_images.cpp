@@ -277,6 +277,31 @@ private slots:
         QCOMPARE(image.ImageIndex(), 2);
     }
 
+    // Loaded makes the picture 24-bit; without a form builder the first show does. After the
+    // builder's Loaded the show keeps a picture that code set since.
+    void firstShowLoadsUnlessLoaded_data() {
+        QTest::addColumn<bool>("loadedByBuilder");
+        QTest::newRow("only shown") << false;
+        QTest::newRow("loaded, then given a picture") << true;
+    }
+    void firstShowLoadsUnlessLoaded() {
+        QFETCH(bool, loadedByBuilder);
+        QImage picture(4, 4, QImage::Format_ARGB32);
+        picture.fill(qRgb(10, 20, 30));
+        QWidget window;
+        auto* image = new TVxImage(&window);
+        image->SetPicture(picture);
+        if (loadedByBuilder) {
+            image->Loaded();
+            QCOMPARE(image->Picture().format(), QImage::Format_RGB888);
+            image->SetPicture(picture);
+        }
+        window.show();
+        QCOMPARE(image->Picture().format(),
+                 loadedByBuilder ? QImage::Format_ARGB32 : QImage::Format_RGB888);
+        QCOMPARE(image->Picture().pixel(1, 1), qRgb(10, 20, 30));
+    }
+
     void stepsWrapAtBothEnds_data() {
         QTest::addColumn<bool>("playBack");
         QTest::addColumn<QList<int>>("shown");

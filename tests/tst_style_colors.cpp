@@ -3,6 +3,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QProcess>
 
 class TestStyleColors : public QObject {
     Q_OBJECT
@@ -104,6 +105,47 @@ private slots:
         SetThemesActive(true);
         QVERIFY(ThemesActive());
         SetThemesActive(false);
+    }
+
+    // The user's choice as a fresh process sees it. QApplication removes "-style" from the
+    // arguments it passes on, so the test program runs itself again with the arguments under
+    // test; in that child this function only checks the verdict it was told to expect.
+    void styleChoiceOnTheCommandLine_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("styleOverride");
+        QTest::addColumn<bool>("themed");
+        QTest::newRow("no choice") << QStringList() << QString() << false;
+        QTest::newRow("-style NAME") << QStringList{"-style", "fusion"} << QString() << true;
+        QTest::newRow("-style=NAME") << QStringList{"-style=fusion"} << QString() << true;
+        QTest::newRow("--style NAME") << QStringList{"--style", "fusion"} << QString() << true;
+        QTest::newRow("QT_STYLE_OVERRIDE") << QStringList() << "fusion" << true;
+    }
+    void styleChoiceOnTheCommandLine() {
+        static const char* const expectation = "TESSALOOM_EXPECT_THEMES_ACTIVE";
+        if (qEnvironmentVariableIsSet(expectation)) {
+            QCOMPARE(ThemesActive(), qEnvironmentVariableIntValue(expectation) == 1);
+            return;
+        }
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, styleOverride);
+        QFETCH(bool, themed);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_STYLE_OVERRIDE"));
+        if (!styleOverride.isEmpty())
+            environment.insert(QStringLiteral("QT_STYLE_OVERRIDE"), styleOverride);
+        environment.insert(QString::fromLatin1(expectation), themed ? "1" : "0");
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    arguments << QStringLiteral("styleChoiceOnTheCommandLine:%1")
+                                     .arg(QString::fromLatin1(QTest::currentDataTag())));
+        QVERIFY(child.waitForFinished(60000));
+        const QByteArray report = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 report.constData());
+        QVERIFY2(report.contains("PASS   : TestStyleColors::styleChoiceOnTheCommandLine"),
+                 report.constData());
     }
 };
 
