@@ -4,6 +4,7 @@
 #include "controls/VxSpeed2Btn.h"
 #include "controls/VxSpeedBtn.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WidgetProbe.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -65,25 +66,8 @@ TVXBtn* DialogButton(QWidget* parent, const QString& caption = {}) {
     return button;
 }
 
-// Moves the pointer through the window system, as a real mouse does, so Qt sends the widgets
-// their enter and leave events. (Moving a widget's QCursor only enters and leaves windows.)
-void MouseTo(QWidget* widget, QPoint local) {
-    QWidget* window = widget->window();
-    QTest::mouseMove(window->windowHandle(), widget->mapTo(window, local));
-}
-void Hover(QWidget* widget) {
-    MouseTo(widget, widget->rect().center());
-}
-void MoveAway(QWidget* window) {
-    MouseTo(window, QPoint(window->width() - 3, 190));
-}
-
-// The control as it shows in its window, over whatever lies beneath it.
 QImage Grab(QWidget* widget) {
-    QWidget* window = widget->window();
-    return window->grab(QRect(widget->mapTo(window, QPoint()), widget->size()))
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
+    return GrabInWindow(widget, QImage::Format_RGB32);
 }
 
 // "hot": the pointer over the button; "pressed": the left button held down on it.

@@ -2,6 +2,7 @@
 #include "controls/VXChkBx.h"
 #include "controls/VXRdBut.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WidgetProbe.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -88,25 +89,8 @@ struct TToggle {
     const QString& Strip() const { return check ? CheckStrip : RadioStrip; }
 };
 
-// Moves the pointer through the window system, as a real mouse does, so Qt sends the widgets
-// their enter and leave events. (Moving a widget's QCursor only enters and leaves windows.)
-void MouseTo(QWidget* widget, QPoint local) {
-    QWidget* window = widget->window();
-    QTest::mouseMove(window->windowHandle(), widget->mapTo(window, local));
-}
-void Hover(QWidget* widget) {
-    MouseTo(widget, widget->rect().center());
-}
-void MoveAway(QWidget* window) {
-    MouseTo(window, QPoint(window->width() - 3, 190));
-}
-
-// The control as it shows in its window, over whatever lies beneath it.
 QImage Grab(QWidget* widget) {
-    QWidget* window = widget->window();
-    return window->grab(QRect(widget->mapTo(window, QPoint()), widget->size()))
-        .toImage()
-        .convertToFormat(QImage::Format_ARGB32);
+    return GrabInWindow(widget, QImage::Format_ARGB32);
 }
 
 // Whether the glyph box of `shot` shows `cell` of the strip, with `beneath` where the cell is
