@@ -1,6 +1,7 @@
 #include "base/WholeFile.h"
 
 #include "base/AppError.h"
+#include "base/FdIo.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -30,17 +31,9 @@ void WriteWholeFile(const QString& path, const QByteArray& data) {
     TFd fd(::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (fd.Get() < 0)
         RaiseFileError(QStringLiteral("Cannot create file"), path, errno);
-    const char* next = data.constData();
-    qint64 left = data.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd.Get(), next, static_cast<size_t>(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            RaiseFileError(QStringLiteral("Cannot write file"), path, written < 0 ? errno : ENOSPC);
-        next += written;
-        left -= written;
-    }
+    if (const int error = WriteAll(fd.Get(), data.constData(), static_cast<size_t>(data.size()));
+        error != 0)
+        RaiseFileError(QStringLiteral("Cannot write file"), path, error);
     if (::close(fd.Release()) != 0)
         RaiseFileError(QStringLiteral("Cannot write file"), path, errno);
 }
@@ -54,9 +47,7 @@ QByteArray ReadFileHead(const QString& path, qint64 maxBytes) {
     qint64 total = 0;
     while (total < data.size()) {
         const ssize_t got =
-            ::read(fd.Get(), data.data() + total, static_cast<size_t>(data.size() - total));
-        if (got < 0 && errno == EINTR)
-            continue;
+            ReadSome(fd.Get(), data.data() + total, static_cast<size_t>(data.size() - total));
         if (got < 0)
             RaiseFileError(QStringLiteral("Cannot read file"), path, errno);
         if (got == 0)

@@ -1,6 +1,7 @@
 #include "engine/BlockCopy.h"
 
 #include "base/AppError.h"
+#include "base/FdIo.h"
 #include "base/MessageFlags.h"
 #include "base/RemoveChars.h"
 #include "base/Settings.h"
@@ -37,42 +38,10 @@ int RoundedPercent(qint64 done, qint64 total) {
 
 enum class TOutcome { Done, Failed, Retry };
 
-// Moves up to `length` bytes in the kernel; -1 with errno when it cannot, or when the
-// filesystems do not allow it (then `usable` turns false and the caller reads and writes).
-ssize_t KernelCopy(int in, int out, size_t length, bool& usable) {
-    for (;;) {
-        const ssize_t moved = ::copy_file_range(in, nullptr, out, nullptr, length, 0);
-        if (moved >= 0)
-            return moved;
-        if (errno == EINTR)
-            continue;
-        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
-            errno == EBADF || errno == ETXTBSY || errno == EPERM)
-            usable = false;
-        return -1;
-    }
-}
-
-ssize_t ReadSome(int fd, char* buffer, size_t length) {
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, length);
-        if (got >= 0 || errno != EINTR)
-            return got;
-    }
-}
-
-void WriteAll(int fd, const char* data, size_t length) {
-    while (length > 0) {
-        const ssize_t written = ::write(fd, data, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            const int error = written < 0 ? errno : ENOSPC;
-            throw EAppError(SystemErrorText(error), error);
-        }
-        data += written;
-        length -= static_cast<size_t>(written);
-    }
+// Writes a whole block; a failure is a write error, which the copy offers to retry.
+void WriteBlock(int fd, const char* data, size_t length) {
+    if (const int error = WriteAll(fd, data, length); error != 0)
+        throw EAppError(SystemErrorText(error), error);
 }
 
 class TCopyAttempt {
@@ -120,7 +89,7 @@ public:
                         buffer.reset(new char[static_cast<size_t>(bufferBytes)]);
                     got = ReadSome(source_.Fd(), buffer.get(), static_cast<size_t>(n));
                     if (got > 0) {
-                        WriteAll(destination_.Fd(), buffer.get(), static_cast<size_t>(got));
+                        WriteBlock(destination_.Fd(), buffer.get(), static_cast<size_t>(got));
                         if (checksum_)
                             register_ =
                                 Crc32Update(buffer.get(), static_cast<size_t>(got), register_);

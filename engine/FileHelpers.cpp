@@ -1,6 +1,7 @@
 #include "engine/FileHelpers.h"
 
 #include "base/AppError.h"
+#include "base/FdIo.h"
 #include "base/MessageFlags.h"
 #include "base/TUserPort.h"
 #include "engine/PieceSet.h"
@@ -28,8 +29,6 @@ int CopyContents(const QString& source, const QString& target) {
     const int in = ::open(Native(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return errno;
-    struct stat info {};
-    ::fstat(in, &info);
     const int out = ::open(Native(target).constData(),
                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (out < 0) {
@@ -41,34 +40,19 @@ int CopyContents(const QString& source, const QString& target) {
     bool kernelCopy = true;
     std::vector<char> buffer;
     for (;;) {
-        ssize_t moved = -1;
-        if (kernelCopy) {
-            moved = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
-            if (moved < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
-                              errno == EOPNOTSUPP || errno == EBADF)) {
-                kernelCopy = false;
-                continue;
-            }
-        } else {
+        ssize_t moved = kernelCopy ? KernelCopy(in, out, 1 << 30, kernelCopy) : -1;
+        if (!kernelCopy) {
             buffer.resize(1 << 20);
-            moved = ::read(in, buffer.data(), buffer.size());
-            for (ssize_t done = 0; moved > 0 && done < moved;) {
-                const ssize_t written =
-                    ::write(out, buffer.data() + done, static_cast<size_t>(moved - done));
-                if (written <= 0) {
-                    moved = -1;
-                    if (written == 0)
-                        errno = ENOSPC;
+            moved = ReadSome(in, buffer.data(), buffer.size());
+            if (moved > 0) {
+                error = WriteAll(out, buffer.data(), static_cast<size_t>(moved));
+                if (error != 0)
                     break;
-                }
-                done += written;
             }
         }
         if (moved == 0)
             break;
         if (moved < 0) {
-            if (errno == EINTR)
-                continue;
             error = errno;
             break;
         }
