@@ -40,14 +40,7 @@ struct TPanel {
         window->setPalette(palette);
         window->resize(400, 200);
     }
-    void Show() {
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        // Activation focuses the first control; the tests give focus where they want it.
-        if (QWidget* focused = QApplication::focusWidget())
-            focused->clearFocus();
-    }
+    void Show() { QVERIFY(ShowActiveWithoutFocus(window.get())); }
 };
 
 TVXBtn* DialogButton(QWidget* parent, const QString& caption = {}) {

@@ -28,14 +28,7 @@ struct TPanel {
         window->setPalette(palette);
         window->resize(400, 200);
     }
-    void Show() {
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        // Activation focuses the first control; the tests give focus where they want it.
-        if (QWidget* focused = QApplication::focusWidget())
-            focused->clearFocus();
-    }
+    void Show() { QVERIFY(ShowActiveWithoutFocus(window.get())); }
     // An opaque widget under everything created after it.
     QWidget* AddStripe(const QRect& where) {
         auto* stripe = new QWidget(window.get());

@@ -1,5 +1,6 @@
 #include "tests/support/WidgetProbe.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 
@@ -21,4 +22,14 @@ QImage GrabInWindow(QWidget* widget, QImage::Format format) {
     return window->grab(QRect(widget->mapTo(window, QPoint()), widget->size()))
         .toImage()
         .convertToFormat(format);
+}
+
+bool ShowActiveWithoutFocus(QWidget* window) {
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return false;
+    if (QWidget* focused = QApplication::focusWidget())
+        focused->clearFocus();
+    return true;
 }
