@@ -9,8 +9,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     // The command-line program speaks as the program it belongs to: the same title in its
     // messages and the same external language file beside it.
-    InitProcessValues();
-    InitProcessValues(ProgramDir() + QStringLiteral("tessaloom"));
+    InitProcessValues(QCoreApplication::applicationDirPath() + QStringLiteral("/tessaloom"));
     LoadLanguage(ReadLanguageSetting());
     return RunCli(app.arguments().mid(1));
 }
