@@ -10,8 +10,9 @@ cache; every timed command then reads from memory and writes to the same filesys
 virtual machine the disk's writeback makes times jump; a tmpfs work folder (as root:
 mount -t tmpfs -o size=12g tmpfs /mnt/bench, then --work /mnt/bench) measures the programs
 rather than the disk. Prints the
-median of each command, the ratios the targets are stated in, and the peak resident memory of
-split for each source size (from wait4's ru_maxrss).
+median and the fastest run of each command, the ratios the targets are stated in (of medians,
+and of fastest runs), and the peak resident memory of split for each source size (from wait4's
+ru_maxrss).
 """
 import argparse
 import os
@@ -78,6 +79,13 @@ def main():
     run([cli, "split", "--direct", "--checksum", "--size", piece, source,
          os.path.join(work, "setc")], env)
 
+    def pieces(folder):
+        """The pieces of a set in join order (.1__, .2__, ... .10_), as cat is given them."""
+        names = [n for n in os.listdir(os.path.join(work, folder)) if not n.endswith(".qvx")]
+        names.sort(key=lambda n: int(n.rsplit(".", 1)[1].rstrip("_")))
+        return " ".join(f'"{os.path.join(work, folder, n)}"' for n in names)
+
+    set_pieces = pieces("set")
     outputs = []
 
     def out(name):
@@ -89,7 +97,7 @@ def main():
 
     cases = {
         "split -b": lambda: ["split", "-b", piece, source, out("gnu") + "/x"],
-        "cat": lambda: ["sh", "-c", f'cat "{work}"/set/sourcebin.* > "{out("cat")}/joined"'],
+        "cat": lambda: ["sh", "-c", f'cat {set_pieces} > "{out("cat")}/joined"'],
         "cp": lambda: ["cp", source, out("cp") + "/copy"],
         "split": lambda: [cli, "split", "--direct", "--size", piece, source, out("s1")],
         "split --checksum": lambda: [cli, "split", "--direct", "--checksum", "--size", piece,
@@ -116,24 +124,33 @@ def main():
             while outputs:  # keeps a tmpfs work folder small
                 clean(outputs.pop())
     median = {name: statistics.median(values) for name, values in times.items()}
+    # On a virtual machine whose host takes freed memory back, some runs pay for the host
+    # faulting pages in again; the fastest run of each command shows the programs themselves.
+    best = {name: min(values) for name, values in times.items()}
 
-    print(f"\n{args.size_mib} MiB source, {args.rounds} rounds, medians in seconds")
-    for name, value in median.items():
-        print(f"  {name:22s} {value:7.3f}")
-    ratios = [
-        ("split / split -b", median["split"] / median["split -b"], 0.8),
-        ("split --checksum / split -b", median["split --checksum"] / median["split -b"], 1.1),
-        ("join / cat", median["join"] / median["cat"], 0.8),
-        ("join --checksum / cat", median["join --checksum"] / median["cat"], 1.1),
-        ("split via temp / split", median["split via temp"] / median["split"], 1.1),
-        ("join via temp / join", median["join via temp"] / median["join"], 1.1),
-        ("split on a terminal / split", median["split on a terminal"] / median["split"], None),
-    ]
-    print("\nratio                               measured  target")
-    for name, value, target in ratios:
+    print(f"\n{args.size_mib} MiB source, {args.rounds} rounds, seconds")
+    print(f"  {'command':22s} {'median':>7s} {'best':>7s}")
+    for name in cases:
+        print(f"  {name:22s} {median[name]:7.3f} {best[name]:7.3f}")
+
+    def ratios_of(m):
+        return [
+            ("split / split -b", m["split"] / m["split -b"], 0.8),
+            ("split --checksum / split -b", m["split --checksum"] / m["split -b"], 1.1),
+            ("join / cat", m["join"] / m["cat"], 0.8),
+            ("join --checksum / cat", m["join --checksum"] / m["cat"], 1.1),
+            ("split via temp / split", m["split via temp"] / m["split"], 1.1),
+            ("join via temp / join", m["join via temp"] / m["join"], 1.1),
+            ("split on a terminal / split", m["split on a terminal"] / m["split"], None),
+            ("join / cp", m["join"] / m["cp"], None),
+            ("join --checksum / cp", m["join --checksum"] / m["cp"], None),
+        ]
+
+    print("\nratio                             medians    best  target")
+    for (name, value, target), (_, fastest, _) in zip(ratios_of(median), ratios_of(best)):
         verdict = "" if target is None else ("ok" if value <= target else "MISSED")
         limit = "" if target is None else f"<= {target}"
-        print(f"  {name:32s} {value:7.2f}  {limit:8s} {verdict}")
+        print(f"  {name:30s} {value:7.2f} {fastest:7.2f}  {limit:8s} {verdict}")
 
     for folder in ("set", "setc"):
         clean(os.path.join(work, folder))
