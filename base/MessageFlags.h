@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // Message-box flags and answer codes keep their classic numeric values: the engine, the
 // front ends and the tests all speak in these numbers.
 namespace MsgFlags {
@@ -36,3 +38,8 @@ constexpr int Ignore = 5;
 constexpr int Yes = 6;
 constexpr int No = 7;
 } // namespace MsgAnswer
+
+// The caption of the engine's file-system failures, the same in every language.
+inline QString ErrorCaption() {
+    return QStringLiteral("Error");
+}

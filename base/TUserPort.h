@@ -19,6 +19,14 @@ public:
     virtual void Close() = 0;
 };
 
+// What a message asks of the user, so that a front end answering without a person (a script,
+// `--yes`) knows the question rather than guessing it from the buttons.
+enum class TAsk {
+    Nothing,        // a report; OK is the only answer
+    RemoveExisting, // a file is in the way: Yes deletes it, No asks again, Cancel stops
+    RetryOrCancel,  // a step failed or the disk is too full: Retry tries again, Cancel stops
+};
+
 // Everything the file engine says to the user and every answer it needs passes through here.
 // The GUI answers with dialogs, the command-line program on the terminal, tests from a script.
 class TUserPort {
@@ -26,7 +34,9 @@ public:
     virtual ~TUserPort() = default;
 
     // A modal message with classic flags (MessageFlags.h); returns the classic answer code.
-    virtual int MsgBox(const QString& text, const QString& caption, int flags) = 0;
+    // `ask` says what a message with more than an OK button asks.
+    virtual int MsgBox(const QString& text, const QString& caption, int flags,
+                       TAsk ask = TAsk::Nothing) = 0;
 
     // The open dialog for a file that is not where it should be. `path` holds the expected
     // path on entry and the chosen one on return; false when the user cancelled.

@@ -2,19 +2,13 @@
 
 #include "base/AppError.h"
 #include "base/DefaultErrorDisplay.h"
-#include "base/MessageFlags.h"
 #include "base/ProcessValues.h"
-#include "base/RemoveChars.h"
 #include "base/Settings.h"
 #include "cli/TerminalUserPort.h"
 #include "engine/Crc32.h"
 #include "engine/Descriptor.h"
 #include "engine/FileHelpers.h"
-#include "engine/JoinFiles.h"
-#include "engine/SplitFile.h"
-#include "engine/TempRouting.h"
-#include "engine/WorkFile.h"
-#include "i18n/Language.h"
+#include "engine/SplitRequest.h"
 
 #include <QFileInfo>
 #include <cstdio>
@@ -164,24 +158,27 @@ QString ParseOptions(const QStringList& args, const QStringList& allowed, TOptio
     return {};
 }
 
-int StatusAfterOperation(const TTerminalUserPort& port, int operationWordId) {
-    if (port.SawMessage(LangText(182), LangText(181)))
-        return CliExit::BadChecksum;
-    if (port.SawMessage(LangText(179), RemoveChars(LangText(operationWordId), QStringLiteral("&"))))
+int ExitStatusFor(TOutcome outcome) {
+    switch (outcome) {
+    case TOutcome::Done:
         return CliExit::Done;
+    case TOutcome::ChecksumMismatch:
+        return CliExit::BadChecksum;
+    case TOutcome::Cancelled:
+    case TOutcome::Failed:
+        break;
+    }
     return CliExit::Stopped;
 }
 
-template <typename TOperation>
-int RunEngine(TTerminalUserPort& port, int operationWordId, TOperation operation) {
+template <typename TOperation> int RunEngine(TTerminalUserPort& port, TOperation operation) {
     InstallInterruptHandler();
     try {
-        operation();
+        return ExitStatusFor(operation());
     } catch (const EAppError& error) {
         ShowDefaultError(port, error.Text());
         return CliExit::Stopped;
     }
-    return StatusAfterOperation(port, operationWordId);
 }
 
 int Split(const QStringList& args) {
@@ -198,37 +195,22 @@ int Split(const QStringList& args) {
         return UsageError(QStringLiteral("--to-a and DESTDIR exclude each other"));
     if (!options.size)
         return UsageError(QStringLiteral("split needs --size or --preset"));
-    const QString source = QFileInfo(options.positional[0]).absoluteFilePath();
-    QString destination =
-        options.toA
-            ? DriveAPath()
-            : AbsoluteDir(options.positional.size() > 1 ? options.positional[1] : FolderOf(source));
-    if (options.newDir)
-        destination += RemoveChars(FileNameOf(source), QStringLiteral(".")) + QLatin1Char('/');
+    TSplitRequest request;
+    request.sourcePath = QFileInfo(options.positional[0]).absoluteFilePath();
+    request.destinationDir = OperationDestination(
+        true, request.sourcePath,
+        options.positional.size() > 1 ? AbsoluteDir(options.positional[1]) : QString(),
+        options.newDir, options.toA);
+    request.pieceSize = *options.size;
+    request.checksum = options.checksum;
+    request.batch = options.batch;
 
     TTerminalUserPort port(options.yes);
-    const QString caption = RemoveChars(LangText(121), QStringLiteral("&"));
-    if (PieceCountFor(FileSizeOf(source), *options.size) > 999) {
-        port.MsgBox(LangText(177), caption, MsgFlags::WarningOk);
+    if (!CheckSplitStart(port, PieceCountFor(FileSizeOf(request.sourcePath), request.pieceSize),
+                         request.pieceSize, options.toA))
         return CliExit::Stopped;
-    }
-    if (*options.size == 0) {
-        port.MsgBox(LangText(178), caption, MsgFlags::WarningOk);
-        return CliExit::Stopped;
-    }
-    // Drive A: is a mount point; without a medium in, its empty folder is no disk to fill.
-    if (options.toA && !IsMountPoint(DriveAPath())) {
-        port.MsgBox(SystemErrorText(ENOMEDIUM), QStringLiteral("Error"), MsgFlags::ErrorOk);
-        return CliExit::Stopped;
-    }
     const bool viaTemp = options.viaTemp.value_or(ReadUseStandartTempPathSetting());
-    return RunEngine(port, 121, [&] {
-        if (viaTemp)
-            SplitFileViaTemp(port, source, destination, options.checksum, *options.size,
-                             options.batch);
-        else
-            SplitFile(port, source, destination, options.checksum, *options.size, options.batch);
-    });
+    return RunEngine(port, [&] { return RunSplit(port, request, viaTemp); });
 }
 
 int Join(const QStringList& args) {
@@ -239,18 +221,13 @@ int Join(const QStringList& args) {
     if (options.positional.size() < 1 || options.positional.size() > 2)
         return UsageError(QStringLiteral("join needs DESCRIPTOR and optionally DESTDIR"));
     const QString descriptor = QFileInfo(options.positional[0]).absoluteFilePath();
-    const QString destination =
-        AbsoluteDir(options.positional.size() > 1 ? options.positional[1] : FolderOf(descriptor));
+    const QString destination = OperationDestination(
+        false, descriptor,
+        options.positional.size() > 1 ? AbsoluteDir(options.positional[1]) : QString(), false,
+        false);
     TTerminalUserPort port(options.yes);
     const bool viaTemp = options.viaTemp.value_or(ReadUseStandartTempPathSetting());
-    // A folder typed on the command line may not exist yet; a picked one always does.
-    MakeDirectoryPath(destination);
-    return RunEngine(port, 122, [&] {
-        if (viaTemp)
-            JoinFilesViaTemp(port, descriptor, destination);
-        else
-            JoinFiles(port, descriptor, destination);
-    });
+    return RunEngine(port, [&] { return RunJoin(port, descriptor, destination, viaTemp); });
 }
 
 int Info(const QStringList& args) {
@@ -304,7 +281,7 @@ int Crc32(const QStringList& args) {
     std::vector<char> buffer(1 << 20);
     for (const QString& name : args) {
         const int fd = ::open(name.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
-        std::uint32_t reg = 0xFFFFFFFFu;
+        std::uint32_t reg = Crc32Preset;
         int error = fd < 0 ? errno : 0;
         while (fd >= 0) {
             const ssize_t got = ::read(fd, buffer.data(), buffer.size());
@@ -324,7 +301,7 @@ int Crc32(const QStringList& args) {
             continue;
         }
         Print(stdout,
-              QStringLiteral("%1  %2\n").arg(reg ^ 0xFFFFFFFFu, 8, 16, QLatin1Char('0')).arg(name));
+              QStringLiteral("%1  %2\n").arg(Crc32Final(reg), 8, 16, QLatin1Char('0')).arg(name));
     }
     std::fflush(stdout);
     return status;

@@ -113,10 +113,6 @@ bool TTerminalUserPort::AutoYes(const QString& question) {
     return true;
 }
 
-bool TTerminalUserPort::SawMessage(const QString& text, const QString& caption) const {
-    return said_.contains(caption + QChar(0) + text);
-}
-
 int TTerminalUserPort::Ask(const QString& prompt, const QString& choices) {
     for (;;) {
         PrintErr(prompt);
@@ -129,8 +125,7 @@ int TTerminalUserPort::Ask(const QString& prompt, const QString& choices) {
     }
 }
 
-int TTerminalUserPort::MsgBox(const QString& text, const QString& caption, int flags) {
-    said_ << caption + QChar(0) + text;
+int TTerminalUserPort::MsgBox(const QString& text, const QString& caption, int flags, TAsk ask) {
     PrintErr(caption + QStringLiteral(": ") + OneLineBreakStyle(text) + QLatin1Char('\n'));
     using namespace MsgAnswer;
     struct TButtons {
@@ -160,9 +155,7 @@ int TTerminalUserPort::MsgBox(const QString& text, const QString& caption, int f
         return Cancel;
     }
     if (!interactive_) {
-        // Only the delete question has Yes, No and Cancel.
-        if (buttons.answers.contains(Yes) && buttons.answers.contains(Cancel) &&
-            AutoYes(caption + QChar(0) + text))
+        if (ask == TAsk::RemoveExisting && AutoYes(caption + QChar(0) + text))
             return Yes;
         return buttons.answers.contains(Cancel) ? Cancel : buttons.answers.last();
     }

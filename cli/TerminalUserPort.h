@@ -12,7 +12,8 @@ class TTerminalUserPort : public TUserPort {
 public:
     explicit TTerminalUserPort(bool assumeYes);
 
-    int MsgBox(const QString& text, const QString& caption, int flags) override;
+    int MsgBox(const QString& text, const QString& caption, int flags,
+               TAsk ask = TAsk::Nothing) override;
     bool ChooseFile(QString& path, const QString& title, const QString& filterName,
                     const QString& filterPattern, const QString& defaultExt) override;
     std::unique_ptr<TProgressWindow> OpenProgress(const QString& caption,
@@ -20,9 +21,6 @@ public:
     int ConfirmDelete(const QString& path) override;
     int ConfirmReplace(const QString& target) override;
     void ProcessMessages() override {}
-
-    // What the run said, to derive the exit status.
-    bool SawMessage(const QString& text, const QString& caption) const;
 
 private:
     // Asks on the terminal until one of `choices` (lower-case letters) is typed; returns its
@@ -36,7 +34,6 @@ private:
     bool assumeYes_;
     QStringList autoYesGiven_;
     bool interactive_;
-    QStringList said_;
 };
 
 // Installs the Ctrl-C handler that makes progress windows die instead of killing the process.

@@ -3,7 +3,6 @@
 #include "base/AppError.h"
 #include "base/FdIo.h"
 #include "base/MessageFlags.h"
-#include "base/RemoveChars.h"
 #include "base/Settings.h"
 #include "base/TUserPort.h"
 #include "engine/Crc32.h"
@@ -18,9 +17,9 @@ qint64 BufferBytesForSetting(qint32 kilobytes) {
     return static_cast<qint64>(qBound(4, kilobytes, 1024)) * 1024;
 }
 
-QString CopyCaption(int operationWordId, qint32 pieceNumber) {
-    return RemoveChars(LangText(operationWordId), QStringLiteral("&")) + QStringLiteral(" - ") +
-           LangText(180) + QLatin1Char(' ') + QString::number(pieceNumber);
+QString CopyCaption(StringId operationWord, qint32 pieceNumber) {
+    return PlainText(operationWord) + QStringLiteral(" - ") + LangText(StringId::FileWord) +
+           QLatin1Char(' ') + QString::number(pieceNumber);
 }
 
 namespace {
@@ -36,7 +35,7 @@ int RoundedPercent(qint64 done, qint64 total) {
     return static_cast<int>(percent);
 }
 
-enum class TOutcome { Done, Failed, Retry };
+enum class TCopyStep { Done, Failed, Retry };
 
 // Writes a whole block; a failure is a write error, which the copy offers to retry.
 void WriteBlock(int fd, const char* data, size_t length) {
@@ -51,10 +50,10 @@ public:
         : port_(port), source_(source), destination_(destination), checksum_(checksum),
           register_(crcRegister) {}
 
-    TOutcome Run(const QString& caption, qint64 sourceStart, qint64 destinationStart,
-                 qint64 destinationEnd) {
+    TCopyStep Run(const QString& caption, qint64 sourceStart, qint64 destinationStart,
+                  qint64 destinationEnd) {
         const qint64 bufferBytes = BufferBytesForSetting(ReadBufferSizeSetting());
-        progress_ = port_.OpenProgress(caption, LangText(104));
+        progress_ = port_.OpenProgress(caption, LangText(StringId::Abort));
         progress_->SetPercent(0, QStringLiteral("0%"));
         port_.ProcessMessages();
         try {
@@ -102,9 +101,9 @@ public:
                 if (got <= 0) {
                     const int error = got < 0 ? errno : 0;
                     Finish();
-                    port_.MsgBox(ErrorTextOr(error, 175), QStringLiteral("Error"),
+                    port_.MsgBox(ErrorTextOr(error, StringId::ErrorOccurred), ErrorCaption(),
                                  MsgFlags::ErrorOk);
-                    return TOutcome::Failed;
+                    return TCopyStep::Failed;
                 }
                 sourcePosition += got;
                 destinationPosition += got;
@@ -120,21 +119,22 @@ public:
             }
         } catch (const EAppError& error) {
             Finish();
-            const int answer = port_.MsgBox(ErrorTextOr(error.ErrorCode(), 171), caption,
-                                            MsgFlags::ErrorRetryCancel);
-            return answer == MsgAnswer::Retry ? TOutcome::Retry : TOutcome::Failed;
+            const int answer =
+                port_.MsgBox(ErrorTextOr(error.ErrorCode(), StringId::CanceledByUser), caption,
+                             MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel);
+            return answer == MsgAnswer::Retry ? TCopyStep::Retry : TCopyStep::Failed;
         }
         progress_->SetPercent(100, QStringLiteral("100%"));
         port_.ProcessMessages();
         Finish();
-        return TOutcome::Done;
+        return TCopyStep::Done;
     }
 
 private:
-    TOutcome Cancelled() {
+    TCopyStep Cancelled() {
         Finish();
         ShowCanceledByUser(port_);
-        return TOutcome::Failed;
+        return TCopyStep::Failed;
     }
 
     void Finish() {
@@ -162,11 +162,11 @@ bool BlockCopy(TUserPort& port, TWorkFile& source, TWorkFile& destination, const
         crcRegister = registerAtEntry;
         TCopyAttempt attempt(port, source, destination, checksum, crcRegister);
         switch (attempt.Run(caption, sourceStart, destinationStart, destinationEnd)) {
-        case TOutcome::Done:
+        case TCopyStep::Done:
             return true;
-        case TOutcome::Failed:
+        case TCopyStep::Failed:
             return false;
-        case TOutcome::Retry:
+        case TCopyStep::Retry:
             continue;
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "i18n/StringId.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -10,7 +12,7 @@ class TWorkFile;
 qint64 BufferBytesForSetting(qint32 kilobytes);
 
 // "Split - File 3": the operation's word (string 121 or 122 without "&"), "File", the number.
-QString CopyCaption(int operationWordId, qint32 pieceNumber);
+QString CopyCaption(StringId operationWord, qint32 pieceNumber);
 
 // Copies the stretch [destinationStart, destinationEnd) of `destination` from `source` starting
 // at `sourceStart`, block by block, with a progress window titled `caption`. With `checksum`

@@ -21,7 +21,7 @@ QByteArray Native(const QString& path) {
 
 void ReportFailure(TUserPort& port, const QString& what, const QString& path, int errorCode) {
     port.MsgBox(what + QLatin1Char(' ') + path + QStringLiteral(": ") + SystemErrorText(errorCode),
-                QStringLiteral("Error"), MsgFlags::ErrorOk);
+                ErrorCaption(), MsgFlags::ErrorOk);
 }
 
 // Copies the bytes of `source` into a new `target`; 0 or the errno of the failure.

@@ -1,21 +1,24 @@
 #include "engine/JoinFiles.h"
 
+#include "engine/Crc32.h"
 #include "engine/SplitSteps.h"
 #include "engine/WorkFile.h"
 
-void JoinFiles(TUserPort& port, const QString& descriptorPath, const QString& destinationDir) {
+TOutcome JoinFiles(TUserPort& port, const QString& descriptorPath, const QString& destinationDir) {
+    const TOutcomeScope scope;
     PieceSetDescriptor set;
     if (!ReadJoinDescriptor(port, descriptorPath, set))
-        return;
+        return scope.Stopped();
     const bool compare = set.Checksum != 0;
-    std::uint32_t crc = 0xFFFFFFFFu;
+    std::uint32_t crc = Crc32Preset;
     QString outputPath = destinationDir + set.SourceName;
     TWorkFile output;
     if (!OpenWorkFile(port, output, outputPath, TWorkFileMode::New, 0))
-        return;
+        return scope.Stopped();
     if (!AppendPieces(port, output, descriptorPath, set, compare, crc))
-        return;
+        return scope.Stopped();
     if (compare && !ChecksumAccepted(port, set, crc))
-        return;
-    ShowExecuted(port, 122);
+        return TOutcome::ChecksumMismatch;
+    ShowExecuted(port, StringId::Join);
+    return TOutcome::Done;
 }

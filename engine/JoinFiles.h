@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Outcome.h"
+
 #include <QString>
 
 class TUserPort;
@@ -7,4 +9,4 @@ class TUserPort;
 // Rebuilds the file that the descriptor at `descriptorPath` describes in `destinationDir`
 // (ending with "/"), reading the pieces from the descriptor's folder, checking the checksum
 // when it carries one, and reports the outcome to the user.
-void JoinFiles(TUserPort& port, const QString& descriptorPath, const QString& destinationDir);
+TOutcome JoinFiles(TUserPort& port, const QString& descriptorPath, const QString& destinationDir);

@@ -4,6 +4,7 @@
 #include "base/TUserPort.h"
 #include "engine/BatchFile.h"
 #include "engine/BlockCopy.h"
+#include "engine/Crc32.h"
 #include "engine/Descriptor.h"
 #include "engine/FileHelpers.h"
 #include "engine/SplitSteps.h"
@@ -16,8 +17,8 @@ bool EnsureDirectory(TUserPort& port, const QString& dir) {
         const int error = MakeDirectoryPath(dir);
         if (error == 0)
             return true;
-        if (port.MsgBox(ErrorTextOr(error, 171), dir, MsgFlags::QuestionRetryCancel) !=
-            MsgAnswer::Retry) {
+        if (port.MsgBox(ErrorTextOr(error, StringId::CanceledByUser), dir,
+                        MsgFlags::QuestionRetryCancel, TAsk::RetryOrCancel) != MsgAnswer::Retry) {
             ShowCanceledByUser(port);
             return false;
         }
@@ -25,17 +26,18 @@ bool EnsureDirectory(TUserPort& port, const QString& dir) {
 }
 } // namespace
 
-void SplitFile(TUserPort& port, const QString& sourcePath, const QString& destinationDir,
-               bool checksum, qint64 pieceSize, bool batch) {
+TOutcome SplitFile(TUserPort& port, const QString& sourcePath, const QString& destinationDir,
+                   bool checksum, qint64 pieceSize, bool batch) {
+    const TOutcomeScope scope;
     TWorkFile source;
     TSplitStart start;
     if (!BeginSplit(port, source, sourcePath, pieceSize, batch, start))
-        return;
+        return scope.Stopped();
     const PieceSetDescriptor& set = start.set;
     if (!EnsureDirectory(port, destinationDir))
-        return;
+        return scope.Stopped();
     qint32 pieces = 0;
-    std::uint32_t crc = 0xFFFFFFFFu;
+    std::uint32_t crc = Crc32Preset;
     const bool split = CopyPieces(
         port, source, pieceSize, checksum, pieces, crc,
         [&](qint32 n, TWorkFile& piece) {
@@ -44,21 +46,22 @@ void SplitFile(TUserPort& port, const QString& sourcePath, const QString& destin
         },
         [](qint32) { return true; });
     if (!split)
-        return;
-    const std::uint32_t finalChecksum = checksum ? crc ^ 0xFFFFFFFFu : 0;
+        return scope.Stopped();
+    const std::uint32_t finalChecksum = checksum ? Crc32Final(crc) : 0;
 
     const QString descriptorPath = destinationDir + set.BaseName + DescriptorExtension;
     if (!AskToRemoveExisting(port, descriptorPath, set.BaseName + DescriptorExtension))
-        return;
+        return scope.Stopped();
     WriteDescriptor(set.BaseName, start.sourceName, pieces, finalChecksum, set.FillChar,
                     descriptorPath);
     if (batch) {
         const QString batchName = set.BaseName + QStringLiteral(".bat");
         if (!AskToRemoveExisting(port, destinationDir + batchName, batchName,
                                  QStringLiteral("\n\r")))
-            return;
+            return scope.Stopped();
         WriteBatchFile(set.BaseName, start.sourceName, pieces, set.FillChar,
                        destinationDir + batchName);
     }
-    ShowExecuted(port, 121);
+    ShowExecuted(port, StringId::Split);
+    return TOutcome::Done;
 }

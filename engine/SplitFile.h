@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Outcome.h"
+
 #include <QString>
 
 class TUserPort;
@@ -7,5 +9,5 @@ class TUserPort;
 // Cuts `sourcePath` into pieces of `pieceSize` bytes in `destinationDir` (ending with "/"),
 // writes the descriptor and, with `batch`, the join batch file, and reports the outcome to the
 // user. Failures to write the descriptor or batch file are raised as EAppError.
-void SplitFile(TUserPort& port, const QString& sourcePath, const QString& destinationDir,
-               bool checksum, qint64 pieceSize, bool batch);
+TOutcome SplitFile(TUserPort& port, const QString& sourcePath, const QString& destinationDir,
+                   bool checksum, qint64 pieceSize, bool batch);

@@ -2,11 +2,11 @@
 
 #include "base/AppError.h"
 #include "base/MessageFlags.h"
-#include "base/RemoveChars.h"
 #include "base/Settings.h"
 #include "base/TUserPort.h"
 #include "engine/BatchFile.h"
 #include "engine/BlockCopy.h"
+#include "engine/Crc32.h"
 #include "engine/Descriptor.h"
 #include "engine/WorkFile.h"
 #include "i18n/Language.h"
@@ -15,7 +15,7 @@ bool BeginSplit(TUserPort& port, TWorkFile& source, const QString& sourcePath, q
                 bool batch, TSplitStart& start) {
     // The start action refuses this already; pieces of nothing would never end.
     if (pieceSize < 1) {
-        port.MsgBox(LangText(178), RemoveChars(LangText(121), QStringLiteral("&")),
+        port.MsgBox(LangText(StringId::MinimumOneByte), PlainText(StringId::Split),
                     MsgFlags::WarningOk);
         return false;
     }
@@ -38,7 +38,7 @@ bool BeginSplit(TUserPort& port, TWorkFile& source, const QString& sourcePath, q
         }
     }
     if (!problem.isEmpty()) {
-        port.MsgBox(problem, QStringLiteral("Error"), MsgFlags::ErrorOk);
+        port.MsgBox(problem, ErrorCaption(), MsgFlags::ErrorOk);
         return false;
     }
     return true;
@@ -54,8 +54,8 @@ bool CopyPieces(TUserPort& port, TWorkFile& source, qint64 pieceSize, bool check
         TWorkFile piece;
         if (!openPiece(pieces, piece))
             return false;
-        const bool copied = BlockCopy(port, source, piece, CopyCaption(121, pieces), position, 0,
-                                      pieceSize, checksum, crcRegister);
+        const bool copied = BlockCopy(port, source, piece, CopyCaption(StringId::Split, pieces),
+                                      position, 0, pieceSize, checksum, crcRegister);
         piece.Close();
         if (!copied)
             return false;
@@ -73,10 +73,10 @@ bool ReadJoinDescriptor(TUserPort& port, const QString& descriptorPath, PieceSet
         if (ReadDescriptor(descriptorPath, set.BaseName, set.SourceName, set.FillChar, set.Checksum,
                            set.PieceCount))
             return true;
-        port.MsgBox(QStringLiteral("Invalid File: ") + descriptorPath, QStringLiteral("Error"),
+        port.MsgBox(QStringLiteral("Invalid File: ") + descriptorPath, ErrorCaption(),
                     MsgFlags::ErrorOk);
     } catch (const EAppError& error) {
-        port.MsgBox(error.Text(), QStringLiteral("Error"), MsgFlags::ErrorOk);
+        port.MsgBox(error.Text(), ErrorCaption(), MsgFlags::ErrorOk);
     }
     return false;
 }
@@ -94,11 +94,11 @@ bool AppendPieces(TUserPort& port, TWorkFile& output, const QString& descriptorP
             outputSize = output.Size();
             pieceSize = piece.Size();
         } catch (const EAppError& error) {
-            port.MsgBox(error.Text(), QStringLiteral("Error"), MsgFlags::ErrorOk);
+            port.MsgBox(error.Text(), ErrorCaption(), MsgFlags::ErrorOk);
             return false;
         }
-        const bool copied = BlockCopy(port, piece, output, CopyCaption(122, i), 0, outputSize,
-                                      outputSize + pieceSize, compare, crcRegister);
+        const bool copied = BlockCopy(port, piece, output, CopyCaption(StringId::Join, i), 0,
+                                      outputSize, outputSize + pieceSize, compare, crcRegister);
         piece.Close();
         if (!copied)
             return false;
@@ -107,13 +107,13 @@ bool AppendPieces(TUserPort& port, TWorkFile& output, const QString& descriptorP
 }
 
 bool ChecksumAccepted(TUserPort& port, const PieceSetDescriptor& set, std::uint32_t crcRegister) {
-    if (set.Checksum == 0 || (crcRegister ^ 0xFFFFFFFFu) == set.Checksum)
+    if (set.Checksum == 0 || Crc32Final(crcRegister) == set.Checksum)
         return true;
-    port.MsgBox(LangText(182), LangText(181), MsgFlags::WarningOk);
+    port.MsgBox(LangText(StringId::InvalidChecksum), LangText(StringId::ChecksumCaption),
+                MsgFlags::WarningOk);
     return false;
 }
 
-void ShowExecuted(TUserPort& port, int operationWordId) {
-    port.MsgBox(LangText(179), RemoveChars(LangText(operationWordId), QStringLiteral("&")),
-                MsgFlags::InformationOk);
+void ShowExecuted(TUserPort& port, StringId operationWord) {
+    port.MsgBox(LangText(StringId::Executed), PlainText(operationWord), MsgFlags::InformationOk);
 }

@@ -3,6 +3,7 @@
 // Steps that the direct split and join share with their temporary-directory variants.
 
 #include "engine/PieceSet.h"
+#include "i18n/StringId.h"
 
 #include <QString>
 #include <cstdint>
@@ -46,4 +47,4 @@ bool AppendPieces(TUserPort& port, TWorkFile& output, const QString& descriptorP
 bool ChecksumAccepted(TUserPort& port, const PieceSetDescriptor& set, std::uint32_t crcRegister);
 
 // "Executed." with the operation's word as caption.
-void ShowExecuted(TUserPort& port, int operationWordId);
+void ShowExecuted(TUserPort& port, StringId operationWord);

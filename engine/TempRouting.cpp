@@ -6,6 +6,7 @@
 #include "base/TUserPort.h"
 #include "engine/BatchFile.h"
 #include "engine/BlockCopy.h"
+#include "engine/Crc32.h"
 #include "engine/Descriptor.h"
 #include "engine/FileHelpers.h"
 #include "engine/SplitSteps.h"
@@ -58,8 +59,8 @@ bool CopyStep(TUserPort& port, const QString& temporary, const QString& target) 
         }
         if (EntryExistsAt(target))
             continue;
-        if (port.MsgBox(LangFormat(176, target), QStringLiteral("Error"),
-                        MsgFlags::ErrorRetryCancel) != MsgAnswer::Retry)
+        if (port.MsgBox(LangFormat(StringId::FileNotCopied, target), ErrorCaption(),
+                        MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel) != MsgAnswer::Retry)
             return false;
     }
 }
@@ -118,16 +119,17 @@ private:
 };
 } // namespace
 
-void SplitFileViaTemp(TUserPort& port, const QString& sourcePath, const QString& destinationDir,
-                      bool checksum, qint64 pieceSize, bool batch) {
+TOutcome SplitFileViaTemp(TUserPort& port, const QString& sourcePath, const QString& destinationDir,
+                          bool checksum, qint64 pieceSize, bool batch) {
+    const TOutcomeScope scope;
     TWorkFile source;
     TSplitStart start;
     if (!BeginSplit(port, source, sourcePath, pieceSize, batch, start))
-        return;
+        return scope.Stopped();
     const PieceSetDescriptor& set = start.set;
     TTemporaryFile temporary(NewTemporaryPath(WorkingDirectory()));
     qint32 pieces = 0;
-    std::uint32_t crc = 0xFFFFFFFFu;
+    std::uint32_t crc = Crc32Preset;
     const bool split = CopyPieces(
         port, source, pieceSize, checksum, pieces, crc,
         [&](qint32, TWorkFile& piece) { return temporary.Create(port, pieceSize, &piece); },
@@ -136,42 +138,47 @@ void SplitFileViaTemp(TUserPort& port, const QString& sourcePath, const QString&
                                               PieceExtension(n, set.FillChar));
         });
     if (!split)
-        return;
-    const std::uint32_t finalChecksum = checksum ? crc ^ 0xFFFFFFFFu : 0;
+        return scope.Stopped();
+    const std::uint32_t finalChecksum = checksum ? Crc32Final(crc) : 0;
 
     if (!temporary.CreateClosed(port))
-        return;
+        return scope.Stopped();
     WriteDescriptor(set.BaseName, start.sourceName, pieces, finalChecksum, set.FillChar,
                     temporary.Path());
     if (!temporary.MoveTo(port, destinationDir + set.BaseName + DescriptorExtension))
-        return;
+        return scope.Stopped();
     if (batch) {
         if (!temporary.CreateClosed(port))
-            return;
+            return scope.Stopped();
         WriteBatchFile(set.BaseName, start.sourceName, pieces, set.FillChar, temporary.Path());
         if (!temporary.MoveOnceTo(port, destinationDir + set.BaseName + QStringLiteral(".bat")))
-            return;
+            return scope.Stopped();
     }
-    ShowExecuted(port, 121);
+    ShowExecuted(port, StringId::Split);
+    return TOutcome::Done;
 }
 
-void JoinFilesViaTemp(TUserPort& port, const QString& descriptorPath,
-                      const QString& destinationDir) {
+TOutcome JoinFilesViaTemp(TUserPort& port, const QString& descriptorPath,
+                          const QString& destinationDir) {
+    const TOutcomeScope scope;
     TTemporaryFile temporary(NewTemporaryPath(WorkingDirectory()));
     if (!temporary.Create(port, 0))
-        return;
+        return scope.Stopped();
     PieceSetDescriptor set;
     if (!ReadJoinDescriptor(port, descriptorPath, set))
-        return;
+        return scope.Stopped();
     const bool compare = set.Checksum != 0;
-    std::uint32_t crc = 0xFFFFFFFFu;
+    std::uint32_t crc = Crc32Preset;
     if (!AppendPieces(port, temporary.file, descriptorPath, set, compare, crc))
-        return;
+        return scope.Stopped();
     // A mismatch is only a warning: the joined file still reaches the destination, as it does
     // on the direct route, but the join ends without the completion message.
     const bool accepted = !compare || ChecksumAccepted(port, set, crc);
     temporary.file.Close();
-    if (!temporary.MoveTo(port, destinationDir + set.SourceName) || !accepted)
-        return;
-    ShowExecuted(port, 122);
+    if (!temporary.MoveTo(port, destinationDir + set.SourceName))
+        return scope.Stopped();
+    if (!accepted)
+        return TOutcome::ChecksumMismatch;
+    ShowExecuted(port, StringId::Join);
+    return TOutcome::Done;
 }

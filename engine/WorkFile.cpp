@@ -5,6 +5,7 @@
 #include "base/ProcessValues.h"
 #include "base/TUserPort.h"
 #include "engine/FileHelpers.h"
+#include "engine/Outcome.h"
 #include "engine/PieceSet.h"
 #include "i18n/Language.h"
 
@@ -51,19 +52,21 @@ void TWorkFile::Seek(qint64 position) {
         throw EAppError(SystemErrorText(errno), errno);
 }
 
-QString ErrorTextOr(int errorCode, int fallbackId) {
-    return errorCode != 0 ? SystemErrorText(errorCode) : LangText(fallbackId);
+QString ErrorTextOr(int errorCode, StringId fallback) {
+    return errorCode != 0 ? SystemErrorText(errorCode) : LangText(fallback);
 }
 
 void ShowCanceledByUser(TUserPort& port) {
-    port.MsgBox(LangText(171), ApplicationTitle(), MsgFlags::ErrorOk);
+    NoteCancelled();
+    port.MsgBox(LangText(StringId::CanceledByUser), ApplicationTitle(), MsgFlags::ErrorOk);
 }
 
 bool AskToRemoveExisting(TUserPort& port, const QString& path, const QString& caption,
                          const QString& separator) {
     while (EntryExistsAt(path)) {
-        const int answer = port.MsgBox(LangFormat(172, path) + separator + LangText(174), caption,
-                                       MsgFlags::WarningYesNoCancel);
+        const int answer = port.MsgBox(LangFormat(StringId::FileExistsAlready, path) + separator +
+                                           LangText(StringId::DeleteThisFile),
+                                       caption, MsgFlags::WarningYesNoCancel, TAsk::RemoveExisting);
         if (answer == MsgAnswer::Yes) {
             bool aborted = false;
             ShellFileOperation(port, path, QString(), TShellOperation::Delete, 0, aborted);
@@ -113,7 +116,7 @@ bool OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFileMode
             if (mode == TWorkFileMode::Existing) {
                 while (!FileExistsAt(path)) {
                     const QString extension = ExtensionOf(path);
-                    if (!port.ChooseFile(path, LangText(137), extension,
+                    if (!port.ChooseFile(path, LangText(StringId::ChooseFile), extension,
                                          QLatin1Char('*') + extension, extension)) {
                         ShowCanceledByUser(port);
                         return false;
@@ -129,14 +132,16 @@ bool OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFileMode
                 errno = 0;
                 const qint64 free = VolumeFreeBytes(root);
                 if (free < 0) {
-                    port.MsgBox(ErrorTextOr(errno, 175), QStringLiteral("Error"),
+                    port.MsgBox(ErrorTextOr(errno, StringId::ErrorOccurred), ErrorCaption(),
                                 MsgFlags::ErrorOk);
                     return false;
                 }
                 if (free < requiredBytes) {
-                    const QString text = LangText(184) + QStringLiteral("\r\n\r\n") +
-                                         QString::number(free) + QStringLiteral(" Bytes Free.");
-                    if (port.MsgBox(text, root, MsgFlags::ErrorRetryCancel) == MsgAnswer::Retry)
+                    const QString text = LangText(StringId::TooFewFreeSpace) +
+                                         QStringLiteral("\r\n\r\n") + QString::number(free) +
+                                         QStringLiteral(" Bytes Free.");
+                    if (port.MsgBox(text, root, MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel) ==
+                        MsgAnswer::Retry)
                         continue;
                     return false;
                 }
@@ -144,8 +149,9 @@ bool OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFileMode
             file.Adopt(OpenLocked(path, mode));
             return true;
         } catch (const EAppError& error) {
-            if (port.MsgBox(ErrorTextOr(error.ErrorCode(), 171), QStringLiteral("Error"),
-                            MsgFlags::ErrorRetryCancel) != MsgAnswer::Retry)
+            if (port.MsgBox(ErrorTextOr(error.ErrorCode(), StringId::CanceledByUser),
+                            ErrorCaption(), MsgFlags::ErrorRetryCancel,
+                            TAsk::RetryOrCancel) != MsgAnswer::Retry)
                 return false;
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "i18n/StringId.h"
+
 #include <QString>
 #include <utility>
 
@@ -51,4 +53,4 @@ bool AskToRemoveExisting(TUserPort& port, const QString& path, const QString& ca
 void ShowCanceledByUser(TUserPort& port);
 
 // The system's text for `errorCode`, or the text of `fallbackId` when there is no code.
-QString ErrorTextOr(int errorCode, int fallbackId);
+QString ErrorTextOr(int errorCode, StringId fallback);

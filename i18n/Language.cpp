@@ -3,6 +3,7 @@
 #include "base/TextLines.h"
 
 #include "base/ProcessValues.h"
+#include "base/RemoveChars.h"
 #include "base/VXIniFile.h"
 
 #include <QFile>
@@ -169,7 +170,15 @@ QString BuiltInLanguageName(int number) {
     return QString::fromUtf8(names[number / 100 - 1]);
 }
 
-QString LangFormat(int id, const QString& argument) {
+QString LangText(StringId id) {
+    return LangText(IdOf(id));
+}
+
+QString PlainText(StringId id) {
+    return RemoveChars(LangText(id), QStringLiteral("&"));
+}
+
+QString LangFormat(StringId id, const QString& argument) {
     QString text = LangText(id);
     const qsizetype at = text.indexOf(QStringLiteral("%s"));
     if (at >= 0)

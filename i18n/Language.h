@@ -1,5 +1,7 @@
 #pragma once
 
+#include "i18n/StringId.h"
+
 #include <QLocale>
 #include <QString>
 #include <functional>
@@ -17,6 +19,9 @@ int CurrentLanguage();
 
 // The text of `id` (101..199) in the current language; empty outside that range.
 QString LangText(int id);
+QString LangText(StringId id);
+// The text of `id` without its accelerator mark, as a caption: "&Split" -> "Split".
+QString PlainText(StringId id);
 
 // The name that the external language file gives itself, as read ("???" when it has none).
 QString ExternalLanguageName();
@@ -37,4 +42,4 @@ void SetKeyboardLocaleSource(std::function<QLocale()> source);
 int KeyboardLayoutId();
 
 // The text of `id` with its first "%s" replaced by `argument`.
-QString LangFormat(int id, const QString& argument);
+QString LangFormat(StringId id, const QString& argument);

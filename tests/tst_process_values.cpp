@@ -13,7 +13,7 @@ class TRecordingPort : public TUserPort {
 public:
     QString text, caption;
     int flags = -1;
-    int MsgBox(const QString& t, const QString& c, int f) override {
+    int MsgBox(const QString& t, const QString& c, int f, TAsk = TAsk::Nothing) override {
         text = t;
         caption = c;
         flags = f;

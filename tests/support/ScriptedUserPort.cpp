@@ -44,7 +44,7 @@ TScriptedUserPort& TScriptedUserPort::ThenChoose(const QString& path) {
 }
 
 int TScriptedUserPort::NextAnswer(TKind kind, const QString& text, const QString& caption,
-                                  int flags, QString* chosen) {
+                                  int flags, QString* chosen, TAsk ask) {
     int answer = MsgAnswer::Cancel;
     if (script.isEmpty()) {
         ++unanswered;
@@ -56,16 +56,16 @@ int TScriptedUserPort::NextAnswer(TKind kind, const QString& text, const QString
         if (chosen)
             *chosen = reply.chosenPath;
     }
-    events.append({kind, text, caption, flags, answer});
+    events.append({kind, text, caption, flags, answer, ask});
     return answer;
 }
 
-int TScriptedUserPort::MsgBox(const QString& text, const QString& caption, int flags) {
+int TScriptedUserPort::MsgBox(const QString& text, const QString& caption, int flags, TAsk ask) {
     if ((flags & MsgFlags::ButtonsMask) == MsgFlags::ButtonsOk) {
         events.append({TKind::Message, text, caption, flags, MsgAnswer::Ok});
         return MsgAnswer::Ok;
     }
-    return NextAnswer(TKind::Message, text, caption, flags);
+    return NextAnswer(TKind::Message, text, caption, flags, nullptr, ask);
 }
 
 bool TScriptedUserPort::ChooseFile(QString& path, const QString& title, const QString& filterName,

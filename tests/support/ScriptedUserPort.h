@@ -20,6 +20,7 @@ public:
         QString caption; // message caption, or the dialog title
         int flags = 0;
         int answer = 0;
+        TAsk ask = TAsk::Nothing;
     };
     struct TReply {
         int answer = 0;
@@ -32,7 +33,8 @@ public:
     // Queues a file choice; an empty path cancels the dialog.
     TScriptedUserPort& ThenChoose(const QString& path);
 
-    int MsgBox(const QString& text, const QString& caption, int flags) override;
+    int MsgBox(const QString& text, const QString& caption, int flags,
+               TAsk ask = TAsk::Nothing) override;
     bool ChooseFile(QString& path, const QString& title, const QString& filterName,
                     const QString& filterPattern, const QString& defaultExt) override;
     std::unique_ptr<TProgressWindow> OpenProgress(const QString& caption,
@@ -65,7 +67,7 @@ public:
 
 private:
     int NextAnswer(TKind kind, const QString& text, const QString& caption, int flags,
-                   QString* chosen = nullptr);
+                   QString* chosen = nullptr, TAsk ask = TAsk::Nothing);
     int updates_ = 0;
     friend class TScriptedProgress;
 };

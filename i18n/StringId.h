@@ -1,0 +1,57 @@
+#pragma once
+
+// The user-interface texts by name. The number is the text's id in every language pack and
+// the Tag of the control that shows it.
+enum class StringId : int {
+    Start = 101,
+    Exit = 102,
+    Default = 103,
+    Abort = 104,
+    Ok = 105,
+    Help = 111,
+    About = 112,
+    Minimize = 113,
+    CheckForNewVersion = 114,
+    Split = 121,
+    Join = 122,
+    CreateBatchFile = 125,
+    NewDirectory = 126,
+    SplitToA = 127,
+    CompareChecksum = 128,
+    TemporaryDirectory = 129,
+    ActionChoose = 131,
+    Language = 132,
+    PieceSizeInBytes = 133,
+    Options = 134,
+    FileSize = 135,
+    PieceCount = 136,
+    ChooseFile = 137,
+    ChooseDirectory = 138,
+    FirstMediaPreset = 141, // 141..148: the eight entries of the media list
+    MoreOptions = 161,
+    CacheSize = 162,
+    FillCharacter = 163,
+    StyleColor = 164,
+    BackgroundColor = 165,
+    CanceledByUser = 171,
+    FileExistsAlready = 172,
+    FileNotDeleted = 173,
+    DeleteThisFile = 174,
+    ErrorOccurred = 175,
+    FileNotCopied = 176,
+    TooManyPieces = 177,
+    MinimumOneByte = 178,
+    Executed = 179,
+    FileWord = 180,
+    ChecksumCaption = 181,
+    InvalidChecksum = 182,
+    CreateChecksum = 183,
+    TooFewFreeSpace = 184,
+    NewerVersionAvailable = 186,
+    NoNewerVersion = 187,
+    PleaseWait = 188,
+};
+
+constexpr int IdOf(StringId id) {
+    return static_cast<int>(id);
+}
