@@ -8,6 +8,7 @@
 #include "engine/Crc32.h"
 #include "engine/Descriptor.h"
 #include "engine/FileHelpers.h"
+#include "engine/MediaPresets.h"
 #include "engine/SplitRequest.h"
 
 #include <QFileInfo>
@@ -62,11 +63,12 @@ int UsageError(const QString& problem) {
 }
 
 const std::map<QString, qint64>& Presets() {
-    static const std::map<QString, qint64> presets = {{QStringLiteral("floppy35"), 1457664},
-                                                      {QStringLiteral("floppy525"), 1213952},
-                                                      {QStringLiteral("zip100"), 104857600},
-                                                      {QStringLiteral("cd650"), 681574400},
-                                                      {QStringLiteral("cd700"), 734003200}};
+    static const std::map<QString, qint64> presets = {
+        {QStringLiteral("floppy35"), MediaPresetBytes[0]},
+        {QStringLiteral("floppy525"), MediaPresetBytes[1]},
+        {QStringLiteral("zip100"), MediaPresetBytes[2]},
+        {QStringLiteral("cd650"), MediaPresetBytes[3]},
+        {QStringLiteral("cd700"), MediaPresetBytes[4]}};
     return presets;
 }
 

@@ -1,0 +1,152 @@
+#include "app/GuiUserPort.h"
+
+#include "app/ProgressForm.h"
+#include "base/MessageFlags.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+QMessageBox::Icon IconFor(int flags) {
+    switch (flags & MsgFlags::IconMask) {
+    case MsgFlags::IconError:
+        return QMessageBox::Critical;
+    case MsgFlags::IconQuestion:
+        return QMessageBox::Question;
+    case MsgFlags::IconWarning:
+        return QMessageBox::Warning;
+    case MsgFlags::IconInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+struct TButton {
+    QMessageBox::StandardButton button;
+    int answer;
+};
+
+QList<TButton> ButtonsFor(int flags) {
+    using B = QMessageBox;
+    using namespace MsgAnswer;
+    switch (flags & MsgFlags::ButtonsMask) {
+    case MsgFlags::ButtonsOkCancel:
+        return {{B::Ok, Ok}, {B::Cancel, Cancel}};
+    case MsgFlags::ButtonsAbortRetryIgnore:
+        return {{B::Abort, Abort}, {B::Retry, Retry}, {B::Ignore, Ignore}};
+    case MsgFlags::ButtonsYesNoCancel:
+        return {{B::Yes, Yes}, {B::No, No}, {B::Cancel, Cancel}};
+    case MsgFlags::ButtonsYesNo:
+        return {{B::Yes, Yes}, {B::No, No}};
+    case MsgFlags::ButtonsRetryCancel:
+        return {{B::Retry, Retry}, {B::Cancel, Cancel}};
+    default:
+        return {{B::Ok, Ok}};
+    }
+}
+
+// A file dialog filter for a name and pattern: "Tessaloom (*.qvx)".
+QString DialogFilter(const QString& name, const QString& pattern) {
+    return name + QStringLiteral(" (") + pattern + QLatin1Char(')');
+}
+
+// The Qt progress window behind the engine's interface; closing it is the engine's to do.
+class TGuiProgress : public TProgressWindow {
+public:
+    TGuiProgress(const QString& caption, const QString& abortText, QWidget* owner)
+        : form_(new TProgressForm(caption, abortText, owner)) {
+        form_->show();
+    }
+    ~TGuiProgress() override { Close(); }
+    void SetPercent(int percent, const QString& percentText) override {
+        if (form_)
+            form_->SetPercent(percent, percentText);
+    }
+    bool IsAlive() const override { return form_ && form_->IsAlive(); }
+    void Close() override { delete form_.data(); }
+
+private:
+    QPointer<TProgressForm> form_;
+};
+} // namespace
+
+int ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, int flags) {
+    QMessageBox box(IconFor(flags), caption, text, QMessageBox::NoButton, owner);
+    const QList<TButton> buttons = ButtonsFor(flags);
+    QMessageBox::StandardButtons all;
+    for (const TButton& b : buttons)
+        all |= b.button;
+    box.setStandardButtons(all);
+    box.setDefaultButton(buttons.first().button);
+    QMessageBox::StandardButton escape = buttons.last().button;
+    for (const TButton& b : buttons)
+        if (b.answer == MsgAnswer::Cancel)
+            escape = b.button;
+    box.setEscapeButton(escape);
+    box.exec();
+    const auto clicked = box.standardButton(box.clickedButton());
+    for (const TButton& b : buttons)
+        if (b.button == clicked)
+            return b.answer;
+    for (const TButton& b : buttons)
+        if (b.button == escape)
+            return b.answer;
+    return MsgAnswer::Cancel;
+}
+
+QWidget* TGuiUserPort::Owner() const {
+    QWidget* active = QApplication::activeModalWidget();
+    if (!active)
+        active = QApplication::activeWindow();
+    // A progress window goes away with its copy; the box must not go with it.
+    if (!active || qobject_cast<TProgressForm*>(active))
+        active = mainWindow_;
+    return active;
+}
+
+int TGuiUserPort::MsgBox(const QString& text, const QString& caption, int flags, TAsk) {
+    return ShowMessageBox(Owner(), text, caption, flags);
+}
+
+bool TGuiUserPort::ChooseFile(QString& path, const QString& title, const QString& filterName,
+                              const QString& filterPattern, const QString&) {
+    const QString chosen = QFileDialog::getOpenFileName(
+        Owner(), title, path, DialogFilter(filterName, filterPattern));
+    if (chosen.isEmpty())
+        return false;
+    path = QFileInfo(chosen).absoluteFilePath();
+    return true;
+}
+
+std::unique_ptr<TProgressWindow> TGuiUserPort::OpenProgress(const QString& caption,
+                                                            const QString& abortText) {
+    auto progress = std::make_unique<TGuiProgress>(caption, abortText, mainWindow_.data());
+    ProcessMessages();
+    return progress;
+}
+
+int TGuiUserPort::ConfirmDelete(const QString& path) {
+    return ShowMessageBox(Owner(),
+                          QStringLiteral("Do you really want to delete \"%1\" permanently?")
+                              .arg(QFileInfo(path).fileName()) +
+                              QStringLiteral("\n\n") + path,
+                          QStringLiteral("Delete File"), MsgFlags::QuestionYesNo) ==
+                   MsgAnswer::Yes
+               ? MsgAnswer::Yes
+               : MsgAnswer::No;
+}
+
+int TGuiUserPort::ConfirmReplace(const QString& target) {
+    return ShowMessageBox(
+        Owner(),
+        QStringLiteral("The folder already contains a file named \"%1\".\n\nReplace it?")
+            .arg(QFileInfo(target).fileName()),
+        QStringLiteral("Replace File"), MsgFlags::WarningYesNoCancel);
+}
+
+void TGuiUserPort::ProcessMessages() {
+    QCoreApplication::processEvents();
+}

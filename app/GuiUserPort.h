@@ -1,0 +1,35 @@
+#pragma once
+
+#include "base/TUserPort.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// The engine's user in the windows: message boxes and file dialogs owned by the active window
+// (the main window when none is active), the progress window, and the event loop turned once
+// per block.
+class TGuiUserPort : public TUserPort {
+public:
+    explicit TGuiUserPort(QWidget* mainWindow) : mainWindow_(mainWindow) {}
+
+    int MsgBox(const QString& text, const QString& caption, int flags,
+               TAsk ask = TAsk::Nothing) override;
+    bool ChooseFile(QString& path, const QString& title, const QString& filterName,
+                    const QString& filterPattern, const QString& defaultExt) override;
+    std::unique_ptr<TProgressWindow> OpenProgress(const QString& caption,
+                                                  const QString& abortText) override;
+    int ConfirmDelete(const QString& path) override;
+    int ConfirmReplace(const QString& target) override;
+    void ProcessMessages() override;
+
+    // The window that owns the program's dialogs now.
+    QWidget* Owner() const;
+
+private:
+    QPointer<QWidget> mainWindow_;
+};
+
+// Shows a message box as the classic flags describe it (icon and buttons) and returns the
+// classic answer code of the button pressed; closing the box answers Cancel where there is
+// one, else the only or last button.
+int ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, int flags);

@@ -1,0 +1,588 @@
+#include "app/MainFrm.h"
+
+#include "app/HelpTopics.h"
+#include "app/MainModel.h"
+#include "app/OptionsFrm.h"
+#include "base/AppError.h"
+#include "base/DefaultErrorDisplay.h"
+#include "base/ProcessValues.h"
+#include "base/Settings.h"
+#include "controls/ApplyLanguage.h"
+#include "controls/CaptionButtons.h"
+#include "controls/ControlTag.h"
+#include "controls/StyleColors.h"
+#include "controls/VXBtn.h"
+#include "controls/VXChkBx.h"
+#include "controls/VXComboBox.h"
+#include "controls/VXEdit.h"
+#include "controls/VXImageList.h"
+#include "controls/VXLabel.h"
+#include "controls/VXRdBut.h"
+#include "controls/VxFadeForm.h"
+#include "controls/VxImage.h"
+#include "controls/VxSpeed2Btn.h"
+#include "controls/VxSpeedBtn.h"
+#include "controls/VxXPForm.h"
+#include "engine/FileHelpers.h"
+#include "engine/MediaPresets.h"
+#include "engine/PieceSet.h"
+#include "engine/ShellIntegration.h"
+#include "engine/SplitRequest.h"
+#include "i18n/Language.h"
+#include "services/VXDragDrop.h"
+#include "services/VXGetFolderPath.h"
+#include "services/VXStoreForm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QPainter>
+#include <QUrl>
+
+namespace {
+constexpr int ClientWidth = 312;
+constexpr int ClientHeight = 387;
+constexpr int TitleHeight = 27;
+constexpr int LanguageCount = 12;
+
+QFont ControlFont() {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    return font;
+}
+
+QFont BoldFont() {
+    QFont font = ControlFont();
+    font.setBold(true);
+    return font;
+}
+
+QGroupBox* NewGroup(QWidget* parent, QRect bounds, StringId id) {
+    auto* box = new QGroupBox(parent);
+    box->setGeometry(bounds);
+    box->setFont(ControlFont());
+    SetTag(box, IdOf(id));
+    return box;
+}
+
+// The white, bevelled strip that holds a "..." button and a path.
+QFrame* NewPathPanel(QWidget* parent) {
+    auto* panel = new QFrame(parent);
+    panel->setGeometry(6, 16, 283, 22);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(palette);
+    return panel;
+}
+
+// Entries of an owner-drawn list with an image: white, black text, the image 3 pixels from
+// the left edge and centred, the text behind it.
+void DrawImageItem(QPainter& canvas, const QRect& rect, TVXImageList* images, int index,
+                   const QString& text) {
+    canvas.fillRect(rect, Qt::white);
+    if (images && index < images->Count())
+        images->Draw(canvas, rect.left() + 3, rect.top() + (rect.height() - images->Height()) / 2,
+                     index);
+    canvas.setPen(Qt::black);
+    const int textLeft = rect.left() + (images ? images->Width() : 0) + 6;
+    canvas.drawText(QRect(textLeft, rect.top() + 2, rect.right() - textLeft, rect.height() - 2),
+                    Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
+TVXImageList* NewImageList(QObject* owner, int resource, int size) {
+    auto* list = new TVXImageList(owner);
+    list->SetWidth(size);
+    list->SetHeight(size);
+    list->SetResourceID(resource);
+    return list;
+}
+
+// Runs `body`; an engine error nobody caught is shown by the default error display.
+template <typename TBody>
+void ShowingErrors(TUserPort& port, TBody body) {
+    try {
+        body();
+    } catch (const EAppError& error) {
+        ShowDefaultError(port, error.Text());
+    }
+}
+} // namespace
+
+TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
+    : QWidget(parent), port_(this), arguments_(arguments) {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(ApplicationTitle());
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    BuildControls();
+    FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::BuildControls() {
+    resize(ClientWidth, ClientHeight);
+    move(362, 224);
+    setFont(ControlFont());
+
+    VxXPForm = new TVxXPForm(this);
+    QFont titleFont(QStringLiteral("Tahoma"));
+    titleFont.setPixelSize(13);
+    titleFont.setBold(true);
+    VxXPForm->SetTitleFont(titleFont);
+    VxXPForm->SetTitleCaption(ApplicationTitle());
+    VxXPForm->SetTitleHeight(TitleHeight);
+    VxXPForm->SetTitleXOffset(10);
+    VxXPForm->SetTitleYOffset(4);
+    QFont bottomFont(QStringLiteral("Tahoma"));
+    bottomFont.setPixelSize(11);
+    VxXPForm->SetBottomTitleFont(bottomFont);
+    VxXPForm->SetBottomTitleCaption(QUrl(QStringLiteral(TESSALOOM_MAKER_URL)).host());
+    VxXPForm->SetBottomTitleHeight(TitleHeight);
+    VxXPForm->SetBottomTitleXOffset(10);
+    VxXPForm->SetBottomTitleYOffset(6);
+    VxXPForm->SetRoundWidth(20);
+    VxXPForm->SetScreenSnap(true);
+    VxXPForm->SetSnapBuffer(15);
+
+    MainPanel = new QWidget;
+    MainPanel->setObjectName(QStringLiteral("MainPanel"));
+    MainPanel->setAutoFillBackground(true);
+    VxXPForm->SetClientPanel(MainPanel);
+
+    SpeedButtonImages = NewImageList(this, 1, 24);
+    MediaImages = NewImageList(this, 3, 16);
+    FlagImages = NewImageList(this, 4, 16);
+    CaptionImages = NewCaptionButtonImageList(this);
+
+    CloseBtn = new TVxImage(VxXPForm->TitleBar());
+    CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
+    CloseBtn->move(ClientWidth - 32, 5);
+    MiniBtn = new TVxImage(VxXPForm->TitleBar());
+    MiniBtn->setObjectName(QStringLiteral("MiniBtn"));
+    MiniBtn->move(ClientWidth - 54, 5);
+    SetTag(CloseBtn, IdOf(StringId::Exit));
+    SetTag(MiniBtn, IdOf(StringId::Minimize));
+
+    GbSelect = NewGroup(MainPanel, {7, 6, 179, 41}, StringId::ActionChoose);
+    RdBtnSplit = new TVXRdBut(GbSelect);
+    RdBtnSplit->setGeometry(5, 16, 24, 15);
+    RdBtnSplit->setFont(BoldFont());
+    RdBtnSplit->SetAllowAutoSize(true);
+    RdBtnSplit->setChecked(true);
+    SetTag(RdBtnSplit, IdOf(StringId::Split));
+    RdBtnJoin = new TVXRdBut(GbSelect);
+    RdBtnJoin->setGeometry(149, 16, 24, 15);
+    RdBtnJoin->setFont(BoldFont());
+    RdBtnJoin->SetAlignment(TLeftRight::taLeftJustify);
+    RdBtnJoin->SetAllowAutoSize(true);
+    SetTag(RdBtnJoin, IdOf(StringId::Join));
+
+    GbLang = NewGroup(MainPanel, {189, 6, 113, 41}, StringId::Language);
+    LangComboBox = new TVXComboBox(GbLang);
+    LangComboBox->setGeometry(6, 13, 100, 22);
+    LangComboBox->SetStyle(TVXComboBox::csOwnerDrawFixed);
+    LangComboBox->setMaxVisibleItems(LanguageCount + 1);
+
+    GbMedia = NewGroup(MainPanel, {7, 52, 295, 45}, StringId::PieceSizeInBytes);
+    MediaComboBox = new TVXComboBox(GbMedia);
+    MediaComboBox->setGeometry(6, 15, 173, 22);
+    MediaComboBox->SetStyle(TVXComboBox::csOwnerDrawFixed);
+    SetTag(MediaComboBox, IdOf(StringId::FirstMediaPreset));
+    for (int i = 0; i < MediaEntryCount; ++i)
+        MediaComboBox->addItem(QString());
+    MediaSizeEdit = new TVXEdit(GbMedia);
+    MediaSizeEdit->setObjectName(QStringLiteral("MediaSizeEdit"));
+    MediaSizeEdit->setGeometry(188, 15, 100, 22);
+
+    GbOptions = NewGroup(MainPanel, {7, 102, 179, 91}, StringId::Options);
+    const std::pair<TVXChkBx**, StringId> boxes[] = {{&BatchChkBx, StringId::CreateBatchFile},
+                                                     {&NewDirChkBx, StringId::NewDirectory},
+                                                     {&ToAChkBx, StringId::SplitToA},
+                                                     {&CheckChkBx, StringId::CompareChecksum}};
+    int top = 12;
+    for (const auto& [box, id] : boxes) {
+        *box = new TVXChkBx(GbOptions);
+        (*box)->setGeometry(7, top, 23, 15);
+        SetTag(*box, IdOf(id));
+        top += 16;
+    }
+    OptionsLabel = new TVXLabel(GbOptions);
+    OptionsLabel->setGeometry(36, 74, 136, 13);
+    OptionsLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    OptionsLabel->setCursor(Qt::PointingHandCursor);
+    OptionsLabel->SetAutoHover(true);
+    OptionsLabel->SetHoverFontStyle(TVXLabel::fsUnderline);
+    SetTag(OptionsLabel, IdOf(StringId::MoreOptions));
+
+    GbFileSize = NewGroup(MainPanel, {189, 102, 113, 45}, StringId::FileSize);
+    FileSizeEdit = new TVXEdit(GbFileSize);
+    FileSizeEdit->setGeometry(6, 16, 100, 22);
+    FileSizeEdit->setReadOnly(true);
+    GbFileCount = NewGroup(MainPanel, {189, 148, 113, 45}, StringId::PieceCount);
+    FileCountEdit = new TVXEdit(GbFileCount);
+    FileCountEdit->setGeometry(6, 16, 100, 22);
+    FileCountEdit->setReadOnly(true);
+
+    GbOpen = NewGroup(MainPanel, {7, 198, 295, 45}, StringId::ChooseFile);
+    QFrame* openPanel = NewPathPanel(GbOpen);
+    OpenBtn = new TVxSpeed2Btn(openPanel);
+    OpenBtn->setGeometry(1, 1, 19, 19);
+    OpenBtn->setText(QStringLiteral("..."));
+    OpenBtn->SetFlat(true);
+    SetTag(OpenBtn, IdOf(StringId::ChooseFile));
+    OpenLabel = new TVXLabel(openPanel);
+    OpenLabel->setGeometry(23, 0, 256, 22);
+
+    GbSave = NewGroup(MainPanel, {7, 248, 295, 45}, StringId::ChooseDirectory);
+    QFrame* savePanel = NewPathPanel(GbSave);
+    SaveBtn = new TVxSpeed2Btn(savePanel);
+    SaveBtn->setGeometry(1, 1, 19, 19);
+    SaveBtn->setText(QStringLiteral("..."));
+    SaveBtn->SetFlat(true);
+    SetTag(SaveBtn, IdOf(StringId::ChooseDirectory));
+    SaveLabel = new TVXLabel(savePanel);
+    SaveLabel->setGeometry(23, 0, 256, 22);
+
+    StartBtn = new TVXBtn(MainPanel);
+    StartBtn->setGeometry(6, 300, 105, 27);
+    StartBtn->setFont(BoldFont());
+    StartBtn->setDefault(true);
+    SetTag(StartBtn, IdOf(StringId::Start));
+    HelpBtn = new TVxSpeedBtn(MainPanel);
+    HelpBtn->setGeometry(123, 301, 26, 26);
+    HelpBtn->SetFlat(true);
+    SetTag(HelpBtn, IdOf(StringId::Help));
+    InfoBtn = new TVxSpeedBtn(MainPanel);
+    InfoBtn->setGeometry(157, 301, 26, 26);
+    InfoBtn->SetFlat(true);
+    SetTag(InfoBtn, IdOf(StringId::About));
+    Close2Btn = new TVXBtn(MainPanel);
+    Close2Btn->setGeometry(195, 300, 105, 27);
+    Close2Btn->setFont(BoldFont());
+    SetTag(Close2Btn, IdOf(StringId::Exit));
+
+    placement_ = new TVXStoreForm(this);
+    dragDrop_ = new TVXDragDrop(this);
+    dragDrop_->SetDropTarget(this);
+    fade_ = new TVxFadeForm(this);
+
+    // Wiring: checks and radios report only the user's clicks, edits every change.
+    RdBtnSplit->OnChange = [this](QObject*) { ChangeDirect(); };
+    RdBtnJoin->OnChange = [this](QObject*) { ChangeDirect(); };
+    MediaSizeEdit->OnChange = [this](QObject*) { ChangeDirect(); };
+    NewDirChkBx->OnChange = [this](QObject*) { ChangeDirect(); };
+    ToAChkBx->OnChange = [this](QObject*) { ChangeDirect(); };
+    BatchChkBx->OnChange = [this](QObject*) { ChangeSetting(); };
+    CheckChkBx->OnChange = [this](QObject*) { ChangeSetting(); };
+    MediaComboBox->OnChange = [this](QObject*) { MediaComboBoxChange(); };
+    LangComboBox->OnChange = [this](QObject*) { LangComboBoxChange(); };
+    MediaComboBox->OnDrawItem = [this](TVXComboBox& sender, QPainter& canvas, int index,
+                                       const QRect& rect, TVXComboBox::TOwnerDrawState) {
+        DrawImageItem(canvas, rect, MediaImages, index, sender.itemText(index));
+    };
+    LangComboBox->OnDrawItem = [this](TVXComboBox& sender, QPainter& canvas, int index,
+                                      const QRect& rect, TVXComboBox::TOwnerDrawState) {
+        DrawImageItem(canvas, rect, FlagImages, index, sender.itemText(index));
+    };
+    OptionsLabel->OnClick = [this](QObject*) { OptionsLabelClick(); };
+    OpenLabel->OnDblClick = [this](QObject*) { OpenBtnClick(); };
+    SaveLabel->OnDblClick = [this](QObject*) { SaveBtnClick(); };
+    connect(OpenBtn, &QAbstractButton::clicked, this, &TMainForm::OpenBtnClick);
+    connect(SaveBtn, &QAbstractButton::clicked, this, &TMainForm::SaveBtnClick);
+    connect(StartBtn, &QAbstractButton::clicked, this, &TMainForm::StartBtnClick);
+    connect(HelpBtn, &QAbstractButton::clicked, this, &TMainForm::HelpBtnClick);
+    connect(InfoBtn, &QAbstractButton::clicked, this, &TMainForm::InfoBtnClick);
+    connect(Close2Btn, &QAbstractButton::clicked, this, &TMainForm::CloseBtnClick);
+    dragDrop_->OnDropFiles = [this](TVXDragDrop*, const QString& name) {
+        VXDragDropDropFiles(name);
+    };
+}
+
+void TMainForm::FormCreate() {
+    // The language list: the built-in packs, then the file beside the program when present.
+    for (int i = 1; i <= LanguageCount; ++i)
+        LangComboBox->addItem(BuiltInLanguageName(i * 100));
+    if (QFileInfo(LanguageFile()).isFile())
+        LangComboBox->addItem(ExternalLanguageName());
+    MediaSizeEdit->SetNumbersOnly(true);
+    WireCaptionButton(*CloseBtn, CaptionImages, CloseNormalImage);
+    VxXPForm->TitleBar()->AnchorTopRight(CloseBtn, 14);
+    WireCaptionButton(*MiniBtn, CaptionImages, MinimizeNormalImage);
+    VxXPForm->TitleBar()->AnchorTopRight(MiniBtn, 36);
+    CloseBtn->OnClick = [this](QObject*) { CloseBtnClick(); };
+    MiniBtn->OnClick = [this](QObject*) { MiniBtnClick(); };
+    QImage glyph;
+    if (SpeedButtonImages->GetBitmap(0, glyph))
+        HelpBtn->SetGlyph(glyph);
+    if (SpeedButtonImages->GetBitmap(1, glyph))
+        InfoBtn->SetGlyph(glyph);
+
+    // Scheme 10 first, so that loading the stored scheme always recolours the artwork.
+    VxXPForm->SetStyleColor(XPFC10);
+    LoadSettings();
+
+    LoadLanguage(ReadLanguageSetting());
+    LangComboBox->setCurrentIndex(CurrentLanguage() / 100 - 1);
+    ApplyLanguage(this);
+
+    placement_->SetRegKey(SettingsKey);
+    placement_->RestorePlacement();
+    fade_->FadeIn(255);
+
+    // Registering is a courtesy to the desktop; a failure changes nothing here.
+    const QString name = QStringLiteral("Tessaloom");
+    CreateShellLink(SpecialFolderPath(ShellFolder::SendTo) + name + QStringLiteral(".lnk"),
+                    ProgramFile(), ProgramDir(), name, QString(), 0, 0, ProgramFile(), 0);
+    RegisterFileType(DescriptorExtension, ProgramFile(), ProgramFile(), name, name);
+
+    QMetaObject::invokeMethod(
+        this, [this] { StartUpMessage(this, 1); }, Qt::QueuedConnection);
+}
+
+void TMainForm::LoadSettings() {
+    MediaComboBox->setCurrentIndex(ReadMediaSetting());
+    BatchChkBx->setChecked(ReadFlagSetting(SettingName::Batch));
+    NewDirChkBx->setChecked(ReadFlagSetting(SettingName::NewDir));
+    ToAChkBx->setChecked(ReadFlagSetting(SettingName::ToA));
+    CheckChkBx->setChecked(ReadFlagSetting(SettingName::Check));
+    const qint32 style = ReadStyleSetting();
+    VxXPForm->SetStyleColor(style >= XPFC1 && style <= XPFC16 ? style : XPFC1);
+    QPalette palette = MainPanel->palette();
+    palette.setColor(QPalette::Window, ToQColor(TColor(ReadBackColorSetting())));
+    MainPanel->setPalette(palette);
+}
+
+QString TMainForm::Source() const {
+    return OpenLabel->FileName();
+}
+
+QString TMainForm::Destination() const {
+    return SaveLabel->FileName();
+}
+
+void TMainForm::SetSource(const QString& path) {
+    OpenLabel->SetFileName(path);
+}
+
+void TMainForm::SetDestination(const QString& path) {
+    SaveLabel->SetFileName(path);
+}
+
+void TMainForm::ChangeDirect() {
+    const bool split = RdBtnSplit->isChecked();
+    for (QWidget* control : {static_cast<QWidget*>(GbMedia), static_cast<QWidget*>(GbFileSize),
+                             static_cast<QWidget*>(GbFileCount), static_cast<QWidget*>(BatchChkBx),
+                             static_cast<QWidget*>(NewDirChkBx), static_cast<QWidget*>(ToAChkBx),
+                             static_cast<QWidget*>(CheckChkBx)})
+        control->setEnabled(split);
+    if (!split && !Source().toLower().endsWith(DescriptorExtension))
+        SetSource(QString());
+
+    if (!ParseByteCount(MediaSizeEdit->text())) {
+        // Putting the last good text back runs this again, which then finds it valid.
+        MediaSizeEdit->setText(ParseByteCount(FLastSizeText) ? FLastSizeText
+                                                             : QStringLiteral("0"));
+    } else {
+        FLastSizeText = MediaSizeEdit->text();
+    }
+    MediaSizeEdit->setToolTip(FormatByteSize(ParseByteCount(MediaSizeEdit->text()).value_or(0)));
+    const int entry = MediaComboBox->currentIndex();
+    if (entry >= FirstUserMediaEntry && entry < MediaEntryCount)
+        WriteStringSetting(entry == 5   ? SettingName::User1
+                           : entry == 6 ? SettingName::User2
+                                        : SettingName::User3,
+                           MediaSizeEdit->text());
+
+    SetDestination(OperationDestination(split, Source(), FTargetDir, NewDirChkBx->isChecked(),
+                                        ToAChkBx->isChecked()));
+    SaveLabel->setToolTip(Destination());
+    OpenLabel->setToolTip(Source());
+
+    if (split) {
+        const qint64 fileSize = FileSizeOf(Source());
+        FileSizeEdit->setText(QString::number(fileSize));
+        FileSizeEdit->setToolTip(FormatByteSize(fileSize));
+        FileCountEdit->setText(PieceCountText(fileSize, MediaSizeEdit->text()));
+    } else {
+        FileSizeEdit->clear();
+        FileSizeEdit->setToolTip(QString());
+        FileCountEdit->clear();
+        FileCountEdit->setToolTip(QString());
+    }
+    ChangeSetting();
+}
+
+void TMainForm::ChangeSetting() {
+    WriteIntegerSetting(SettingName::Media, MediaComboBox->currentIndex());
+    WriteFlagSetting(SettingName::Batch, BatchChkBx->isChecked());
+    WriteFlagSetting(SettingName::NewDir, NewDirChkBx->isChecked());
+    WriteFlagSetting(SettingName::ToA, ToAChkBx->isChecked());
+    WriteFlagSetting(SettingName::Check, CheckChkBx->isChecked());
+}
+
+void TMainForm::MediaComboBoxChange() {
+    int entry = MediaComboBox->currentIndex();
+    if (entry < 0 || entry >= MediaEntryCount) {
+        MediaComboBox->setCurrentIndex(0);
+        entry = 0;
+    }
+    if (entry < FirstUserMediaEntry) {
+        MediaSizeEdit->setText(QString::number(MediaPresetBytes[size_t(entry)]));
+        MediaSizeEdit->setReadOnly(true);
+        ChangeDirect();
+    } else {
+        MediaSizeEdit->setReadOnly(false);
+        MediaSizeEdit->setText(ReadUserSizeSetting(entry - FirstUserMediaEntry + 1));
+    }
+}
+
+void TMainForm::LangComboBoxChange() {
+    LoadLanguage(100 * LangComboBox->currentIndex() + 100);
+    ApplyLanguage(this);
+    WriteIntegerSetting(SettingName::Language, CurrentLanguage());
+}
+
+void TMainForm::StartBtnClick() {
+    if (busy_)
+        return;
+    const bool split = RdBtnSplit->isChecked();
+    const qint64 pieceSize = ParseByteCount(MediaSizeEdit->text()).value_or(0);
+    if (split && !CheckSplitStart(port_, ParseByteCount(FileCountEdit->text()).value_or(0),
+                                  pieceSize, ToAChkBx->isChecked()))
+        return;
+    if (Source().isEmpty()) {
+        OpenBtnClick();
+        if (Source().isEmpty())
+            return;
+    }
+    if (Destination().isEmpty()) {
+        SaveBtnClick();
+        if (Destination().isEmpty())
+            return;
+    }
+    SetWindowEnabled(false);
+    lastOutcome_.reset();
+    ShowingErrors(port_, [&] {
+        const bool viaTemp = ReadUseStandartTempPathSetting();
+        if (split)
+            lastOutcome_ = RunSplit(port_,
+                                    {Source(), Destination(), pieceSize, CheckChkBx->isChecked(),
+                                     BatchChkBx->isChecked()},
+                                    viaTemp);
+        else
+            lastOutcome_ = RunJoin(port_, Source(), Destination(), viaTemp);
+    });
+    SetWindowEnabled(true);
+    // The pieces just written change what the window shows of the source's folder.
+    ChangeDirect();
+    if (closeWanted_)
+        close();
+}
+
+void TMainForm::SetWindowEnabled(bool enabled) {
+    busy_ = !enabled;
+    // The frame holds every control and the caption buttons; the top-level window stays
+    // enabled so that the progress window and the engine's messages it owns can be used.
+    VxXPForm->setEnabled(enabled);
+    dragDrop_->SetActive(enabled);
+}
+
+void TMainForm::OpenBtnClick() {
+    QCoreApplication::processEvents();
+    const QString filter =
+        RdBtnSplit->isChecked()
+            ? QStringLiteral("All files (*)")
+            : QStringLiteral("Tessaloom (*") + DescriptorExtension + QLatin1Char(')');
+    const QString chosen =
+        QFileDialog::getOpenFileName(this, QString(), ReadInitialDirSetting(), filter);
+    if (chosen.isEmpty())
+        return;
+    const QString path = QFileInfo(chosen).absoluteFilePath();
+    WriteStringSetting(SettingName::InitialDir, FolderOf(path));
+    SetSource(path);
+    ChangeDirect();
+}
+
+void TMainForm::SaveBtnClick() {
+    TVXGetFolderPath picker;
+    if (!picker.Execute(PlainText(StringId::ChooseDirectory)) || picker.Folder().isEmpty())
+        return;
+    if (RdBtnSplit->isChecked())
+        ToAChkBx->setChecked(false);
+    FTargetDir = WithTrailingSlash(picker.Folder());
+    SetDestination(FTargetDir);
+    ChangeDirect();
+}
+
+void TMainForm::OptionsLabelClick() {
+    TOptionsForm::Run(*this);
+}
+
+void TMainForm::HelpBtnClick() {
+    ShowHelp(HelpContext(THelpWindow::Main, CurrentLanguage()));
+}
+
+void TMainForm::InfoBtnClick() {
+    if (ShowAbout)
+        ShowAbout(this);
+}
+
+void TMainForm::CloseBtnClick() {
+    close();
+}
+
+void TMainForm::MiniBtnClick() {
+    showMinimized();
+}
+
+void TMainForm::VXDragDropDropFiles(const QString& fileName) {
+    if (FileExistsAt(fileName))
+        SelectSource(fileName);
+}
+
+void TMainForm::SelectSource(const QString& path) {
+    if (busy_ || path.isEmpty())
+        return;
+    const QString full = QFileInfo(path).absoluteFilePath();
+    if (!FileExistsAt(full))
+        return;
+    SetSource(full);
+    if (full.toLower().endsWith(DescriptorExtension))
+        RdBtnJoin->setChecked(true);
+    else
+        RdBtnSplit->setChecked(true);
+    ChangeDirect();
+}
+
+void TMainForm::StartUpMessage(QWidget* window, int code) {
+    if (window != this || code != 1)
+        return;
+    for (TVXComboBox* list : {MediaComboBox, LangComboBox})
+        while (list->height() < MediaSizeEdit->height() &&
+               list->ItemHeight() < MediaSizeEdit->height())
+            list->SetItemHeight(list->ItemHeight() + 1);
+    MediaComboBoxChange();
+    if (arguments_.isEmpty())
+        RdBtnSplit->setChecked(true);
+    else
+        SelectSource(arguments_.first());
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (busy_) {
+        // The copy runs inside this handler's caller: stop it the way Abort does, and close
+        // once the engine has returned.
+        closeWanted_ = true;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == QLatin1String("ProgressForm") && window->isVisible())
+                window->close();
+        event->ignore();
+        return;
+    }
+    placement_->SavePlacement();
+    event->accept();
+}

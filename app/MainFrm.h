@@ -1,0 +1,106 @@
+#pragma once
+
+#include "app/GuiUserPort.h"
+#include "engine/Outcome.h"
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QGroupBox;
+class QFrame;
+class TVXBtn;
+class TVXChkBx;
+class TVXComboBox;
+class TVXDragDrop;
+class TVXEdit;
+class TVXImageList;
+class TVXLabel;
+class TVXRdBut;
+class TVXStoreForm;
+class TVxFadeForm;
+class TVxImage;
+class TVxSpeed2Btn;
+class TVxSpeedBtn;
+class TVxXPForm;
+
+// The main window: split or join, source, destination, piece size and options, Start. It
+// shows what the engine's rules compute and hands the work to the engine; the engine talks
+// back through the window's user port.
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    // `arguments` are the program's arguments after its own name; the first one is opened at
+    // start-up.
+    explicit TMainForm(const QStringList& arguments = {}, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Handlers, named after their controls and events.
+    void ChangeDirect();
+    void ChangeSetting();
+    void MediaComboBoxChange();
+    void LangComboBoxChange();
+    void StartBtnClick();
+    void OpenBtnClick();
+    void SaveBtnClick();
+    void OptionsLabelClick();
+    void HelpBtnClick();
+    void InfoBtnClick();
+    void CloseBtnClick();
+    void MiniBtnClick();
+    void VXDragDropDropFiles(const QString& fileName);
+    void SelectSource(const QString& path);
+    void StartUpMessage(QWidget* window, int code);
+
+    // The source and destination the window shows (full paths).
+    QString Source() const;
+    QString Destination() const;
+    // True while an operation runs: the window takes no input then.
+    bool Busy() const { return busy_; }
+    // What the last Start achieved, when it reached the engine.
+    std::optional<TOutcome> LastOutcome() const { return lastOutcome_; }
+    TGuiUserPort& Port() { return port_; }
+
+    // Controls, named as in the window's layout.
+    TVxXPForm* VxXPForm;
+    QWidget* MainPanel;
+    QGroupBox *GbSelect, *GbLang, *GbMedia, *GbOptions, *GbFileSize, *GbFileCount, *GbOpen,
+        *GbSave;
+    TVXRdBut *RdBtnSplit, *RdBtnJoin;
+    TVXComboBox *LangComboBox, *MediaComboBox;
+    TVXEdit *MediaSizeEdit, *FileSizeEdit, *FileCountEdit;
+    TVXChkBx *BatchChkBx, *NewDirChkBx, *ToAChkBx, *CheckChkBx;
+    TVXLabel *OptionsLabel, *OpenLabel, *SaveLabel;
+    TVxSpeed2Btn *OpenBtn, *SaveBtn;
+    TVxSpeedBtn *HelpBtn, *InfoBtn;
+    TVXBtn *StartBtn, *Close2Btn;
+    TVxImage *CloseBtn, *MiniBtn;
+
+    // The image lists the window draws from.
+    TVXImageList *SpeedButtonImages, *MediaImages, *FlagImages, *CaptionImages;
+
+    // Where the about dialog is opened; set by whoever provides it.
+    static inline std::function<void(QWidget* owner)> ShowAbout;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void LoadSettings();
+    void BuildControls();
+    void SetWindowEnabled(bool enabled);
+    void SetSource(const QString& path);
+    void SetDestination(const QString& path);
+
+    TGuiUserPort port_;
+    TVXStoreForm* placement_;
+    TVXDragDrop* dragDrop_;
+    TVxFadeForm* fade_;
+    QStringList arguments_;
+    QString FTargetDir;
+    QString FLastSizeText;
+    bool busy_ = false;
+    bool closeWanted_ = false;
+    std::optional<TOutcome> lastOutcome_;
+};

@@ -1,0 +1,92 @@
+#include "app/ProgressForm.h"
+
+#include "app/CopyAnimation.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+// Dialog units of the dialog's font: a quarter of the average character width across, an
+// eighth of the character height down.
+QPoint DialogUnits(const QWidget* widget, int x, int y) {
+    const QFontMetrics metrics(widget->font());
+    const int average = metrics.horizontalAdvance(
+                            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
+                        52;
+    return {(x * average + 2) / 4, (y * metrics.height() + 4) / 8};
+}
+} // namespace
+
+TProgressForm::TProgressForm(const QString& caption, const QString& abortText, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint),
+      animation_(new QLabel(this)), percentLabel_(new QLabel(this)), bar_(new QProgressBar(this)),
+      abortBtn_(new QPushButton(abortText, this)), timer_(new QTimer(this)) {
+    setObjectName(QStringLiteral("ProgressForm"));
+    setWindowTitle(caption);
+    setModal(false);
+    const QPoint size = DialogUnits(this, 250, 84);
+    setFixedSize(qMax(size.x(), 290), qMax(size.y(), 110));
+    const int margin = DialogUnits(this, 7, 0).x();
+    const int inner = width() - 2 * margin;
+
+    animation_->setGeometry(margin, 4, inner, 60);
+    animation_->setAlignment(Qt::AlignCenter);
+    animation_->setPixmap(QPixmap::fromImage(CopyAnimationFrames().first()));
+
+    const int buttonWidth = qMax(DialogUnits(this, 48, 0).x(), abortBtn_->sizeHint().width());
+    const int barTop = height() - 34;
+    percentLabel_->setGeometry(margin, barTop - 22, inner, 18);
+    percentLabel_->setText(QStringLiteral("0%"));
+    bar_->setRange(0, 100);
+    bar_->setValue(0);
+    bar_->setTextVisible(false);
+    bar_->setGeometry(margin, barTop, inner - buttonWidth - 8, 16);
+    abortBtn_->setGeometry(width() - margin - buttonWidth, barTop - 5, buttonWidth, 26);
+    abortBtn_->setDefault(true);
+    connect(abortBtn_, &QPushButton::clicked, this, &QWidget::close);
+
+    if (owner) {
+        const QPoint offset = DialogUnits(this, 20, 20);
+        move(owner->mapToGlobal(QPoint(0, 0)) + offset);
+    }
+    timer_->setInterval(CopyAnimationFrameMs);
+    connect(timer_, &QTimer::timeout, this, &TProgressForm::NextFrame);
+    timer_->start();
+}
+
+void TProgressForm::SetPercent(int percent, const QString& percentText) {
+    // Only real changes repaint: the copy reports after every block.
+    if (bar_->value() != percent)
+        bar_->setValue(percent);
+    if (percentLabel_->text() != percentText)
+        percentLabel_->setText(percentText);
+}
+
+int TProgressForm::Percent() const {
+    return bar_->value();
+}
+
+QString TProgressForm::PercentText() const {
+    return percentLabel_->text();
+}
+
+void TProgressForm::closeEvent(QCloseEvent* event) {
+    alive_ = false;
+    timer_->stop();
+    // Accepted as a plain window's close: QDialog's own would call reject(), which closes.
+    event->accept();
+}
+
+void TProgressForm::reject() {
+    close();
+}
+
+void TProgressForm::NextFrame() {
+    frame_ = (frame_ + 1) % CopyAnimationFrameCount;
+    animation_->setPixmap(QPixmap::fromImage(CopyAnimationFrames()[frame_]));
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+// The window of one block copy: the copy's caption as title, an animation, the percentage,
+// a bar of 0..100 and an Abort button. Abort, the close box and Escape close it; a closed or
+// hidden window is dead, which the copy takes as the user's cancellation.
+class TProgressForm : public QDialog {
+    Q_OBJECT
+public:
+    // Placed 20 dialog units right of and below the owner's top-left corner.
+    TProgressForm(const QString& caption, const QString& abortText, QWidget* owner);
+
+    void SetPercent(int percent, const QString& percentText);
+    bool IsAlive() const { return alive_ && isVisible(); }
+    int Percent() const;
+    QString PercentText() const;
+    QPushButton* AbortButton() const { return abortBtn_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void NextFrame();
+
+    QLabel* animation_;
+    QLabel* percentLabel_;
+    QProgressBar* bar_;
+    QPushButton* abortBtn_;
+    QTimer* timer_;
+    int frame_ = 0;
+    bool alive_ = true;
+};

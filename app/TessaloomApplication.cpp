@@ -1,0 +1,55 @@
+#include "app/TessaloomApplication.h"
+
+#include "app/GuiUserPort.h"
+#include "app/HelpTopics.h"
+#include "base/AppError.h"
+#include "base/DefaultErrorDisplay.h"
+#include "i18n/Language.h"
+
+#include <QKeyEvent>
+#include <QProxyStyle>
+#include <exception>
+
+namespace {
+// Hints show 1 millisecond after the mouse rests; everything else is the style's own.
+class THintDelayStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_ToolTip_WakeUpDelay)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+void ShowUncaught(const QString& text) {
+    TGuiUserPort port(QApplication::activeWindow());
+    ShowDefaultError(port, text);
+}
+} // namespace
+
+TTessaloomApplication::TTessaloomApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setStyle(new THintDelayStyle(style()->name()));
+    installEventFilter(new TShortCutHelp(this));
+}
+
+bool TTessaloomApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const EAppError& error) {
+        ShowUncaught(error.Text());
+    } catch (const std::exception& error) {
+        ShowUncaught(QString::fromLocal8Bit(error.what()));
+    }
+    return false;
+}
+
+
+bool TShortCutHelp::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        ShowHelp(HelpContext(THelpWindow::Main, CurrentLanguage()));
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
