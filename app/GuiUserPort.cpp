@@ -113,8 +113,8 @@ int TGuiUserPort::MsgBox(const QString& text, const QString& caption, int flags,
 
 bool TGuiUserPort::ChooseFile(QString& path, const QString& title, const QString& filterName,
                               const QString& filterPattern, const QString&) {
-    const QString chosen = QFileDialog::getOpenFileName(
-        Owner(), title, path, DialogFilter(filterName, filterPattern));
+    const QString chosen =
+        QFileDialog::getOpenFileName(Owner(), title, path, DialogFilter(filterName, filterPattern));
     if (chosen.isEmpty())
         return false;
     path = QFileInfo(chosen).absoluteFilePath();
@@ -131,10 +131,9 @@ std::unique_ptr<TProgressWindow> TGuiUserPort::OpenProgress(const QString& capti
 int TGuiUserPort::ConfirmDelete(const QString& path) {
     return ShowMessageBox(Owner(),
                           QStringLiteral("Do you really want to delete \"%1\" permanently?")
-                              .arg(QFileInfo(path).fileName()) +
+                                  .arg(QFileInfo(path).fileName()) +
                               QStringLiteral("\n\n") + path,
-                          QStringLiteral("Delete File"), MsgFlags::QuestionYesNo) ==
-                   MsgAnswer::Yes
+                          QStringLiteral("Delete File"), MsgFlags::QuestionYesNo) == MsgAnswer::Yes
                ? MsgAnswer::Yes
                : MsgAnswer::No;
 }

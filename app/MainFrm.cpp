@@ -63,6 +63,10 @@ QGroupBox* NewGroup(QWidget* parent, QRect bounds, StringId id) {
     auto* box = new QGroupBox(parent);
     box->setGeometry(bounds);
     box->setFont(ControlFont());
+    // The caption sits on the frame line, as the layout's 12-pixel top rows expect.
+    box->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid #b8b4a6; border-radius: 3px; margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 1px; }"));
     SetTag(box, IdOf(id));
     return box;
 }
@@ -102,8 +106,7 @@ TVXImageList* NewImageList(QObject* owner, int resource, int size) {
 }
 
 // Runs `body`; an engine error nobody caught is shown by the default error display.
-template <typename TBody>
-void ShowingErrors(TUserPort& port, TBody body) {
+template <typename TBody> void ShowingErrors(TUserPort& port, TBody body) {
     try {
         body();
     } catch (const EAppError& error) {
@@ -384,8 +387,7 @@ void TMainForm::ChangeDirect() {
 
     if (!ParseByteCount(MediaSizeEdit->text())) {
         // Putting the last good text back runs this again, which then finds it valid.
-        MediaSizeEdit->setText(ParseByteCount(FLastSizeText) ? FLastSizeText
-                                                             : QStringLiteral("0"));
+        MediaSizeEdit->setText(ParseByteCount(FLastSizeText) ? FLastSizeText : QStringLiteral("0"));
     } else {
         FLastSizeText = MediaSizeEdit->text();
     }
@@ -493,10 +495,9 @@ void TMainForm::SetWindowEnabled(bool enabled) {
 
 void TMainForm::OpenBtnClick() {
     QCoreApplication::processEvents();
-    const QString filter =
-        RdBtnSplit->isChecked()
-            ? QStringLiteral("All files (*)")
-            : QStringLiteral("Tessaloom (*") + DescriptorExtension + QLatin1Char(')');
+    const QString filter = RdBtnSplit->isChecked() ? QStringLiteral("All files (*)")
+                                                   : QStringLiteral("Tessaloom (*") +
+                                                         DescriptorExtension + QLatin1Char(')');
     const QString chosen =
         QFileDialog::getOpenFileName(this, QString(), ReadInitialDirSetting(), filter);
     if (chosen.isEmpty())

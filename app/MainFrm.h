@@ -64,8 +64,7 @@ public:
     // Controls, named as in the window's layout.
     TVxXPForm* VxXPForm;
     QWidget* MainPanel;
-    QGroupBox *GbSelect, *GbLang, *GbMedia, *GbOptions, *GbFileSize, *GbFileCount, *GbOpen,
-        *GbSave;
+    QGroupBox *GbSelect, *GbLang, *GbMedia, *GbOptions, *GbFileSize, *GbFileCount, *GbOpen, *GbSave;
     TVXRdBut *RdBtnSplit, *RdBtnJoin;
     TVXComboBox *LangComboBox, *MediaComboBox;
     TVXEdit *MediaSizeEdit, *FileSizeEdit, *FileCountEdit;

@@ -234,8 +234,7 @@ TOptionsForm* TOptionsForm::Current() {
 void TOptionsForm::Run(TMainForm& mainForm) {
     TOptionsForm form(&mainForm);
     gCurrent = &form;
-    form.setWindowTitle(
-        RemoveChars(LangText(StringId::MoreOptions), QStringLiteral("&:")));
+    form.setWindowTitle(RemoveChars(LangText(StringId::MoreOptions), QStringLiteral("&:")));
     QPalette palette = form.palette();
     palette.setColor(QPalette::Window, mainForm.MainPanel->palette().color(QPalette::Window));
     palette.setColor(QPalette::WindowText,

@@ -14,8 +14,8 @@ namespace {
 // eighth of the character height down.
 QPoint DialogUnits(const QWidget* widget, int x, int y) {
     const QFontMetrics metrics(widget->font());
-    const int average = metrics.horizontalAdvance(
-                            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
+    const int average = metrics.horizontalAdvance(QStringLiteral(
+                            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
                         52;
     return {(x * average + 2) / 4, (y * metrics.height() + 4) / 8};
 }

@@ -9,9 +9,8 @@
 
 QString TRunningMarker::Path() {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString dir = !runtime.isEmpty() && QFileInfo(runtime).isDir()
-                            ? WithTrailingSlash(runtime)
-                            : TempDir();
+    const QString dir =
+        !runtime.isEmpty() && QFileInfo(runtime).isDir() ? WithTrailingSlash(runtime) : TempDir();
     return dir + QStringLiteral("Tessaloom.lock");
 }
 

@@ -45,7 +45,6 @@ bool TTessaloomApplication::notify(QObject* receiver, QEvent* event) {
     return false;
 }
 
-
 bool TShortCutHelp::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
         ShowHelp(HelpContext(THelpWindow::Main, CurrentLanguage()));

@@ -13,7 +13,10 @@ int main(int argc, char** argv) {
     TTessaloomApplication app(argc, argv);
     app.setApplicationName(ApplicationTitle());
     app.setDesktopFileName(QStringLiteral("Tessaloom"));
-    app.setWindowIcon(QIcon(QStringLiteral(":/icons/tessaloom.svg")));
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/tessaloom-%1.png").arg(size), QSize(size, size));
+    app.setWindowIcon(icon);
     TMainForm mainForm(app.arguments().mid(1));
     mainForm.show();
     return app.exec();

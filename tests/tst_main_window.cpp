@@ -1,0 +1,461 @@
+#include "app/HelpTopics.h"
+#include "app/MainFrm.h"
+#include "app/OptionsFrm.h"
+#include "app/TessaloomApplication.h"
+#include "base/ProcessValues.h"
+#include "base/Settings.h"
+#include "base/VXRegFile.h"
+#include "controls/VXBtn.h"
+#include "controls/VXChkBx.h"
+#include "controls/VXComboBox.h"
+#include "controls/VXEdit.h"
+#include "controls/VXLabel.h"
+#include "controls/VXRdBut.h"
+#include "controls/VXSpinEdit.h"
+#include "controls/VxXPForm.h"
+#include "engine/Descriptor.h"
+#include "i18n/Language.h"
+#include "tests/support/DialogAnswerer.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QProgressBar>
+#include <QUrl>
+#include <memory>
+
+namespace {
+// Catches what the program hands the browser, instead of a browser.
+class TUrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void Open(const QUrl& url) { opened << url; }
+};
+
+std::unique_ptr<TMainForm> NewMainForm(const QStringList& arguments = {}) {
+    auto form = std::make_unique<TMainForm>(arguments);
+    form->show();
+    // The start-up message runs once the event loop turns.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    return form;
+}
+
+QString SettingsFile() {
+    return RegKeyFile(SettingsKey);
+}
+
+void TypeInto(QWidget* widget, const QString& text) {
+    widget->setFocus();
+    QTest::keyClicks(widget, text);
+}
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        QFile::remove(SettingsFile());
+        LoadLanguage(200);
+    }
+
+    void pieceCountsForPresets_data() {
+        QTest::addColumn<qint64>("fileSize");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("3000000 on the 3.5 disk") << 3000000LL << 0 << "3";
+        QTest::newRow("twice the 3.5 disk") << 2915328LL << 0 << "2";
+        QTest::newRow("empty file") << 0LL << 0 << "0";
+        QTest::newRow("user size never set") << 5000LL << 6 << "0";
+    }
+    void pieceCountsForPresets() {
+        QFETCH(qint64, fileSize);
+        QFETCH(int, entry);
+        QFETCH(QString, count);
+        const QString dir = TestEnvironment().NewFolder();
+        WriteTestFile(dir + "f.bin", QByteArray(fileSize, 'x'));
+        WriteIntegerSetting(SettingName::Media, entry);
+        auto form = NewMainForm({dir + "f.bin"});
+        QCOMPARE(form->FileSizeEdit->text(), QString::number(fileSize));
+        QCOMPARE(form->FileCountEdit->text(), count);
+        QCOMPARE(form->MediaSizeEdit->isReadOnly(), entry < 5);
+    }
+
+    void byteSizeHints() {
+        auto form = NewMainForm();
+        form->MediaComboBox->setCurrentIndex(4);
+        form->MediaComboBoxChange();
+        QCOMPARE(form->MediaSizeEdit->toolTip(), QStringLiteral("700.00 Mb"));
+    }
+
+    void startChecks_data() {
+        QTest::addColumn<qint64>("fileSize");
+        QTest::addColumn<QString>("pieceSize");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("1000 pieces") << 1000LL << "1"
+                                     << "Split|Max. 999 split-files possible!";
+        QTest::newRow("count before size") << 0LL << "0"
+                                           << "Split|Min. 1 Byte.";
+        QTest::newRow("999 pieces start") << 999LL << "1"
+                                          << "Split|Executed.";
+        QTest::newRow("empty file starts") << 0LL << "7"
+                                           << "Split|Executed.";
+    }
+    void startChecks() {
+        QFETCH(qint64, fileSize);
+        QFETCH(QString, pieceSize);
+        QFETCH(QString, message);
+        const QString dir = TestEnvironment().NewFolder();
+        WriteTestFile(dir + "f.bin", QByteArray(fileSize, 'x'));
+        WriteIntegerSetting(SettingName::Media, 5);
+        WriteStringSetting(SettingName::User1, pieceSize);
+        auto form = NewMainForm({dir + "f.bin"});
+        TDialogAnswerer answers;
+        form->StartBtnClick();
+        QCOMPARE(answers.messages, QStringList{message});
+        QVERIFY(form->VxXPForm->isEnabled());
+    }
+
+    void pastedLettersPutBackTheLastSize() {
+        WriteIntegerSetting(SettingName::Media, 5);
+        auto form = NewMainForm();
+        TypeInto(form->MediaSizeEdit, "abc");
+        QCOMPARE(form->MediaSizeEdit->text(), QStringLiteral("0")); // typing admits digits only
+        form->MediaSizeEdit->setText("4096");
+        QApplication::clipboard()->setText("12ab");
+        form->MediaSizeEdit->setFocus();
+        form->MediaSizeEdit->selectAll();
+        form->MediaSizeEdit->paste();
+        QCOMPARE(form->MediaSizeEdit->text(), QStringLiteral("4096"));
+        QCOMPARE(ReadUserSizeSetting(1), QStringLiteral("4096"));
+    }
+
+    void destinationFollowsOptions() {
+        const QString dir = TestEnvironment().NewFolder();
+        WriteTestFile(dir + "report.final.doc", "x");
+        WriteStringSetting(SettingName::DriveA, "/media/floppy/");
+        auto form = NewMainForm({dir + "report.final.doc"});
+        QCOMPARE(form->Source(), dir + "report.final.doc");
+        QCOMPARE(form->Destination(), dir);
+        form->NewDirChkBx->click();
+        QCOMPARE(form->Destination(), dir + "reportfinaldoc/");
+        form->NewDirChkBx->click();
+        form->ToAChkBx->click();
+        QCOMPARE(form->Destination(), QStringLiteral("/media/floppy/"));
+        WriteTestFile(dir + "set.qvx", "x");
+        form->SelectSource(dir + "set.qvx");
+        QVERIFY(form->RdBtnJoin->isChecked());
+        QCOMPARE(form->Destination(), dir); // drive A: is for splits only
+        QVERIFY(!form->ToAChkBx->isEnabled());
+        QVERIFY(form->FileCountEdit->text().isEmpty());
+        QVERIFY(ReadFlagSetting(SettingName::ToA));
+    }
+
+    void joinModeKeepsOnlyDescriptors_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("zip") << "set.zip" << false;
+        QTest::newRow("capital QVX") << "SET.QVX" << true;
+    }
+    void joinModeKeepsOnlyDescriptors() {
+        QFETCH(QString, name);
+        QFETCH(bool, kept);
+        const QString dir = TestEnvironment().NewFolder();
+        WriteTestFile(dir + name, "x");
+        auto form = NewMainForm();
+        form->OpenLabel->SetFileName(dir + name);
+        form->RdBtnSplit->setChecked(true);
+        form->ChangeDirect();
+        form->RdBtnJoin->click();
+        QCOMPARE(form->Source().isEmpty(), !kept);
+    }
+
+    void commandLineAndDrops() {
+        const QString dir = TestEnvironment().NewFolder();
+        WriteTestFile(dir + "set.qvx", "x");
+        WriteTestFile(dir + "plain.txt", "x");
+        auto form = NewMainForm({dir + "set.qvx"});
+        QVERIFY(form->RdBtnJoin->isChecked());
+        QCOMPARE(form->Source(), dir + "set.qvx");
+        form->VXDragDropDropFiles(dir); // a folder changes nothing
+        form->VXDragDropDropFiles(dir + "missing.bin");
+        QCOMPARE(form->Source(), dir + "set.qvx");
+        form->VXDragDropDropFiles(dir + "plain.txt");
+        QVERIFY(form->RdBtnSplit->isChecked());
+        QCOMPARE(form->Source(), dir + "plain.txt");
+
+        auto missing = NewMainForm({dir + "nowhere.bin"});
+        QVERIFY(missing->RdBtnSplit->isChecked());
+        QVERIFY(missing->Source().isEmpty());
+    }
+
+    // Stored values that are out of range or garbage open as something sensible.
+    void badStoredValues() {
+        WriteIntegerSetting(SettingName::Media, 99);
+        WriteIntegerSetting(SettingName::Style, 77);
+        QFile file(SettingsFile());
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("BackColor=green\n");
+        file.close();
+        auto form = NewMainForm();
+        QCOMPARE(form->MediaComboBox->currentIndex(), 0);
+        QCOMPARE(form->MediaSizeEdit->text(), QStringLiteral("1457664"));
+        QCOMPARE(int(form->VxXPForm->StyleColor()), 0);
+        QCOMPARE(form->MainPanel->palette().color(QPalette::Window), QColor(255, 251, 240));
+
+        WriteTestFile(SettingsFile(), RandomBytes(4000, 3));
+        auto garbage = NewMainForm();
+        QCOMPARE(garbage->MediaComboBox->currentIndex(), 0);
+    }
+
+    void unwritableSettingsFolder() {
+        const QString folder = QFileInfo(SettingsFile()).absolutePath();
+        QDir(folder).removeRecursively();
+        WriteTestFile(folder, "a file where the folder should be");
+        auto form = NewMainForm();
+        form->BatchChkBx->click();
+        QVERIFY(form->BatchChkBx->isChecked());
+        QFile::remove(folder);
+    }
+
+    void options_data() {
+        QTest::addColumn<int>("buffer");
+        QTest::addColumn<QString>("fill");
+        QTest::addColumn<int>("shownBuffer");
+        QTest::addColumn<QString>("shownFill");
+        QTest::newRow("small buffer") << 2 << "#" << 4 << "#";
+        QTest::newRow("large buffer, two characters") << 5000 << "ab" << 1024 << "a";
+        QTest::newRow("negative buffer, digit") << -3 << "7" << 4 << "_";
+    }
+    void options() {
+        QFETCH(int, buffer);
+        QFETCH(QString, fill);
+        QFETCH(int, shownBuffer);
+        QFETCH(QString, shownFill);
+        WriteIntegerSetting(SettingName::BufferSize, buffer);
+        WriteStringSetting(SettingName::StandardDelimChar, fill);
+        auto form = NewMainForm();
+        TDialogAnswerer answers;
+        int seenBuffer = 0;
+        QString seenFill;
+        answers.onDialog = [&](QWidget* dialog) {
+            auto* options = qobject_cast<TOptionsForm*>(dialog);
+            if (!options)
+                return;
+            seenBuffer = options->CashEdit->Value();
+            seenFill = options->PraefEdit->text();
+            options->OkBtn->click();
+        };
+        form->OptionsLabelClick();
+        QCOMPARE(seenBuffer, shownBuffer);
+        QCOMPARE(seenFill, shownFill);
+        QCOMPARE(ReadBufferSizeSetting(), shownBuffer);
+        QCOMPARE(ReadStandardDelimCharSetting(), shownFill);
+    }
+
+    void optionsFillCharacterKeys() {
+        auto form = NewMainForm();
+        TDialogAnswerer answers;
+        QStringList seen;
+        answers.onDialog = [&](QWidget* dialog) {
+            auto* options = qobject_cast<TOptionsForm*>(dialog);
+            if (!options)
+                return;
+            QTest::keyClick(options->PraefEdit, '7');
+            seen << options->PraefEdit->text();
+            QTest::keyClick(options->PraefEdit, '#');
+            seen << options->PraefEdit->text();
+            options->PraefEdit->selectAll();
+            QTest::keyClick(options->PraefEdit, Qt::Key_Delete);
+            seen << options->PraefEdit->text();
+            options->AbortBtn->click();
+        };
+        form->OptionsLabelClick();
+        QCOMPARE(seen, (QStringList{"_", "#", "_"}));
+    }
+
+    void optionsAbortKeepsAndOkRecolours() {
+        auto form = NewMainForm();
+        const QByteArray before = ReadTestFile(SettingsFile());
+        TDialogAnswerer answers;
+        answers.onDialog = [&](QWidget* dialog) {
+            if (auto* options = qobject_cast<TOptionsForm*>(dialog)) {
+                options->StyleComboBox->setCurrentIndex(4);
+                options->ResetBtn->click();
+                options->AbortBtn->click();
+            }
+        };
+        form->OptionsLabelClick();
+        QCOMPARE(ReadTestFile(SettingsFile()), before);
+
+        TOptionsForm::ChooseColor = [](QWidget*, quint32& color) {
+            color = 0x00FF00; // green, as 0x00BBGGRR
+            return true;
+        };
+        answers.onDialog = [&](QWidget* dialog) {
+            if (auto* options = qobject_cast<TOptionsForm*>(dialog)) {
+                options->StyleComboBox->setCurrentIndex(4);
+                options->BackComboBox->showPopup();
+                options->OkBtn->click();
+            }
+        };
+        form->OptionsLabelClick();
+        TOptionsForm::ChooseColor = {};
+        QCOMPARE(int(form->VxXPForm->StyleColor()), 4);
+        QCOMPARE(form->MainPanel->palette().color(QPalette::Window), QColor(0, 255, 0));
+        QCOMPARE(ReadStyleSetting(), 4);
+    }
+
+    void helpTopicsByLanguage_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("mainPage");
+        QTest::addColumn<QString>("optionsPage");
+        QTest::newRow("German") << 100 << "100.html"
+                                << "130.html";
+        QTest::newRow("French") << 300 << "200.html"
+                                << "230.html";
+        QTest::newRow("Italian") << 400 << "400.html"
+                                 << "430.html";
+        QTest::newRow("Spanish") << 500 << "500.html"
+                                 << "530.html";
+        QTest::newRow("Persian") << 1200 << "200.html"
+                                 << "230.html";
+    }
+    void helpTopicsByLanguage() {
+        QFETCH(int, language);
+        QFETCH(QString, mainPage);
+        QFETCH(QString, optionsPage);
+        WriteIntegerSetting(SettingName::Language, language);
+        TUrlCatcher catcher;
+        QDesktopServices::setUrlHandler("file", &catcher, "Open");
+        auto form = NewMainForm();
+        QCOMPARE(CurrentLanguage(), language);
+        form->HelpBtnClick();
+        QTest::keyClick(form->StartBtn, Qt::Key_F1); // F1 in any window: the main topic
+        TDialogAnswerer answers;
+        answers.onDialog = [&](QWidget* dialog) {
+            if (auto* options = qobject_cast<TOptionsForm*>(dialog)) {
+                options->HelpBtn->click();
+                options->AbortBtn->click();
+            }
+        };
+        form->OptionsLabelClick();
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(catcher.opened.size(), 3);
+        QCOMPARE(catcher.opened[0].fileName(), mainPage);
+        QCOMPARE(catcher.opened[1].fileName(), mainPage);
+        QCOMPARE(catcher.opened[2].fileName(), optionsPage);
+        QVERIFY(QFileInfo(catcher.opened[0].toLocalFile()).isFile());
+    }
+
+    void missingHelpPageOpensNothing() {
+        QVERIFY(HelpPagePath(999).isEmpty());
+        TUrlCatcher catcher;
+        QDesktopServices::setUrlHandler("file", &catcher, "Open");
+        QVERIFY(!ShowHelp(999));
+        QDesktopServices::unsetUrlHandler("file");
+        QVERIFY(catcher.opened.isEmpty());
+    }
+
+    // A whole split and join through the window, with the progress window and the messages
+    // answered as a user would.
+    void splitAndJoinThroughTheWindow() {
+        const QString dir = TestEnvironment().NewFolder();
+        const QByteArray data = RandomBytes(3 * 1457664 + 5, 11);
+        WriteTestFile(dir + "movie.avi", data);
+        WriteFlagSetting(SettingName::UseStandartTempPath, false);
+        WriteFlagSetting(SettingName::Check, true);
+        WriteIntegerSetting(SettingName::BufferSize, 4);
+        auto form = NewMainForm({dir + "movie.avi"});
+        TDialogAnswerer answers;
+        QList<int> percents;
+        bool disabledWhileCopying = true;
+        answers.onProgress = [&](QWidget* progress) {
+            percents << progress->findChild<QProgressBar*>()->value();
+            disabledWhileCopying &= !form->VxXPForm->isEnabled() && form->Busy();
+        };
+        form->StartBtnClick();
+        QCOMPARE(answers.messages, QStringList{"Split|Executed."});
+        QCOMPARE(form->LastOutcome(), std::optional<TOutcome>(TOutcome::Done));
+        QVERIFY(form->VxXPForm->isEnabled());
+        QVERIFY(!percents.isEmpty());
+        QVERIFY(disabledWhileCopying);
+        QVERIFY(QFileInfo::exists(dir + "movieavi.4__"));
+
+        QFile::rename(dir + "movie.avi", dir + "original.avi");
+        form->SelectSource(dir + "movieavi.qvx");
+        QVERIFY(form->RdBtnJoin->isChecked());
+        answers.messages.clear();
+        form->StartBtnClick();
+        QCOMPARE(answers.messages, QStringList{"Join|Executed."});
+        QCOMPARE(ReadTestFile(dir + "movie.avi"), data);
+    }
+
+    void abortDuringCopyAndCloseDuringCopy() {
+        const QString dir = TestEnvironment().NewFolder();
+        WriteTestFile(dir + "big.bin", RandomBytes(4 * 1024 * 1024, 5));
+        WriteIntegerSetting(SettingName::BufferSize, 4);
+        WriteIntegerSetting(SettingName::Media, 5);
+        WriteStringSetting(SettingName::User1, "1048576");
+        auto form = NewMainForm({dir + "big.bin"});
+        TDialogAnswerer answers;
+        answers.onProgress = [&](QWidget* progress) { progress->close(); };
+        form->StartBtnClick();
+        QCOMPARE(answers.messages.value(0), ApplicationTitle() + "|Canceled by user!");
+        QCOMPARE(form->LastOutcome(), std::optional<TOutcome>(TOutcome::Cancelled));
+        QVERIFY(form->VxXPForm->isEnabled());
+
+        answers.messages.clear();
+        answers.Then("Yes").Then("Yes"); // replace the pieces of the first try
+        answers.onProgress = [&](QWidget*) { form->close(); };
+        form->StartBtnClick();
+        QVERIFY(answers.messages.contains(ApplicationTitle() + "|Canceled by user!"));
+        QVERIFY(!form->isVisible());
+    }
+
+    void engineErrorInTheMiddleOfAStart() {
+        const QString dir = TestEnvironment().NewFolder();
+        WriteTestFile(dir + "d.bin", QByteArray(100, 'd'));
+        WriteFlagSetting(SettingName::UseStandartTempPath, false);
+        auto form = NewMainForm({dir + "d.bin"});
+        // A folder where the descriptor goes: the descriptor cannot be written.
+        QDir().mkpath(dir + "dbin.qvx");
+        TDialogAnswerer answers;
+        form->StartBtnClick();
+        QCOMPARE(answers.messages.size(), 1);
+        QVERIFY(answers.messages[0].startsWith(ApplicationTitle() + "|"));
+        QVERIFY(form->VxXPForm->isEnabled());
+        QVERIFY(!form->Busy());
+    }
+
+    void languageListAndExternalLanguage() {
+        auto form = NewMainForm();
+        QCOMPARE(form->LangComboBox->count(), 12);
+        form->LangComboBox->setCurrentIndex(0);
+        form->LangComboBoxChange();
+        QCOMPARE(ReadLanguageSetting(), 100);
+        QCOMPARE(form->StartBtn->text(), LangText(StringId::Start));
+        QCOMPARE(form->GbOptions->title().trimmed(), LangText(StringId::Options));
+
+        WriteTestFile(LanguageFile(), "[Language]\nName=Klingon\n101=yIghoS\n");
+        auto withFile = NewMainForm();
+        QCOMPARE(withFile->LangComboBox->count(), 13);
+        QCOMPARE(withFile->LangComboBox->itemText(12), QStringLiteral("Klingon"));
+        QFile::remove(LanguageFile());
+    }
+};
+
+int main(int argc, char** argv) {
+    TestEnvironment();
+    QApplication app(argc, argv);
+    app.installEventFilter(new TShortCutHelp(&app));
+    TestMainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_main_window.moc"
