@@ -2,6 +2,7 @@
 
 #include "base/AnsiCodePage.h"
 #include "base/AppError.h"
+#include "base/CodePage850.h"
 #include "base/WholeFile.h"
 
 #include <QStringList>
@@ -18,6 +19,33 @@ QString QuotedForBatch(const QString& name) {
     escaped.replace(QLatin1Char('%'), QStringLiteral("%%"));
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
+
+bool IsAscii(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// The interpreter decodes each line in the console's code page at the moment it reads it, and
+// that page is the OEM one (437, 850, 866, ...), not the ANSI page. So a copy line with other
+// than ASCII switches the page for itself: 850 holds every Latin-1 name and works on every
+// Windows; UTF-8 holds any name. The page in force before is read back from "chcp" (whose
+// message is localized, and in some languages ends with a full stop: "Aktive Codepage:
+// 850.") and restored, so the console the user ran it from is left as it was.
+QList<QByteArray> CopyLinesInOwnCodePage(const QString& copyLine) {
+    if (IsAscii(copyLine))
+        return {copyLine.toLatin1()};
+    const std::optional<QByteArray> western = ToCodePage850(copyLine);
+    return {
+        "setlocal",
+        "for /f \"tokens=2 delims=:.\" %%p in ('chcp') do set \"TessaloomCodePage=%%p\"",
+        western ? QByteArray("chcp 850 >nul") : QByteArray("chcp 65001 >nul"),
+        western ? *western : copyLine.toUtf8(),
+        "chcp %TessaloomCodePage% >nul",
+        "endlocal",
+    };
+}
 } // namespace
 
 QString MakerWebAddress() {
@@ -30,23 +58,23 @@ QByteArray BatchFileContent(const QString& baseName, const QString& sourceName, 
     QStringList pieces;
     for (qint32 i = 1; i <= pieceCount; ++i)
         pieces << QuotedForBatch(baseName + PieceExtension(i, fillChar));
-    const QString stars = QStringLiteral("ECHO ") + QString(27, QLatin1Char('*'));
-    const QStringList lines = {
-        QStringLiteral("ECHO OFF"),
-        QStringLiteral("cls"),
+    const QString copyLine = QStringLiteral("copy /b  ") + pieces.join(QStringLiteral(" + ")) +
+                             QLatin1Char(' ') + quotedSource;
+    const QByteArray stars = "ECHO " + QByteArray(27, '*');
+    QList<QByteArray> lines = {
+        "ECHO OFF",
+        "cls",
         stars,
-        QStringLiteral("ECHO          TESSALOOM"),
-        QStringLiteral("ECHO ") + QString(27, QLatin1Char('-')),
-        QStringLiteral("ECHO  ") + MakerWebAddress(),
+        "ECHO          TESSALOOM",
+        "ECHO " + QByteArray(27, '-'),
+        "ECHO  " + ToAnsi(MakerWebAddress()),
         stars,
-        QStringLiteral("copy /b  ") + pieces.join(QStringLiteral(" + ")) + QLatin1Char(' ') +
-            quotedSource,
-        QStringLiteral(" "),
-        QStringLiteral("Pause"),
     };
+    lines += CopyLinesInOwnCodePage(copyLine);
+    lines += {" ", "Pause"};
     QByteArray content;
-    for (const QString& line : lines)
-        content += ToAnsi(line) + "\r\n";
+    for (const QByteArray& line : lines)
+        content += line + "\r\n";
     return content;
 }
 

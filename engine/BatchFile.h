@@ -5,9 +5,11 @@
 // The maker's web address on line 6 of a batch file, set when the program is built.
 QString MakerWebAddress();
 
-// The ten CR LF lines, in Windows-1252, of a batch file that joins the pieces with the
-// Windows command interpreter's "copy /b".  "%" in a name is doubled; a name holding a double
-// quote or a line break cannot be quoted for the interpreter and raises EAppError.
+// The CR LF lines of a batch file that joins the pieces with the Windows command interpreter's
+// "copy /b": ten when every name is ASCII. Otherwise the copy line is written in code page 850,
+// or in UTF-8 when a name does not fit 850, between lines that switch the console to that page
+// and back to the one in force before. "%" in a name is doubled; a name holding a double quote
+// or a line break cannot be quoted for the interpreter and raises EAppError.
 QByteArray BatchFileContent(const QString& baseName, const QString& sourceName, qint32 pieceCount,
                             TFillChar fillChar);
 

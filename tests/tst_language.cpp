@@ -22,6 +22,19 @@ QMap<int, QString> PackEntries(int number) {
     return entries;
 }
 
+// The accelerator letter of a control's text: the character after a single "&" ("&&" is an
+// ampersand), case-folded; empty when there is none.
+QString AcceleratorOf(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] != QLatin1Char('&'))
+            return QString(text[i + 1]).toCaseFolded();
+        ++i;
+    }
+    return {};
+}
+
 void UseKeyboard(QLocale::Language language) {
     SetKeyboardLocaleSource([language] { return QLocale(language); });
 }
@@ -76,6 +89,34 @@ private slots:
             if (number != 200)
                 QVERIFY2(sameAsEnglish < 6,
                          qPrintable(QStringLiteral("pack %1 copies English").arg(number)));
+        }
+    }
+
+    // Alt and a letter reaches one control of a window; a second control with the same letter
+    // in that window is out of the keyboard's reach.
+    void acceleratorsDifferWithinEachWindow() {
+        const QList<QList<int>> windows = {
+            {101, 102, 121, 122, 125, 126, 127, 128, 161}, // main window
+            {103, 104, 105, 111, 129, 162, 163, 164, 165}, // options dialog
+            {105, 114},                                    // about dialog
+        };
+        for (int number : kLanguages) {
+            const QMap<int, QString> pack = PackEntries(number);
+            for (const QList<int>& window : windows) {
+                QMap<QString, int> owners;
+                for (int id : window) {
+                    const QString letter = AcceleratorOf(pack[id]);
+                    if (letter.isEmpty())
+                        continue;
+                    QVERIFY2(!owners.contains(letter),
+                             qPrintable(QStringLiteral("pack %1: %2 and %3 share Alt+%4")
+                                            .arg(number)
+                                            .arg(owners[letter])
+                                            .arg(id)
+                                            .arg(letter)));
+                    owners.insert(letter, id);
+                }
+            }
         }
     }
 

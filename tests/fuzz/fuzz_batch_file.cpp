@@ -1,5 +1,6 @@
-// Any names in a batch file: either refused, or ten CR LF lines where nothing of a name can
-// end the quoted stretch it stands in.
+// Any names in a batch file: either refused, or CR LF lines (ten, or fifteen around a copy line
+// in a code page of its own) where nothing of a name can end the quoted stretch it stands in,
+// and every line but the copy line is ASCII.
 #include "base/AppError.h"
 #include "engine/BatchFile.h"
 
@@ -20,11 +21,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const EAppError&) {
         return 0;
     }
-    if (content.count("\r\n") != 10 || content.count('\n') != 10 || content.count('\r') != 10)
+    const qsizetype lines = content.count("\r\n");
+    if ((lines != 10 && lines != 15) || content.count('\n') != lines ||
+        content.count('\r') != lines)
         std::abort();
-    // Quotes only as the delimiters the writer puts around each name.
-    const QByteArray copyLine = content.split('\n').at(7);
-    if (copyLine.count('"') != 2 * ((data[0] % 5) + 1))
-        std::abort();
+    const qsizetype copyIndex = lines == 10 ? 7 : 10;
+    const QList<QByteArray> contentLines = content.split('\n');
+    for (qsizetype i = 0; i < lines; ++i) {
+        const QByteArray& line = contentLines.at(i);
+        if (i == copyIndex) {
+            // Quotes only as the delimiters the writer puts around each name.
+            if (!line.startsWith("copy /b  ") || line.count('"') != 2 * ((data[0] % 5) + 1))
+                std::abort();
+            continue;
+        }
+        for (char c : line)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                std::abort();
+    }
     return 0;
 }
