@@ -77,8 +77,7 @@ bool EntryExistsAt(const QString& path) {
 }
 
 bool ShellFileOperation(TUserPort& port, const QString& source, const QString& target,
-                        TShellOperation operation, quint16 flags, bool& aborted) {
-    (void)flags;
+                        TShellOperation operation, bool& aborted) {
     aborted = false;
     if (operation == TShellOperation::Delete) {
         if (port.ConfirmDelete(source) != MsgAnswer::Yes)

@@ -10,10 +10,9 @@ enum class TShellOperation { Move, Copy, Delete };
 // asked through `port`: before deleting a file, and before replacing an existing target
 // (Yes replaces, No declines, Cancel aborts). Deletion is permanent. Returns true when the
 // operation was done and nothing was aborted; `aborted` tells whether the user cancelled.
-// A failed copy leaves no partial target behind. `flags` is kept for callers that pass the
-// classic option flags; 0 is the only value in use.
+// A failed copy leaves no partial target behind.
 bool ShellFileOperation(TUserPort& port, const QString& source, const QString& target,
-                        TShellOperation operation, quint16 flags, bool& aborted);
+                        TShellOperation operation, bool& aborted);
 
 // Deletes the file without asking; true when it was deleted.
 bool DeleteFileQuietly(const QString& path);

@@ -51,7 +51,7 @@ namespace {
 bool CopyStep(TUserPort& port, const QString& temporary, const QString& target) {
     for (;;) {
         bool aborted = false;
-        if (ShellFileOperation(port, temporary, target, TShellOperation::Move, 0, aborted))
+        if (ShellFileOperation(port, temporary, target, TShellOperation::Move, aborted))
             return true;
         if (aborted) {
             ShowCanceledByUser(port);
@@ -101,7 +101,7 @@ public:
     // Moves it once, without the copy step's repetition.
     bool MoveOnceTo(TUserPort& port, const QString& target) {
         bool aborted = false;
-        if (!ShellFileOperation(port, path_, target, TShellOperation::Move, 0, aborted))
+        if (!ShellFileOperation(port, path_, target, TShellOperation::Move, aborted))
             return false;
         owned_ = false;
         return true;

@@ -69,7 +69,7 @@ bool AskToRemoveExisting(TUserPort& port, const QString& path, const QString& ca
                                        caption, MsgFlags::WarningYesNoCancel, TAsk::RemoveExisting);
         if (answer == MsgAnswer::Yes) {
             bool aborted = false;
-            ShellFileOperation(port, path, QString(), TShellOperation::Delete, 0, aborted);
+            ShellFileOperation(port, path, QString(), TShellOperation::Delete, aborted);
         } else if (answer != MsgAnswer::No) {
             ShowCanceledByUser(port);
             return false;
