@@ -98,6 +98,12 @@ QString AbsoluteDir(const QString& dir) {
     return WithTrailingSlash(QFileInfo(dir).absoluteFilePath());
 }
 
+// An empty DESTDIR (an unset variable in a script) names no folder; taken as given it would
+// become "/".
+bool EmptyDestination(const QStringList& positional) {
+    return positional.size() > 1 && positional[1].isEmpty();
+}
+
 struct TOptions {
     QStringList positional;
     std::optional<qint64> size;
@@ -195,6 +201,8 @@ int Split(const QStringList& args) {
         return UsageError(QStringLiteral("--to-a and DESTDIR exclude each other"));
     if (!options.size)
         return UsageError(QStringLiteral("split needs --size or --preset"));
+    if (EmptyDestination(options.positional))
+        return UsageError(QStringLiteral("DESTDIR must not be empty"));
     TSplitRequest request;
     request.sourcePath = QFileInfo(options.positional[0]).absoluteFilePath();
     request.destinationDir = OperationDestination(
@@ -220,6 +228,8 @@ int Join(const QStringList& args) {
         return UsageError(problem);
     if (options.positional.size() < 1 || options.positional.size() > 2)
         return UsageError(QStringLiteral("join needs DESCRIPTOR and optionally DESTDIR"));
+    if (EmptyDestination(options.positional))
+        return UsageError(QStringLiteral("DESTDIR must not be empty"));
     const QString descriptor = QFileInfo(options.positional[0]).absoluteFilePath();
     const QString destination = OperationDestination(
         false, descriptor,
