@@ -1,5 +1,6 @@
 #include "base/Settings.h"
 
+#include "base/FilePaths.h"
 #include "base/ProcessValues.h"
 #include "base/VXRegFile.h"
 

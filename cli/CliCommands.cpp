@@ -2,7 +2,7 @@
 
 #include "base/AppError.h"
 #include "base/DefaultErrorDisplay.h"
-#include "base/ProcessValues.h"
+#include "base/FilePaths.h"
 #include "base/Settings.h"
 #include "cli/TerminalUserPort.h"
 #include "engine/Crc32.h"

@@ -2,9 +2,9 @@
 
 #include "base/AppError.h"
 #include "base/FdIo.h"
+#include "base/FilePaths.h"
 #include "base/MessageFlags.h"
 #include "base/TUserPort.h"
-#include "engine/PieceSet.h"
 
 #include <QStorageInfo>
 #include <cerrno>
@@ -147,8 +147,7 @@ QString VolumeRootOf(const QString& path) {
     const QStorageInfo storage(existing);
     if (!storage.isValid())
         return {};
-    const QString root = storage.rootPath();
-    return root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    return WithTrailingSlash(storage.rootPath());
 }
 
 bool IsMountPoint(const QString& dir) {

@@ -1,5 +1,7 @@
 #include "engine/ShellIntegration.h"
 
+#include "base/FilePaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -215,12 +217,6 @@ void RunIfInstalled(const QString& program, const QStringList& arguments) {
         process.kill();
         process.waitForFinished(1000);
     }
-}
-
-QString WithTrailingSlash(const QString& path) {
-    if (path.isEmpty() || path.endsWith(QLatin1Char('/')))
-        return path;
-    return path + QLatin1Char('/');
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "engine/SplitSteps.h"
 
 #include "base/AppError.h"
+#include "base/FilePaths.h"
 #include "base/MessageFlags.h"
 #include "base/Settings.h"
 #include "base/TUserPort.h"

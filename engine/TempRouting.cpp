@@ -1,5 +1,6 @@
 #include "engine/TempRouting.h"
 
+#include "base/FilePaths.h"
 #include "base/MessageFlags.h"
 #include "base/ProcessValues.h"
 #include "base/Settings.h"

@@ -1,12 +1,12 @@
 #include "engine/WorkFile.h"
 
 #include "base/AppError.h"
+#include "base/FilePaths.h"
 #include "base/MessageFlags.h"
 #include "base/ProcessValues.h"
 #include "base/TUserPort.h"
 #include "engine/FileHelpers.h"
 #include "engine/Outcome.h"
-#include "engine/PieceSet.h"
 #include "i18n/Language.h"
 
 #include <cerrno>

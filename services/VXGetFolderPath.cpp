@@ -1,5 +1,7 @@
 #include "services/VXGetFolderPath.h"
 
+#include "base/FilePaths.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -95,7 +97,7 @@ QString NearestExistingFolder(const QString& path) {
 } // namespace
 
 QString PathRootFolder(TPathRoots root) {
-    return TVXGetFolderPath::WithTrailingSlash(RootFolderOf(root));
+    return WithTrailingSlash(RootFolderOf(root));
 }
 
 TFolderPathOptions::TFolderPathOptions(std::initializer_list<TFolderPathOption> members) {
@@ -111,12 +113,6 @@ quint32 TFolderPathOptions::Flags() const {
         if (Contains(static_cast<TFolderPathOption>(ordinal)))
             flags |= kFlags[ordinal];
     return flags;
-}
-
-QString TVXGetFolderPath::WithTrailingSlash(const QString& path) {
-    if (path.isEmpty() || path.endsWith(QLatin1Char('/')))
-        return path;
-    return path + QLatin1Char('/');
 }
 
 bool TVXGetFolderPath::Execute(const QString& title) {
