@@ -1,4 +1,4 @@
-#include "engine/ShellIntegration.h"
+#include "services/ShellIntegration.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "engine/ShellIntegration.h"
+#include "services/ShellIntegration.h"
 
 #include "base/FilePaths.h"
 
