@@ -1,7 +1,5 @@
 #include "services/ShellIntegration.h"
 
-#include "base/FilePaths.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -296,39 +294,4 @@ bool CreateShellLink(const QString& linkFilePath, const QString& targetPath,
     entry.append({QStringLiteral("NoDisplay"), QStringLiteral("false")});
     entry.append({QStringLiteral("Terminal"), QStringLiteral("false")});
     return SaveAtomically(path, DesktopEntryContent(entry));
-}
-
-QString SpecialFolderPath(int folderId) {
-    std::optional<QStandardPaths::StandardLocation> location;
-    switch (folderId) {
-    case ShellFolder::Desktop:
-        location = QStandardPaths::DesktopLocation;
-        break;
-    case ShellFolder::Documents:
-        location = QStandardPaths::DocumentsLocation;
-        break;
-    case ShellFolder::SendTo:
-    case ShellFolder::Programs:
-        location = QStandardPaths::ApplicationsLocation;
-        break;
-    case ShellFolder::AppData:
-    case ShellFolder::LocalAppData:
-        location = QStandardPaths::GenericDataLocation;
-        break;
-    case ShellFolder::Pictures:
-        location = QStandardPaths::PicturesLocation;
-        break;
-    case ShellFolder::Music:
-        location = QStandardPaths::MusicLocation;
-        break;
-    case ShellFolder::Videos:
-        location = QStandardPaths::MoviesLocation;
-        break;
-    case ShellFolder::Home:
-        location = QStandardPaths::HomeLocation;
-        break;
-    default:
-        return {};
-    }
-    return WithTrailingSlash(QStandardPaths::writableLocation(*location));
 }

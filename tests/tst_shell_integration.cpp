@@ -1,3 +1,4 @@
+#include "services/ShellFolders.h"
 #include "services/ShellIntegration.h"
 #include "tests/support/TestEnvironment.h"
 
