@@ -270,8 +270,7 @@ bool RegisterFileType(const QString& extension, const QString& commandProgramPat
 
 bool CreateShellLink(const QString& linkFilePath, const QString& targetPath,
                      const QString& workingDirectory, const QString& description,
-                     const QString& arguments, quint16 /*hotKey*/, int /*showCommand*/,
-                     const QString& iconPath, int /*iconIndex*/) {
+                     const QString& arguments, const QString& iconPath) {
     QString path = linkFilePath;
     // "Tessaloom.lnk" must not become Tessaloom.desktop, the file type's own entry, which
     // lives in the same folder.

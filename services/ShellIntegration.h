@@ -24,9 +24,7 @@ bool RegisterFileType(const QString& extension, const QString& commandProgramPat
 // named after the program never replaces the file type's entry) that file managers offer
 // under "Open With" for any file, without making it the default for anything. It runs
 // targetPath with `arguments` (split like a command line) and the chosen files, in
-// workingDirectory. hotKey, showCommand and iconIndex have no meaning here and are ignored.
-// Returns true when the file was saved.
+// workingDirectory, with the icon at `iconPath`. Returns true when the file was saved.
 bool CreateShellLink(const QString& linkFilePath, const QString& targetPath,
                      const QString& workingDirectory, const QString& description,
-                     const QString& arguments, quint16 hotKey, int showCommand,
-                     const QString& iconPath, int iconIndex);
+                     const QString& arguments, const QString& iconPath);
