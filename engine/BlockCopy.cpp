@@ -6,6 +6,7 @@
 #include "base/Settings.h"
 #include "base/TUserPort.h"
 #include "engine/Crc32.h"
+#include "engine/OperationMessages.h"
 #include "engine/WorkFile.h"
 #include "i18n/Language.h"
 

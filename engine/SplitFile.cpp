@@ -7,6 +7,7 @@
 #include "engine/Crc32.h"
 #include "engine/Descriptor.h"
 #include "engine/FileHelpers.h"
+#include "engine/OperationMessages.h"
 #include "engine/SplitSteps.h"
 #include "engine/WorkFile.h"
 

@@ -7,7 +7,6 @@
 #include "base/TUserPort.h"
 #include "engine/BatchFile.h"
 #include "engine/BlockCopy.h"
-#include "engine/Crc32.h"
 #include "engine/Descriptor.h"
 #include "engine/WorkFile.h"
 #include "i18n/Language.h"
@@ -66,55 +65,4 @@ bool CopyPieces(TUserPort& port, TWorkFile& source, qint64 pieceSize, bool check
         port.ProcessMessages();
     }
     return true;
-}
-
-bool ReadJoinDescriptor(TUserPort& port, const QString& descriptorPath, PieceSetDescriptor& set) {
-    set = PieceSetDescriptor{};
-    try {
-        if (ReadDescriptor(descriptorPath, set.BaseName, set.SourceName, set.FillChar, set.Checksum,
-                           set.PieceCount))
-            return true;
-        port.MsgBox(QStringLiteral("Invalid File: ") + descriptorPath, ErrorCaption(),
-                    MsgFlags::ErrorOk);
-    } catch (const EAppError& error) {
-        port.MsgBox(error.Text(), ErrorCaption(), MsgFlags::ErrorOk);
-    }
-    return false;
-}
-
-bool AppendPieces(TUserPort& port, TWorkFile& output, const QString& descriptorPath,
-                  const PieceSetDescriptor& set, bool compare, std::uint32_t& crcRegister) {
-    const QString folder = FolderOf(descriptorPath);
-    for (qint32 i = 1; i <= set.PieceCount; ++i) {
-        QString piecePath = folder + set.BaseName + PieceExtension(i, set.FillChar);
-        TWorkFile piece;
-        if (!OpenWorkFile(port, piece, piecePath, TWorkFileMode::Existing))
-            return false;
-        qint64 outputSize = 0, pieceSize = 0;
-        try {
-            outputSize = output.Size();
-            pieceSize = piece.Size();
-        } catch (const EAppError& error) {
-            port.MsgBox(error.Text(), ErrorCaption(), MsgFlags::ErrorOk);
-            return false;
-        }
-        const bool copied = BlockCopy(port, piece, output, CopyCaption(StringId::Join, i), 0,
-                                      outputSize, outputSize + pieceSize, compare, crcRegister);
-        piece.Close();
-        if (!copied)
-            return false;
-    }
-    return true;
-}
-
-bool ChecksumAccepted(TUserPort& port, const PieceSetDescriptor& set, std::uint32_t crcRegister) {
-    if (set.Checksum == 0 || Crc32Final(crcRegister) == set.Checksum)
-        return true;
-    port.MsgBox(LangText(StringId::InvalidChecksum), LangText(StringId::ChecksumCaption),
-                MsgFlags::WarningOk);
-    return false;
-}
-
-void ShowExecuted(TUserPort& port, StringId operationWord) {
-    port.MsgBox(LangText(StringId::Executed), PlainText(operationWord), MsgFlags::InformationOk);
 }

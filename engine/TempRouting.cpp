@@ -10,6 +10,8 @@
 #include "engine/Crc32.h"
 #include "engine/Descriptor.h"
 #include "engine/FileHelpers.h"
+#include "engine/JoinSteps.h"
+#include "engine/OperationMessages.h"
 #include "engine/SplitSteps.h"
 #include "engine/WorkFile.h"
 #include "i18n/Language.h"

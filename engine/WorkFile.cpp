@@ -3,10 +3,9 @@
 #include "base/AppError.h"
 #include "base/FilePaths.h"
 #include "base/MessageFlags.h"
-#include "base/ProcessValues.h"
 #include "base/TUserPort.h"
 #include "engine/FileHelpers.h"
-#include "engine/Outcome.h"
+#include "engine/OperationMessages.h"
 #include "i18n/Language.h"
 
 #include <cerrno>
@@ -50,15 +49,6 @@ qint64 TWorkFile::Position() const {
 void TWorkFile::Seek(qint64 position) {
     if (::lseek(fd_, position, SEEK_SET) < 0)
         throw EAppError(SystemErrorText(errno), errno);
-}
-
-QString ErrorTextOr(int errorCode, StringId fallback) {
-    return errorCode != 0 ? SystemErrorText(errorCode) : LangText(fallback);
-}
-
-void ShowCanceledByUser(TUserPort& port) {
-    NoteCancelled();
-    port.MsgBox(LangText(StringId::CanceledByUser), ApplicationTitle(), MsgFlags::ErrorOk);
 }
 
 bool AskToRemoveExisting(TUserPort& port, const QString& path, const QString& caption,

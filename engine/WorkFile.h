@@ -1,7 +1,5 @@
 #pragma once
 
-#include "i18n/StringId.h"
-
 #include <QString>
 #include <utility>
 
@@ -48,9 +46,3 @@ bool OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFileMode
 // user!" and returns false.
 bool AskToRemoveExisting(TUserPort& port, const QString& path, const QString& caption,
                          const QString& separator = QStringLiteral("\r\n"));
-
-// "Canceled by user!" with the application's title and the error icon.
-void ShowCanceledByUser(TUserPort& port);
-
-// The system's text for `errorCode`, or the text of `fallbackId` when there is no code.
-QString ErrorTextOr(int errorCode, StringId fallback);
