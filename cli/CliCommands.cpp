@@ -2,7 +2,9 @@
 
 #include "base/AppError.h"
 #include "base/DefaultErrorDisplay.h"
+#include "base/FdIo.h"
 #include "base/FilePaths.h"
+#include "base/ScopedFd.h"
 #include "base/Settings.h"
 #include "cli/TerminalUserPort.h"
 #include "engine/Crc32.h"
@@ -11,11 +13,11 @@
 #include "engine/SplitRequest.h"
 
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
 #include <optional>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -290,21 +292,17 @@ int Crc32(const QStringList& args) {
     int status = CliExit::Done;
     std::vector<char> buffer(1 << 20);
     for (const QString& name : args) {
-        const int fd = ::open(name.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+        const TScopedFd fd(::open(name.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC));
         std::uint32_t reg = Crc32Preset;
-        int error = fd < 0 ? errno : 0;
-        while (fd >= 0) {
-            const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-            if (got < 0 && errno == EINTR)
-                continue;
+        int error = fd.IsValid() ? 0 : errno;
+        while (fd.IsValid()) {
+            const ssize_t got = ReadSome(fd.Get(), buffer.data(), buffer.size());
             if (got < 0)
                 error = errno;
             if (got <= 0)
                 break;
             reg = Crc32Update(buffer.data(), static_cast<size_t>(got), reg);
         }
-        if (fd >= 0)
-            ::close(fd);
         if (error != 0) {
             Print(stderr, QStringLiteral("Error: %1: %2\n").arg(name, SystemErrorText(error)));
             status = CliExit::Stopped;

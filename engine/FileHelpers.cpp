@@ -4,6 +4,7 @@
 #include "base/FdIo.h"
 #include "base/FilePaths.h"
 #include "base/MessageFlags.h"
+#include "base/ScopedFd.h"
 #include "base/TUserPort.h"
 
 #include <QStorageInfo>
@@ -25,17 +26,15 @@ void ReportFailure(TUserPort& port, const QString& what, const QString& path, in
 }
 
 // Copies the bytes of `source` into a new `target`; 0 or the errno of the failure.
-int CopyContents(const QString& source, const QString& target) {
-    const int in = ::open(Native(source).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
+int CopyContents(const QString& sourcePath, const QString& targetPath) {
+    const TScopedFd source(::open(Native(sourcePath).constData(), O_RDONLY | O_CLOEXEC));
+    if (!source.IsValid())
         return errno;
-    const int out = ::open(Native(target).constData(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (out < 0) {
-        const int error = errno;
-        ::close(in);
-        return error;
-    }
+    TScopedFd target(::open(Native(targetPath).constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!target.IsValid())
+        return errno;
+    const int in = source.Get(), out = target.Get();
     int error = 0;
     bool kernelCopy = true;
     std::vector<char> buffer;
@@ -57,11 +56,10 @@ int CopyContents(const QString& source, const QString& target) {
             break;
         }
     }
-    ::close(in);
-    if (::close(out) != 0 && error == 0)
-        error = errno;
+    if (const int closeError = target.Close(); closeError != 0 && error == 0)
+        error = closeError;
     if (error != 0)
-        ::unlink(Native(target).constData());
+        ::unlink(Native(targetPath).constData());
     return error;
 }
 } // namespace

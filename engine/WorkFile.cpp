@@ -14,40 +14,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-TWorkFile& TWorkFile::operator=(TWorkFile&& other) noexcept {
-    if (this != &other) {
-        Close();
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-void TWorkFile::Close() {
-    if (fd_ >= 0)
-        ::close(std::exchange(fd_, -1));
-}
-
-void TWorkFile::Adopt(int fd) {
-    Close();
-    fd_ = fd;
-}
-
 qint64 TWorkFile::Size() const {
     struct stat info {};
-    if (::fstat(fd_, &info) != 0)
+    if (::fstat(Fd(), &info) != 0)
         throw EAppError(SystemErrorText(errno), errno);
     return info.st_size;
 }
 
 qint64 TWorkFile::Position() const {
-    const off_t position = ::lseek(fd_, 0, SEEK_CUR);
+    const off_t position = ::lseek(Fd(), 0, SEEK_CUR);
     if (position < 0)
         throw EAppError(SystemErrorText(errno), errno);
     return position;
 }
 
 void TWorkFile::Seek(qint64 position) {
-    if (::lseek(fd_, position, SEEK_SET) < 0)
+    if (::lseek(Fd(), position, SEEK_SET) < 0)
         throw EAppError(SystemErrorText(errno), errno);
 }
 
@@ -76,23 +58,23 @@ QString ExtensionOf(const QString& path) {
 }
 
 // Opens and locks; raises EAppError with errno when the system refuses.
-int OpenLocked(const QString& path, TWorkFileMode mode) {
+TScopedFd OpenLocked(const QString& path, TWorkFileMode mode) {
     const QByteArray native = path.toUtf8();
     // Non-blocking, so that a pipe swapped in after the existence test cannot hang the open.
-    const int fd = mode == TWorkFileMode::Existing
-                       ? ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
-                       : ::open(native.constData(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        throw EAppError(SystemErrorText(errno), errno);
-    struct stat info {};
-    if (mode == TWorkFileMode::Existing && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
-        ::close(fd);
-        throw EAppError(SystemErrorText(ENXIO), ENXIO);
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    TScopedFd fd(mode == TWorkFileMode::Existing
+                     ? ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
+                     : ::open(native.constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!fd.IsValid()) {
         const int error = errno;
-        ::close(fd);
+        throw EAppError(SystemErrorText(error), error);
+    }
+    struct stat info {};
+    if (mode == TWorkFileMode::Existing &&
+        (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)))
+        throw EAppError(SystemErrorText(ENXIO), ENXIO);
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
         throw EAppError(SystemErrorText(error), error);
     }
     return fd;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ScopedFd.h"
+
 #include <QString>
 #include <utility>
 
@@ -9,17 +11,9 @@ class TUserPort;
 // other cooperating program works on it at the same time. Closed when destroyed.
 class TWorkFile {
 public:
-    TWorkFile() = default;
-    ~TWorkFile() { Close(); }
-    TWorkFile(TWorkFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    TWorkFile& operator=(TWorkFile&& other) noexcept;
-    TWorkFile(const TWorkFile&) = delete;
-    TWorkFile& operator=(const TWorkFile&) = delete;
-
-    bool IsOpen() const { return fd_ >= 0; }
-    int Fd() const { return fd_; }
-    void Close();
-    void Adopt(int fd);
+    int Fd() const { return fd_.Get(); }
+    void Close() { fd_.Reset(); }
+    void Adopt(TScopedFd fd) { fd_ = std::move(fd); }
 
     // These raise EAppError carrying errno when the system refuses.
     qint64 Size() const;
@@ -27,7 +21,7 @@ public:
     void Seek(qint64 position);
 
 private:
-    int fd_ = -1;
+    TScopedFd fd_;
 };
 
 enum class TWorkFileMode {
