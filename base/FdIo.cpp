@@ -1,40 +1,53 @@
 #include "base/FdIo.h"
 
+#include "base/FileError.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
-ssize_t KernelCopy(int in, int out, size_t length, bool& usable) {
+bool KernelCopy(int in, int out, size_t length, size_t& moved, bool& usable, TFileError& error) {
     for (;;) {
-        const ssize_t moved = ::copy_file_range(in, nullptr, out, nullptr, length, 0);
-        if (moved >= 0)
-            return moved;
+        const ssize_t count = ::copy_file_range(in, nullptr, out, nullptr, length, 0);
+        if (count >= 0) {
+            moved = static_cast<size_t>(count);
+            return true;
+        }
         if (errno == EINTR)
             continue;
         if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
             errno == EBADF || errno == ETXTBSY || errno == EPERM)
             usable = false;
-        return -1;
+        error = TFileError::System(errno);
+        return false;
     }
 }
 
-ssize_t ReadSome(int fd, char* buffer, size_t length) {
+bool ReadSome(int fd, char* buffer, size_t length, size_t& got, TFileError& error) {
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, length);
-        if (got >= 0 || errno != EINTR)
-            return got;
+        const ssize_t count = ::read(fd, buffer, length);
+        if (count >= 0) {
+            got = static_cast<size_t>(count);
+            return true;
+        }
+        if (errno != EINTR) {
+            error = TFileError::System(errno);
+            return false;
+        }
     }
 }
 
-int WriteAll(int fd, const char* data, size_t length) {
+bool WriteAll(int fd, const char* data, size_t length, TFileError& error) {
     while (length > 0) {
         const ssize_t written = ::write(fd, data, length);
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
-            return written < 0 ? errno : ENOSPC;
+        if (written <= 0) {
+            error = TFileError::System(written < 0 ? errno : ENOSPC);
+            return false;
+        }
         data += written;
         length -= static_cast<size_t>(written);
     }
-    return 0;
+    return true;
 }

@@ -1,17 +1,19 @@
 #pragma once
 
 #include <cstddef>
-#include <sys/types.h>
 
-// Plain descriptor I/O that retries interrupted calls.
+struct TFileError;
 
-// Moves up to `length` bytes from `in` to `out` in the kernel; returns the count (0 at the
-// end), or -1 with errno. When the filesystems cannot do it, `usable` turns false and the
-// caller reads and writes instead.
-ssize_t KernelCopy(int in, int out, size_t length, bool& usable);
+// Plain descriptor I/O that retries interrupted calls. Each returns false with the system's
+// error when it fails.
 
-// Reads up to `length` bytes; the count, 0 at the end, or -1 with errno.
-ssize_t ReadSome(int fd, char* buffer, size_t length);
+// Moves up to `length` bytes from `in` to `out` in the kernel; `moved` is the count, 0 at the
+// end. When the filesystems cannot do it, `usable` turns false and the caller reads and writes
+// instead.
+bool KernelCopy(int in, int out, size_t length, size_t& moved, bool& usable, TFileError& error);
 
-// Writes all `length` bytes; 0, or the errno of the failure (ENOSPC for a write of nothing).
-int WriteAll(int fd, const char* data, size_t length);
+// Reads up to `length` bytes; `got` is the count, 0 at the end.
+bool ReadSome(int fd, char* buffer, size_t length, size_t& got, TFileError& error);
+
+// Writes all `length` bytes; a write that takes nothing fails as ENOSPC.
+bool WriteAll(int fd, const char* data, size_t length, TFileError& error);

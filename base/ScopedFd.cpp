@@ -1,5 +1,7 @@
 #include "base/ScopedFd.h"
 
+#include "base/FileError.h"
+
 #include <cerrno>
 #include <unistd.h>
 
@@ -10,8 +12,9 @@ void TScopedFd::Reset(int fd) {
     fd_ = fd;
 }
 
-int TScopedFd::Close() {
-    if (fd_ < 0)
-        return 0;
-    return ::close(Release()) == 0 ? 0 : errno;
+bool TScopedFd::Close(TFileError& error) {
+    if (fd_ < 0 || ::close(Release()) == 0)
+        return true;
+    error = TFileError::System(errno);
+    return false;
 }

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+struct TFileError;
+
 // The one owner of a file descriptor: it closes the descriptor when it is destroyed, reset or
 // assigned another; nothing else calls close(). Moves, never copies.
 class TScopedFd {
@@ -26,8 +28,8 @@ public:
     // Hands the descriptor to the caller, who closes it.
     int Release() { return std::exchange(fd_, -1); }
     // Closes the descriptor of a file that was written and tells whether that went well: some
-    // filesystems report a failed write only here. 0, or the system's error number.
-    int Close();
+    // filesystems report a failed write only here.
+    bool Close(TFileError& error);
 
 private:
     int fd_ = -1;

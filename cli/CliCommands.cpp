@@ -296,12 +296,12 @@ int Crc32(const QStringList& args) {
         std::uint32_t reg = Crc32Preset;
         int error = fd.IsValid() ? 0 : errno;
         while (fd.IsValid()) {
-            const ssize_t got = ReadSome(fd.Get(), buffer.data(), buffer.size());
-            if (got < 0)
-                error = errno;
-            if (got <= 0)
+            size_t got = 0;
+            if (TFileError failure; !ReadSome(fd.Get(), buffer.data(), buffer.size(), got, failure))
+                error = failure.code;
+            if (error != 0 || got == 0)
                 break;
-            reg = Crc32Update(buffer.data(), static_cast<size_t>(got), reg);
+            reg = Crc32Update(buffer.data(), got, reg);
         }
         if (error != 0) {
             Print(stderr, QStringLiteral("Error: %1: %2\n").arg(name, SystemErrorText(error)));

@@ -40,8 +40,8 @@ enum class TCopyStep { Done, Failed, Retry };
 
 // Writes a whole block; a failure is a write error, which the copy offers to retry.
 void WriteBlock(int fd, const char* data, size_t length) {
-    if (const int error = WriteAll(fd, data, length); error != 0)
-        throw EAppError(SystemErrorText(error), error);
+    if (TFileError error; !WriteAll(fd, data, length, error))
+        throw EAppError(error);
 }
 
 class TCopyAttempt {
@@ -80,35 +80,36 @@ public:
                     break;
                 if (!progress_->IsAlive())
                     return Cancelled();
-                ssize_t got = -1;
+                size_t got = 0;
+                TFileError error;
+                bool ok = false;
                 if (kernelCopy)
-                    got = KernelCopy(source_.Fd(), destination_.Fd(), static_cast<size_t>(n),
-                                     kernelCopy);
+                    ok = KernelCopy(source_.Fd(), destination_.Fd(), static_cast<size_t>(n), got,
+                                    kernelCopy, error);
                 if (!kernelCopy) {
                     if (!buffer)
                         buffer.reset(new char[static_cast<size_t>(bufferBytes)]);
-                    got = ReadSome(source_.Fd(), buffer.get(), static_cast<size_t>(n));
-                    if (got > 0) {
-                        WriteBlock(destination_.Fd(), buffer.get(), static_cast<size_t>(got));
+                    ok = ReadSome(source_.Fd(), buffer.get(), static_cast<size_t>(n), got, error);
+                    if (ok && got > 0) {
+                        WriteBlock(destination_.Fd(), buffer.get(), got);
                         if (checksum_)
-                            register_ =
-                                Crc32Update(buffer.get(), static_cast<size_t>(got), register_);
+                            register_ = Crc32Update(buffer.get(), got, register_);
                     }
-                } else if (got < 0 &&
-                           (errno == ENOSPC || errno == EIO || errno == EFBIG || errno == EDQUOT)) {
+                } else if (!ok && (error.code == ENOSPC || error.code == EIO ||
+                                   error.code == EFBIG || error.code == EDQUOT)) {
                     // The kernel copy failed on the write side: a write error.
-                    throw EAppError(SystemErrorText(errno), errno);
+                    throw EAppError(error);
                 }
-                if (got <= 0) {
-                    const int error = got < 0 ? errno : 0;
+                if (!ok || got == 0) {
                     Finish();
-                    port_.MsgBox(ErrorTextOr(error, StringId::ErrorOccurred), ErrorCaption(),
-                                 MsgFlags::ErrorOk);
+                    port_.MsgBox(ErrorTextOr(ok ? 0 : error.code, StringId::ErrorOccurred),
+                                 ErrorCaption(), MsgFlags::ErrorOk);
                     return TCopyStep::Failed;
                 }
-                sourcePosition += got;
-                destinationPosition += got;
-                moved += got;
+                const auto count = static_cast<qint64>(got);
+                sourcePosition += count;
+                destinationPosition += count;
+                moved += count;
                 const qint64 done =
                     destinationPosition < sourceSize ? destinationPosition : sourcePosition;
                 const int percent = RoundedPercent(done, total);

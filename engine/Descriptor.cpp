@@ -70,13 +70,16 @@ bool WriteDescriptor(const QString& baseName, const QString& sourceName, qint32 
     data += QByteArray::number(pieceCount) + "\r\n";
     data += QByteArray::number(static_cast<qint32>(checksum)) + "\r\n";
     data += QByteArray::number(fillChar) + "\r\n";
-    WriteWholeFile(path, data);
+    if (TFileError error; !WriteWholeFile(path, data, error))
+        throw EAppError(error);
     return true;
 }
 
 bool ReadDescriptor(const QString& path, QString& baseName, QString& sourceName,
                     TFillChar& fillChar, quint32& checksum, qint32& pieceCount) {
-    const QByteArray data = ReadFileHead(path, MaxDescriptorBytes);
+    QByteArray data;
+    if (TFileError error; !ReadFileHead(path, MaxDescriptorBytes, data, error))
+        throw EAppError(error);
     if (data.size() > MaxDescriptorBytes)
         RaiseInvalidFile(path);
     const QList<QByteArray> lines = SplitTextLines(data);

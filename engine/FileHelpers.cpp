@@ -35,29 +35,26 @@ int CopyContents(const QString& sourcePath, const QString& targetPath) {
     if (!target.IsValid())
         return errno;
     const int in = source.Get(), out = target.Get();
-    int error = 0;
+    TFileError failure;
+    bool copied = false;
     bool kernelCopy = true;
     std::vector<char> buffer;
     for (;;) {
-        ssize_t moved = kernelCopy ? KernelCopy(in, out, 1 << 30, kernelCopy) : -1;
+        size_t moved = 0;
+        bool ok = kernelCopy && KernelCopy(in, out, 1 << 30, moved, kernelCopy, failure);
         if (!kernelCopy) {
             buffer.resize(1 << 20);
-            moved = ReadSome(in, buffer.data(), buffer.size());
-            if (moved > 0) {
-                error = WriteAll(out, buffer.data(), static_cast<size_t>(moved));
-                if (error != 0)
-                    break;
-            }
+            ok = ReadSome(in, buffer.data(), buffer.size(), moved, failure) &&
+                 WriteAll(out, buffer.data(), moved, failure);
         }
-        if (moved == 0)
-            break;
-        if (moved < 0) {
-            error = errno;
+        if (!ok || moved == 0) {
+            copied = ok;
             break;
         }
     }
-    if (const int closeError = target.Close(); closeError != 0 && error == 0)
-        error = closeError;
+    int error = copied ? 0 : failure.code;
+    if (TFileError closeFailure; !target.Close(closeFailure) && error == 0)
+        error = closeFailure.code;
     if (error != 0)
         ::unlink(Native(targetPath).constData());
     return error;
