@@ -247,11 +247,9 @@ int Info(const QStringList& args) {
         return UsageError(QStringLiteral("info needs exactly one DESCRIPTOR"));
     const QString path = QFileInfo(args[0]).absoluteFilePath();
     PieceSetDescriptor set;
-    try {
-        ReadDescriptor(path, set.BaseName, set.SourceName, set.FillChar, set.Checksum,
-                       set.PieceCount);
-    } catch (const EAppError& error) {
-        Print(stderr, QStringLiteral("Error: ") + error.Text() + QLatin1Char('\n'));
+    if (TFileError error; !ReadDescriptor(path, set.BaseName, set.SourceName, set.FillChar,
+                                          set.Checksum, set.PieceCount, error)) {
+        Print(stderr, QStringLiteral("Error: ") + error.text + QLatin1Char('\n'));
         return CliExit::Stopped;
     }
     QString out;

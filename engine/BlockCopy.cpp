@@ -1,7 +1,7 @@
 #include "engine/BlockCopy.h"
 
-#include "base/AppError.h"
 #include "base/FdIo.h"
+#include "base/FileError.h"
 #include "base/MessageFlags.h"
 #include "base/Settings.h"
 #include "base/TUserPort.h"
@@ -38,10 +38,9 @@ int RoundedPercent(qint64 done, qint64 total) {
 
 enum class TCopyStep { Done, Failed, Retry };
 
-// Writes a whole block; a failure is a write error, which the copy offers to retry.
-void WriteBlock(int fd, const char* data, size_t length) {
-    if (TFileError error; !WriteAll(fd, data, length, error))
-        throw EAppError(error);
+// The kernel copy failed on the write side: a write error.
+bool IsWriteError(int code) {
+    return code == ENOSPC || code == EIO || code == EFBIG || code == EDQUOT;
 }
 
 class TCopyAttempt {
@@ -57,74 +56,65 @@ public:
         progress_ = port_.OpenProgress(caption, LangText(StringId::Abort));
         progress_->SetPercent(0, QStringLiteral("0%"));
         port_.ProcessMessages();
-        try {
-            source_.Seek(sourceStart);
-            destination_.Seek(destinationStart);
-            const qint64 sourceSize = source_.Size();
-            const qint64 total = sourceStart + destinationEnd <= sourceSize
-                                     ? destinationEnd
-                                     : sourceSize - sourceStart;
-            progress_->SetBytes(0, total);
-            std::unique_ptr<char[]> buffer;
-            bool kernelCopy = !checksum_;
-            qint64 sourcePosition = sourceStart;
-            qint64 destinationPosition = destinationStart;
-            qint64 moved = 0;
-            for (;;) {
-                qint64 n = bufferBytes;
-                if (sourcePosition + n > sourceSize)
-                    n = sourceSize - sourcePosition;
-                if (destinationPosition + n > destinationEnd)
-                    n = destinationEnd - destinationPosition;
-                if (n < 1)
-                    break;
-                if (!progress_->IsAlive())
-                    return Cancelled();
-                size_t got = 0;
-                TFileError error;
-                bool ok = false;
-                if (kernelCopy)
-                    ok = KernelCopy(source_.Fd(), destination_.Fd(), static_cast<size_t>(n), got,
-                                    kernelCopy, error);
-                if (!kernelCopy) {
-                    if (!buffer)
-                        buffer.reset(new char[static_cast<size_t>(bufferBytes)]);
-                    ok = ReadSome(source_.Fd(), buffer.get(), static_cast<size_t>(n), got, error);
-                    if (ok && got > 0) {
-                        WriteBlock(destination_.Fd(), buffer.get(), got);
-                        if (checksum_)
-                            register_ = Crc32Update(buffer.get(), got, register_);
-                    }
-                } else if (!ok && (error.code == ENOSPC || error.code == EIO ||
-                                   error.code == EFBIG || error.code == EDQUOT)) {
-                    // The kernel copy failed on the write side: a write error.
-                    throw EAppError(error);
+        TFileError error;
+        qint64 sourceSize = 0;
+        if (!source_.Seek(sourceStart, error) || !destination_.Seek(destinationStart, error) ||
+            !source_.Size(sourceSize, error))
+            return OfferRetry(caption, error);
+        const qint64 total =
+            sourceStart + destinationEnd <= sourceSize ? destinationEnd : sourceSize - sourceStart;
+        progress_->SetBytes(0, total);
+        std::unique_ptr<char[]> buffer;
+        bool kernelCopy = !checksum_;
+        qint64 sourcePosition = sourceStart;
+        qint64 destinationPosition = destinationStart;
+        qint64 moved = 0;
+        for (;;) {
+            qint64 n = bufferBytes;
+            if (sourcePosition + n > sourceSize)
+                n = sourceSize - sourcePosition;
+            if (destinationPosition + n > destinationEnd)
+                n = destinationEnd - destinationPosition;
+            if (n < 1)
+                break;
+            if (!progress_->IsAlive())
+                return Cancelled();
+            size_t got = 0;
+            bool ok = false;
+            if (kernelCopy)
+                ok = KernelCopy(source_.Fd(), destination_.Fd(), static_cast<size_t>(n), got,
+                                kernelCopy, error);
+            if (!kernelCopy) {
+                if (!buffer)
+                    buffer.reset(new char[static_cast<size_t>(bufferBytes)]);
+                ok = ReadSome(source_.Fd(), buffer.get(), static_cast<size_t>(n), got, error);
+                if (ok && got > 0) {
+                    if (!WriteAll(destination_.Fd(), buffer.get(), got, error))
+                        return OfferRetry(caption, error);
+                    if (checksum_)
+                        register_ = Crc32Update(buffer.get(), got, register_);
                 }
-                if (!ok || got == 0) {
-                    Finish();
-                    port_.MsgBox(ErrorTextOr(ok ? 0 : error.code, StringId::ErrorOccurred),
-                                 ErrorCaption(), MsgFlags::ErrorOk);
-                    return TCopyStep::Failed;
-                }
-                const auto count = static_cast<qint64>(got);
-                sourcePosition += count;
-                destinationPosition += count;
-                moved += count;
-                const qint64 done =
-                    destinationPosition < sourceSize ? destinationPosition : sourcePosition;
-                const int percent = RoundedPercent(done, total);
-                if (!progress_->IsAlive())
-                    return Cancelled();
-                progress_->SetPercent(percent, QString::number(percent) + QLatin1Char('%'));
-                progress_->SetBytes(moved, total);
-                port_.ProcessMessages();
+            } else if (!ok && IsWriteError(error.code)) {
+                return OfferRetry(caption, error);
             }
-        } catch (const EAppError& error) {
-            Finish();
-            const int answer =
-                port_.MsgBox(ErrorTextOr(error.ErrorCode(), StringId::CanceledByUser), caption,
-                             MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel);
-            return answer == MsgAnswer::Retry ? TCopyStep::Retry : TCopyStep::Failed;
+            if (!ok || got == 0) {
+                Finish();
+                port_.MsgBox(ErrorTextOr(ok ? 0 : error.code, StringId::ErrorOccurred),
+                             ErrorCaption(), MsgFlags::ErrorOk);
+                return TCopyStep::Failed;
+            }
+            const auto count = static_cast<qint64>(got);
+            sourcePosition += count;
+            destinationPosition += count;
+            moved += count;
+            const qint64 done =
+                destinationPosition < sourceSize ? destinationPosition : sourcePosition;
+            const int percent = RoundedPercent(done, total);
+            if (!progress_->IsAlive())
+                return Cancelled();
+            progress_->SetPercent(percent, QString::number(percent) + QLatin1Char('%'));
+            progress_->SetBytes(moved, total);
+            port_.ProcessMessages();
         }
         progress_->SetPercent(100, QStringLiteral("100%"));
         port_.ProcessMessages();
@@ -137,6 +127,14 @@ private:
         Finish();
         ShowCanceledByUser(port_);
         return TCopyStep::Failed;
+    }
+
+    // A write error (or one positioning the files): the stretch may be tried again.
+    TCopyStep OfferRetry(const QString& caption, const TFileError& error) {
+        Finish();
+        const int answer = port_.MsgBox(ErrorTextOr(error.code, StringId::CanceledByUser), caption,
+                                        MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel);
+        return answer == MsgAnswer::Retry ? TCopyStep::Retry : TCopyStep::Failed;
     }
 
     void Finish() {

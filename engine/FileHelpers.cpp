@@ -1,7 +1,7 @@
 #include "engine/FileHelpers.h"
 
-#include "base/AppError.h"
 #include "base/FdIo.h"
+#include "base/FileError.h"
 #include "base/FilePaths.h"
 #include "base/MessageFlags.h"
 #include "base/ScopedFd.h"
@@ -20,44 +20,48 @@ QByteArray Native(const QString& path) {
     return path.toUtf8();
 }
 
+// "<what> <path>: <the system's reason>" under the error caption.
 void ReportFailure(TUserPort& port, const QString& what, const QString& path, int errorCode) {
-    port.MsgBox(what + QLatin1Char(' ') + path + QStringLiteral(": ") + SystemErrorText(errorCode),
-                ErrorCaption(), MsgFlags::ErrorOk);
+    port.MsgBox(TFileError::OnFile(what, path, errorCode).text, ErrorCaption(), MsgFlags::ErrorOk);
 }
 
-// Copies the bytes of `source` into a new `target`; 0 or the errno of the failure.
-int CopyContents(const QString& sourcePath, const QString& targetPath) {
+// Copies the bytes of `source` into a new `target`.
+bool CopyContents(const QString& sourcePath, const QString& targetPath, TFileError& error) {
     const TScopedFd source(::open(Native(sourcePath).constData(), O_RDONLY | O_CLOEXEC));
-    if (!source.IsValid())
-        return errno;
+    if (!source.IsValid()) {
+        error = TFileError::System(errno);
+        return false;
+    }
     TScopedFd target(::open(Native(targetPath).constData(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!target.IsValid())
-        return errno;
+    if (!target.IsValid()) {
+        error = TFileError::System(errno);
+        return false;
+    }
     const int in = source.Get(), out = target.Get();
-    TFileError failure;
     bool copied = false;
     bool kernelCopy = true;
     std::vector<char> buffer;
     for (;;) {
         size_t moved = 0;
-        bool ok = kernelCopy && KernelCopy(in, out, 1 << 30, moved, kernelCopy, failure);
+        bool ok = kernelCopy && KernelCopy(in, out, 1 << 30, moved, kernelCopy, error);
         if (!kernelCopy) {
             buffer.resize(1 << 20);
-            ok = ReadSome(in, buffer.data(), buffer.size(), moved, failure) &&
-                 WriteAll(out, buffer.data(), moved, failure);
+            ok = ReadSome(in, buffer.data(), buffer.size(), moved, error) &&
+                 WriteAll(out, buffer.data(), moved, error);
         }
         if (!ok || moved == 0) {
             copied = ok;
             break;
         }
     }
-    int error = copied ? 0 : failure.code;
-    if (TFileError closeFailure; !target.Close(closeFailure) && error == 0)
-        error = closeFailure.code;
-    if (error != 0)
+    if (TFileError closeError; !target.Close(closeError) && copied) {
+        error = closeError;
+        copied = false;
+    }
+    if (!copied)
         ::unlink(Native(targetPath).constData());
-    return error;
+    return copied;
 }
 } // namespace
 
@@ -95,8 +99,9 @@ bool ShellFileOperation(TUserPort& port, const QString& source, const QString& t
         }
     }
     // Like the desktop's own copy, a copy into a folder that does not exist yet creates it.
-    if (const int error = MakeDirectoryPath(FolderOf(target)); error != 0) {
-        ReportFailure(port, QStringLiteral("Cannot create folder"), FolderOf(target), error);
+    TFileError error;
+    if (!MakeDirectoryPath(FolderOf(target), error)) {
+        ReportFailure(port, QStringLiteral("Cannot create folder"), FolderOf(target), error.code);
         return false;
     }
     // A move within one filesystem is a rename; the target name is free at this point, and
@@ -105,9 +110,8 @@ bool ShellFileOperation(TUserPort& port, const QString& source, const QString& t
         ::renameat2(AT_FDCWD, Native(source).constData(), AT_FDCWD, Native(target).constData(),
                     RENAME_NOREPLACE) == 0)
         return true;
-    const int error = CopyContents(source, target);
-    if (error != 0) {
-        ReportFailure(port, QStringLiteral("Cannot copy to"), target, error);
+    if (!CopyContents(source, target, error)) {
+        ReportFailure(port, QStringLiteral("Cannot copy to"), target, error.code);
         return false;
     }
     if (operation == TShellOperation::Move)
@@ -156,18 +160,17 @@ bool IsMountPoint(const QString& dir) {
     return storage.isValid() && storage.rootPath() == path;
 }
 
-qint64 VolumeFreeBytes(const QString& root) {
-    if (root.isEmpty()) {
-        errno = ENOENT;
-        return -1;
-    }
+bool VolumeFreeBytes(const QString& root, qint64& freeBytes, TFileError& error) {
     struct statvfs info {};
-    if (::statvfs(Native(root).constData(), &info) != 0)
-        return -1;
-    return static_cast<qint64>(info.f_bfree) * static_cast<qint64>(info.f_frsize);
+    if (root.isEmpty() || ::statvfs(Native(root).constData(), &info) != 0) {
+        error = TFileError::System(root.isEmpty() ? ENOENT : errno);
+        return false;
+    }
+    freeBytes = static_cast<qint64>(info.f_bfree) * static_cast<qint64>(info.f_frsize);
+    return true;
 }
 
-int MakeDirectoryPath(const QString& dir) {
+bool MakeDirectoryPath(const QString& dir, TFileError& error) {
     const QByteArray native = Native(dir);
     for (qsizetype i = 1; i <= native.size(); ++i) {
         if (i < native.size() && native[i] != '/')
@@ -175,12 +178,16 @@ int MakeDirectoryPath(const QString& dir) {
         const QByteArray prefix = native.left(i);
         struct stat info {};
         if (::stat(prefix.constData(), &info) == 0) {
-            if (!S_ISDIR(info.st_mode))
-                return ENOTDIR;
+            if (!S_ISDIR(info.st_mode)) {
+                error = TFileError::System(ENOTDIR);
+                return false;
+            }
             continue;
         }
-        if (::mkdir(prefix.constData(), 0777) != 0 && errno != EEXIST)
-            return errno;
+        if (::mkdir(prefix.constData(), 0777) != 0 && errno != EEXIST) {
+            error = TFileError::System(errno);
+            return false;
+        }
     }
-    return 0;
+    return true;
 }

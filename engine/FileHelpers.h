@@ -3,6 +3,7 @@
 #include <QString>
 
 class TUserPort;
+struct TFileError;
 
 enum class TShellOperation { Move, Copy, Delete };
 
@@ -27,9 +28,8 @@ QString VolumeRootOf(const QString& path);
 // Whether a filesystem is mounted right at `dir` (a drive with its medium in).
 bool IsMountPoint(const QString& dir);
 
-// Free bytes of the filesystem mounted at `root` (all of them, not only the user's share);
-// -1 with errno set when the query fails.
-qint64 VolumeFreeBytes(const QString& root);
+// Free bytes of the filesystem mounted at `root` (all of them, not only the user's share).
+bool VolumeFreeBytes(const QString& root, qint64& freeBytes, TFileError& error);
 
 // Whether a file to read exists at `path`: a regular file, symlinks followed. Folders,
 // pipes and devices do not count (a pipe would block the reader for ever).
@@ -38,5 +38,5 @@ bool FileExistsAt(const QString& path);
 // a new file must not go there.
 bool EntryExistsAt(const QString& path);
 
-// Creates every missing folder of `dir`; 0 on success, else the errno of the failing step.
-int MakeDirectoryPath(const QString& dir);
+// Creates every missing folder of `dir`.
+bool MakeDirectoryPath(const QString& dir, TFileError& error);

@@ -1,6 +1,6 @@
 #include "engine/JoinSteps.h"
 
-#include "base/AppError.h"
+#include "base/FileError.h"
 #include "base/FilePaths.h"
 #include "base/MessageFlags.h"
 #include "base/TUserPort.h"
@@ -12,15 +12,11 @@
 
 bool ReadJoinDescriptor(TUserPort& port, const QString& descriptorPath, PieceSetDescriptor& set) {
     set = PieceSetDescriptor{};
-    try {
-        if (ReadDescriptor(descriptorPath, set.BaseName, set.SourceName, set.FillChar, set.Checksum,
-                           set.PieceCount))
-            return true;
-        port.MsgBox(QStringLiteral("Invalid File: ") + descriptorPath, ErrorCaption(),
-                    MsgFlags::ErrorOk);
-    } catch (const EAppError& error) {
-        port.MsgBox(error.Text(), ErrorCaption(), MsgFlags::ErrorOk);
-    }
+    TFileError error;
+    if (ReadDescriptor(descriptorPath, set.BaseName, set.SourceName, set.FillChar, set.Checksum,
+                       set.PieceCount, error))
+        return true;
+    port.MsgBox(error.text, ErrorCaption(), MsgFlags::ErrorOk);
     return false;
 }
 
@@ -33,11 +29,8 @@ bool AppendPieces(TUserPort& port, TWorkFile& output, const QString& descriptorP
         if (!OpenWorkFile(port, piece, piecePath, TWorkFileMode::Existing))
             return false;
         qint64 outputSize = 0, pieceSize = 0;
-        try {
-            outputSize = output.Size();
-            pieceSize = piece.Size();
-        } catch (const EAppError& error) {
-            port.MsgBox(error.Text(), ErrorCaption(), MsgFlags::ErrorOk);
+        if (TFileError error; !output.Size(outputSize, error) || !piece.Size(pieceSize, error)) {
+            port.MsgBox(error.text, ErrorCaption(), MsgFlags::ErrorOk);
             return false;
         }
         const bool copied = BlockCopy(port, piece, output, CopyCaption(StringId::Join, i), 0,

@@ -1,6 +1,6 @@
 #include "engine/OperationMessages.h"
 
-#include "base/AppError.h"
+#include "base/FileError.h"
 #include "base/MessageFlags.h"
 #include "base/ProcessValues.h"
 #include "base/TUserPort.h"

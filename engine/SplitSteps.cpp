@@ -44,12 +44,30 @@ bool BeginSplit(TUserPort& port, TWorkFile& source, const QString& sourcePath, q
     return true;
 }
 
+namespace {
+// A file held open keeps its size and place; should the system refuse them all the same, the
+// split leaves that to the front end's default error display.
+qint64 SourceSize(const TWorkFile& source) {
+    qint64 size = 0;
+    if (TFileError error; !source.Size(size, error))
+        throw EAppError(error);
+    return size;
+}
+
+qint64 SourcePosition(const TWorkFile& source) {
+    qint64 position = 0;
+    if (TFileError error; !source.Position(position, error))
+        throw EAppError(error);
+    return position;
+}
+} // namespace
+
 bool CopyPieces(TUserPort& port, TWorkFile& source, qint64 pieceSize, bool checksum, qint32& pieces,
                 std::uint32_t& crcRegister,
                 const std::function<bool(qint32, TWorkFile&)>& openPiece,
                 const std::function<bool(qint32)>& finishPiece) {
     qint64 position = 0;
-    while (source.Size() > position) {
+    while (SourceSize(source) > position) {
         ++pieces;
         TWorkFile piece;
         if (!openPiece(pieces, piece))
@@ -59,10 +77,18 @@ bool CopyPieces(TUserPort& port, TWorkFile& source, qint64 pieceSize, bool check
         piece.Close();
         if (!copied)
             return false;
-        position = source.Position();
+        position = SourcePosition(source);
         if (!finishPiece(pieces))
             return false;
         port.ProcessMessages();
     }
     return true;
+}
+
+void WriteSetDescriptor(const TSplitStart& start, qint32 pieces, quint32 checksum,
+                        const QString& path) {
+    TFileError error;
+    if (!WriteDescriptor(start.set.BaseName, start.sourceName, pieces, checksum, start.set.FillChar,
+                         path, error))
+        throw EAppError(error);
 }

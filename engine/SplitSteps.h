@@ -25,6 +25,11 @@ struct TSplitStart {
 bool BeginSplit(TUserPort& port, TWorkFile& source, const QString& sourcePath, qint64 pieceSize,
                 bool batch, TSplitStart& start);
 
+// Writes the descriptor of the split's `pieces` to `path`. A failure is no step's to handle:
+// it leaves the split as EAppError, for the front end's default error display.
+void WriteSetDescriptor(const TSplitStart& start, qint32 pieces, quint32 checksum,
+                        const QString& path);
+
 // Cuts the open source into pieces of `pieceSize` bytes, numbering them in `pieces` and folding
 // them into `crcRegister` when `checksum`. `openPiece` opens the file that receives piece n;
 // `finishPiece` puts it in place once written and closed. False when the split stopped.

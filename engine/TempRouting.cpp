@@ -8,7 +8,6 @@
 #include "engine/BatchFile.h"
 #include "engine/BlockCopy.h"
 #include "engine/Crc32.h"
-#include "engine/Descriptor.h"
 #include "engine/FileHelpers.h"
 #include "engine/JoinSteps.h"
 #include "engine/OperationMessages.h"
@@ -146,8 +145,7 @@ TOutcome SplitFileViaTemp(TUserPort& port, const QString& sourcePath, const QStr
 
     if (!temporary.CreateClosed(port))
         return scope.Stopped();
-    WriteDescriptor(set.BaseName, start.sourceName, pieces, finalChecksum, set.FillChar,
-                    temporary.Path());
+    WriteSetDescriptor(start, pieces, finalChecksum, temporary.Path());
     if (!temporary.MoveTo(port, destinationDir + set.BaseName + DescriptorExtension))
         return scope.Stopped();
     if (batch) {

@@ -1,6 +1,6 @@
 #include "engine/WorkFile.h"
 
-#include "base/AppError.h"
+#include "base/FileError.h"
 #include "base/FilePaths.h"
 #include "base/MessageFlags.h"
 #include "base/TUserPort.h"
@@ -14,23 +14,32 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-qint64 TWorkFile::Size() const {
+bool TWorkFile::Size(qint64& size, TFileError& error) const {
     struct stat info {};
-    if (::fstat(Fd(), &info) != 0)
-        throw EAppError(SystemErrorText(errno), errno);
-    return info.st_size;
+    if (::fstat(Fd(), &info) != 0) {
+        error = TFileError::System(errno);
+        return false;
+    }
+    size = info.st_size;
+    return true;
 }
 
-qint64 TWorkFile::Position() const {
-    const off_t position = ::lseek(Fd(), 0, SEEK_CUR);
-    if (position < 0)
-        throw EAppError(SystemErrorText(errno), errno);
-    return position;
+bool TWorkFile::Position(qint64& position, TFileError& error) const {
+    const off_t offset = ::lseek(Fd(), 0, SEEK_CUR);
+    if (offset < 0) {
+        error = TFileError::System(errno);
+        return false;
+    }
+    position = offset;
+    return true;
 }
 
-void TWorkFile::Seek(qint64 position) {
-    if (::lseek(Fd(), position, SEEK_SET) < 0)
-        throw EAppError(SystemErrorText(errno), errno);
+bool TWorkFile::Seek(qint64 position, TFileError& error) {
+    if (::lseek(Fd(), position, SEEK_SET) < 0) {
+        error = TFileError::System(errno);
+        return false;
+    }
+    return true;
 }
 
 bool AskToRemoveExisting(TUserPort& port, const QString& path, const QString& caption,
@@ -57,8 +66,8 @@ QString ExtensionOf(const QString& path) {
     return dot < 0 ? QString() : name.mid(dot);
 }
 
-// Opens and locks; raises EAppError with errno when the system refuses.
-TScopedFd OpenLocked(const QString& path, TWorkFileMode mode) {
+// Opens and locks `path` into `file`.
+bool OpenLocked(const QString& path, TWorkFileMode mode, TWorkFile& file, TFileError& error) {
     const QByteArray native = path.toUtf8();
     // Non-blocking, so that a pipe swapped in after the existence test cannot hang the open.
     TScopedFd fd(mode == TWorkFileMode::Existing
@@ -66,65 +75,74 @@ TScopedFd OpenLocked(const QString& path, TWorkFileMode mode) {
                      : ::open(native.constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!fd.IsValid()) {
-        const int error = errno;
-        throw EAppError(SystemErrorText(error), error);
+        error = TFileError::System(errno);
+        return false;
     }
     struct stat info {};
     if (mode == TWorkFileMode::Existing &&
-        (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)))
-        throw EAppError(SystemErrorText(ENXIO), ENXIO);
-    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        throw EAppError(SystemErrorText(error), error);
+        (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))) {
+        error = TFileError::System(ENXIO);
+        return false;
     }
-    return fd;
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+        error = TFileError::System(errno);
+        return false;
+    }
+    file.Adopt(std::move(fd));
+    return true;
+}
+
+enum class TFreeSpace { Enough, AskAgain, Stop };
+
+// Whether the filesystem that will hold `path` has `requiredBytes` free. When it has not, the
+// user may make room and try again (Retry) or stop.
+TFreeSpace CheckFreeSpace(TUserPort& port, const QString& path, qint64 requiredBytes) {
+    const QString root = VolumeRootOf(path);
+    qint64 free = 0;
+    if (TFileError error; !VolumeFreeBytes(root, free, error)) {
+        port.MsgBox(ErrorTextOr(error.code, StringId::ErrorOccurred), ErrorCaption(),
+                    MsgFlags::ErrorOk);
+        return TFreeSpace::Stop;
+    }
+    if (free >= requiredBytes)
+        return TFreeSpace::Enough;
+    const QString text = LangText(StringId::TooFewFreeSpace) + QStringLiteral("\r\n\r\n") +
+                         QString::number(free) + QStringLiteral(" Bytes Free.");
+    if (port.MsgBox(text, root, MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel) ==
+        MsgAnswer::Retry)
+        return TFreeSpace::AskAgain;
+    return TFreeSpace::Stop;
 }
 } // namespace
 
 bool OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFileMode mode,
                   qint64 requiredBytes) {
     for (;;) {
-        try {
-            if (mode == TWorkFileMode::Existing) {
-                while (!FileExistsAt(path)) {
-                    const QString extension = ExtensionOf(path);
-                    if (!port.ChooseFile(path, LangText(StringId::ChooseFile), extension,
-                                         QLatin1Char('*') + extension, extension)) {
-                        ShowCanceledByUser(port);
-                        return false;
-                    }
+        if (mode == TWorkFileMode::Existing) {
+            while (!FileExistsAt(path)) {
+                const QString extension = ExtensionOf(path);
+                if (!port.ChooseFile(path, LangText(StringId::ChooseFile), extension,
+                                     QLatin1Char('*') + extension, extension)) {
+                    ShowCanceledByUser(port);
+                    return false;
                 }
-                file.Adopt(OpenLocked(path, mode));
-                return true;
             }
+        } else {
             if (!AskToRemoveExisting(port, path, FileNameOf(path)))
                 return false;
             if (requiredBytes > 0) {
-                const QString root = VolumeRootOf(path);
-                errno = 0;
-                const qint64 free = VolumeFreeBytes(root);
-                if (free < 0) {
-                    port.MsgBox(ErrorTextOr(errno, StringId::ErrorOccurred), ErrorCaption(),
-                                MsgFlags::ErrorOk);
+                const TFreeSpace room = CheckFreeSpace(port, path, requiredBytes);
+                if (room == TFreeSpace::AskAgain)
+                    continue;
+                if (room == TFreeSpace::Stop)
                     return false;
-                }
-                if (free < requiredBytes) {
-                    const QString text = LangText(StringId::TooFewFreeSpace) +
-                                         QStringLiteral("\r\n\r\n") + QString::number(free) +
-                                         QStringLiteral(" Bytes Free.");
-                    if (port.MsgBox(text, root, MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel) ==
-                        MsgAnswer::Retry)
-                        continue;
-                    return false;
-                }
             }
-            file.Adopt(OpenLocked(path, mode));
-            return true;
-        } catch (const EAppError& error) {
-            if (port.MsgBox(ErrorTextOr(error.ErrorCode(), StringId::CanceledByUser),
-                            ErrorCaption(), MsgFlags::ErrorRetryCancel,
-                            TAsk::RetryOrCancel) != MsgAnswer::Retry)
-                return false;
         }
+        TFileError error;
+        if (OpenLocked(path, mode, file, error))
+            return true;
+        if (port.MsgBox(ErrorTextOr(error.code, StringId::CanceledByUser), ErrorCaption(),
+                        MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel) != MsgAnswer::Retry)
+            return false;
     }
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 class TUserPort;
+struct TFileError;
 
 // An open file of the engine: a plain descriptor held with an exclusive advisory lock, so no
 // other cooperating program works on it at the same time. Closed when destroyed.
@@ -15,10 +16,9 @@ public:
     void Close() { fd_.Reset(); }
     void Adopt(TScopedFd fd) { fd_ = std::move(fd); }
 
-    // These raise EAppError carrying errno when the system refuses.
-    qint64 Size() const;
-    qint64 Position() const;
-    void Seek(qint64 position);
+    bool Size(qint64& size, TFileError& error) const;
+    bool Position(qint64& position, TFileError& error) const;
+    bool Seek(qint64 position, TFileError& error);
 
 private:
     TScopedFd fd_;
