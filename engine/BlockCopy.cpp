@@ -10,9 +10,7 @@
 #include "engine/WorkFile.h"
 #include "i18n/Language.h"
 
-#include <cerrno>
 #include <memory>
-#include <unistd.h>
 
 qint64 BufferBytesForSetting(qint32 kilobytes) {
     return static_cast<qint64>(qBound(4, kilobytes, 1024)) * 1024;
@@ -38,11 +36,6 @@ int RoundedPercent(qint64 done, qint64 total) {
 
 enum class TCopyStep { Done, Failed, Retry };
 
-// The kernel copy failed on the write side: a write error.
-bool IsWriteError(int code) {
-    return code == ENOSPC || code == EIO || code == EFBIG || code == EDQUOT;
-}
-
 class TCopyAttempt {
 public:
     TCopyAttempt(TUserPort& port, TWorkFile& source, TWorkFile& destination, bool checksum,
@@ -64,8 +57,7 @@ public:
         const qint64 total =
             sourceStart + destinationEnd <= sourceSize ? destinationEnd : sourceSize - sourceStart;
         progress_->SetBytes(0, total);
-        std::unique_ptr<char[]> buffer;
-        bool kernelCopy = !checksum_;
+        TFdCopy copy(static_cast<size_t>(bufferBytes), checksum_);
         qint64 sourcePosition = sourceStart;
         qint64 destinationPosition = destinationStart;
         qint64 moved = 0;
@@ -80,29 +72,19 @@ public:
             if (!progress_->IsAlive())
                 return Cancelled();
             size_t got = 0;
-            bool ok = false;
-            if (kernelCopy)
-                ok = KernelCopy(source_.Fd(), destination_.Fd(), static_cast<size_t>(n), got,
-                                kernelCopy, error);
-            if (!kernelCopy) {
-                if (!buffer)
-                    buffer.reset(new char[static_cast<size_t>(bufferBytes)]);
-                ok = ReadSome(source_.Fd(), buffer.get(), static_cast<size_t>(n), got, error);
-                if (ok && got > 0) {
-                    if (!WriteAll(destination_.Fd(), buffer.get(), got, error))
-                        return OfferRetry(caption, error);
-                    if (checksum_)
-                        register_ = Crc32Update(buffer.get(), got, register_);
-                }
-            } else if (!ok && IsWriteError(error.code)) {
+            const bool ok =
+                copy.Step(source_.Fd(), destination_.Fd(), static_cast<size_t>(n), got, error);
+            if (!ok && copy.WriteFailed())
                 return OfferRetry(caption, error);
-            }
+            // A read error, or a source that ended before its size said.
             if (!ok || got == 0) {
                 Finish();
                 port_.MsgBox(ErrorTextOr(ok ? 0 : error.code, StringId::ErrorOccurred),
                              ErrorCaption(), MsgFlags::ErrorOk);
                 return TCopyStep::Failed;
             }
+            if (checksum_)
+                register_ = Crc32Update(copy.Block(), got, register_);
             const auto count = static_cast<qint64>(got);
             sourcePosition += count;
             destinationPosition += count;

@@ -13,7 +13,6 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 QByteArray Native(const QString& path) {
@@ -38,23 +37,7 @@ bool CopyContents(const QString& sourcePath, const QString& targetPath, TFileErr
         error = TFileError::System(errno);
         return false;
     }
-    const int in = source.Get(), out = target.Get();
-    bool copied = false;
-    bool kernelCopy = true;
-    std::vector<char> buffer;
-    for (;;) {
-        size_t moved = 0;
-        bool ok = kernelCopy && KernelCopy(in, out, 1 << 30, moved, kernelCopy, error);
-        if (!kernelCopy) {
-            buffer.resize(1 << 20);
-            ok = ReadSome(in, buffer.data(), buffer.size(), moved, error) &&
-                 WriteAll(out, buffer.data(), moved, error);
-        }
-        if (!ok || moved == 0) {
-            copied = ok;
-            break;
-        }
-    }
+    bool copied = TFdCopy(1 << 20, false).ToEnd(source.Get(), target.Get(), error);
     if (TFileError closeError; !target.Close(closeError) && copied) {
         error = closeError;
         copied = false;
