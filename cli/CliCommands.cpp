@@ -4,6 +4,7 @@
 #include "base/DefaultErrorDisplay.h"
 #include "base/FdIo.h"
 #include "base/FilePaths.h"
+#include "base/MessageFlags.h"
 #include "base/ScopedFd.h"
 #include "base/Settings.h"
 #include "cli/TerminalUserPort.h"
@@ -249,7 +250,7 @@ int Info(const QStringList& args) {
     PieceSetDescriptor set;
     if (TFileError error; !ReadDescriptor(path, set.BaseName, set.SourceName, set.FillChar,
                                           set.Checksum, set.PieceCount, error)) {
-        Print(stderr, QStringLiteral("Error: ") + error.text + QLatin1Char('\n'));
+        Print(stderr, ErrorCaption() + QStringLiteral(": ") + error.text + QLatin1Char('\n'));
         return CliExit::Stopped;
     }
     QString out;
@@ -302,7 +303,8 @@ int Crc32(const QStringList& args) {
             reg = Crc32Update(buffer.data(), got, reg);
         }
         if (error != 0) {
-            Print(stderr, QStringLiteral("Error: %1: %2\n").arg(name, SystemErrorText(error)));
+            Print(stderr,
+                  QStringLiteral("%1: %2: %3\n").arg(ErrorCaption(), name, SystemErrorText(error)));
             status = CliExit::Stopped;
             continue;
         }

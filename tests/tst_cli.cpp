@@ -723,9 +723,9 @@ private slots:
     void germanMessages() {
         WriteSettings("Language=100\n");
         LoadLanguage(100);
-        const QString splitCaption = LangText(121).remove(QLatin1Char('&'));
-        const QString joinCaption = LangText(122).remove(QLatin1Char('&'));
-        const QString executed = LangText(179);
+        const QString splitCaption = LangText(StringId::Split).remove(QLatin1Char('&'));
+        const QString joinCaption = LangText(StringId::Join).remove(QLatin1Char('&'));
+        const QString executed = LangText(StringId::Executed);
         LoadLanguage(200);
         QVERIFY(!executed.isEmpty() && executed != QLatin1String("Executed."));
 
