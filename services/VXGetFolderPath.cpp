@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <iterator>
 
 namespace {
 // The shell folder each root names, in the order of TPathRoots.
