@@ -5,6 +5,7 @@
 #include "app/OptionsFrm.h"
 #include "base/AppError.h"
 #include "base/DefaultErrorDisplay.h"
+#include "base/FilePaths.h"
 #include "base/ProcessValues.h"
 #include "base/Settings.h"
 #include "controls/ApplyLanguage.h"
@@ -26,9 +27,10 @@
 #include "engine/FileHelpers.h"
 #include "engine/MediaPresets.h"
 #include "engine/PieceSet.h"
-#include "engine/ShellIntegration.h"
 #include "engine/SplitRequest.h"
 #include "i18n/Language.h"
+#include "services/ShellFolders.h"
+#include "services/ShellIntegration.h"
 #include "services/VXDragDrop.h"
 #include "services/VXGetFolderPath.h"
 #include "services/VXStoreForm.h"
@@ -339,7 +341,7 @@ void TMainForm::FormCreate() {
     // Registering is a courtesy to the desktop; a failure changes nothing here.
     const QString name = QStringLiteral("Tessaloom");
     CreateShellLink(SpecialFolderPath(ShellFolder::SendTo) + name + QStringLiteral(".lnk"),
-                    ProgramFile(), ProgramDir(), name, QString(), 0, 0, ProgramFile(), 0);
+                    ProgramFile(), ProgramDir(), name, QString(), ProgramFile());
     RegisterFileType(DescriptorExtension, ProgramFile(), ProgramFile(), name, name);
 
     QMetaObject::invokeMethod(

@@ -3,6 +3,7 @@
 #include "app/HelpTopics.h"
 #include "app/MainFrm.h"
 #include "base/AnsiCodePage.h"
+#include "base/FilePaths.h"
 #include "base/ProcessValues.h"
 #include "base/RemoveChars.h"
 #include "base/Settings.h"

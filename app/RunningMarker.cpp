@@ -1,11 +1,11 @@
 #include "app/RunningMarker.h"
 
+#include "base/FilePaths.h"
 #include "base/ProcessValues.h"
 
 #include <QFileInfo>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
 
 QString TRunningMarker::Path() {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -14,14 +14,9 @@ QString TRunningMarker::Path() {
     return dir + QStringLiteral("Tessaloom.lock");
 }
 
-TRunningMarker::TRunningMarker() {
+TRunningMarker::TRunningMarker()
     // Never through a planted link, and without blocking: the marker exists for others to see.
-    fd_ = ::open(Path().toUtf8().constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd_ >= 0)
-        held_ = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
-}
-
-TRunningMarker::~TRunningMarker() {
-    if (fd_ >= 0)
-        ::close(fd_);
+    : fd_(::open(Path().toUtf8().constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600)) {
+    if (fd_.IsValid())
+        held_ = ::flock(fd_.Get(), LOCK_EX | LOCK_NB) == 0;
 }

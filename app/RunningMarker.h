@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ScopedFd.h"
+
 #include <QString>
 
 // The marker that the program is running: the lock file Tessaloom.lock in the user's runtime
@@ -8,15 +10,12 @@
 class TRunningMarker {
 public:
     TRunningMarker();
-    ~TRunningMarker();
-    TRunningMarker(const TRunningMarker&) = delete;
-    TRunningMarker& operator=(const TRunningMarker&) = delete;
 
     // Whether this instance holds the lock (false when another one does, or no folder takes it).
     bool Held() const { return held_; }
     static QString Path();
 
 private:
-    int fd_ = -1;
+    TScopedFd fd_;
     bool held_ = false;
 };

@@ -1,5 +1,7 @@
 #include "base/ProcessValues.h"
 
+#include "base/FilePaths.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -32,10 +34,6 @@ QString CanonicalTempDir() {
     return WithTrailingSlash(canonical.isEmpty() ? temp : canonical);
 }
 } // namespace
-
-QString WithTrailingSlash(const QString& dir) {
-    return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
-}
 
 void InitProcessValues(const QString& programFile) {
     TProcessValues fresh;

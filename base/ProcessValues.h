@@ -15,6 +15,3 @@ const QString& TempDir();
 const QString& LanguageFile();
 // The program file's name without extension, capitalised ("tessaloom" -> "Tessaloom").
 const QString& ApplicationTitle();
-
-// A directory path with exactly one trailing "/".
-QString WithTrailingSlash(const QString& dir);

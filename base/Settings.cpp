@@ -1,5 +1,6 @@
 #include "base/Settings.h"
 
+#include "base/FilePaths.h"
 #include "base/ProcessValues.h"
 #include "base/VXRegFile.h"
 
@@ -9,10 +10,10 @@ const QString SettingsKey = QStringLiteral("Software\\Tessaloom");
 
 namespace {
 qint32 ReadInt(const QString& name, qint32 defaultValue) {
-    return RegReadInteger(QString(), HKEY_CURRENT_USER, SettingsKey, name, defaultValue);
+    return RegReadInteger(SettingsKey, name, defaultValue);
 }
 QString ReadText(const QString& name, const QString& defaultValue) {
-    return RegReadString(QString(), HKEY_CURRENT_USER, SettingsKey, name, defaultValue);
+    return RegReadString(SettingsKey, name, defaultValue);
 }
 } // namespace
 
@@ -22,7 +23,7 @@ qint32 ReadMediaSetting() {
 }
 
 bool ReadFlagSetting(const QString& name) {
-    return RegReadBool(QString(), HKEY_CURRENT_USER, SettingsKey, name, false);
+    return RegReadBool(SettingsKey, name, false);
 }
 
 qint32 ReadStyleSetting() {
@@ -53,8 +54,7 @@ QString ReadStandartTempPathSetting() {
 }
 
 bool ReadUseStandartTempPathSetting() {
-    return RegReadBool(QString(), HKEY_CURRENT_USER, SettingsKey, SettingName::UseStandartTempPath,
-                       true);
+    return RegReadBool(SettingsKey, SettingName::UseStandartTempPath, true);
 }
 
 qint32 ReadBufferSizeSetting() {
@@ -67,11 +67,11 @@ QString DriveAPath() {
 }
 
 bool WriteIntegerSetting(const QString& name, qint32 value) {
-    return RegWriteInteger(QString(), HKEY_CURRENT_USER, SettingsKey, name, value);
+    return RegWriteInteger(SettingsKey, name, value);
 }
 bool WriteFlagSetting(const QString& name, bool value) {
-    return RegWriteBool(QString(), HKEY_CURRENT_USER, SettingsKey, name, value);
+    return RegWriteBool(SettingsKey, name, value);
 }
 bool WriteStringSetting(const QString& name, const QString& value) {
-    return RegWriteString(QString(), HKEY_CURRENT_USER, SettingsKey, name, value);
+    return RegWriteString(SettingsKey, name, value);
 }

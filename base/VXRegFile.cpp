@@ -15,9 +15,7 @@ struct TKeyLocation {
     QString group; // sub-keys below "Software\<Name>", joined by "/"
 };
 
-std::optional<TKeyLocation> Locate(const QString& machine, const QString& keyPath) {
-    if (!machine.isEmpty())
-        return std::nullopt;
+std::optional<TKeyLocation> Locate(const QString& keyPath) {
     const QStringList parts = keyPath.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     if (parts.size() < 2 || parts[0].compare(QLatin1String("Software"), Qt::CaseInsensitive) != 0)
         return std::nullopt;
@@ -34,9 +32,8 @@ std::optional<TKeyLocation> Locate(const QString& machine, const QString& keyPat
                         parts.mid(2).join(QLatin1Char('/'))};
 }
 
-std::optional<QVariant> ReadValue(const QString& machine, const QString& keyPath,
-                                  const QString& name) {
-    const auto where = Locate(machine, keyPath);
+std::optional<QVariant> ReadValue(const QString& keyPath, const QString& name) {
+    const auto where = Locate(keyPath);
     if (!where || !QFileInfo(where->file).isFile())
         return std::nullopt;
     QSettings store(where->file, QSettings::IniFormat);
@@ -48,9 +45,8 @@ std::optional<QVariant> ReadValue(const QString& machine, const QString& keyPath
     return value;
 }
 
-bool WriteValue(const QString& machine, const QString& keyPath, const QString& name,
-                const QVariant& value) {
-    const auto where = Locate(machine, keyPath);
+bool WriteValue(const QString& keyPath, const QString& name, const QVariant& value) {
+    const auto where = Locate(keyPath);
     if (!where)
         return false;
     QSettings store(where->file, QSettings::IniFormat);
@@ -76,12 +72,12 @@ std::optional<qint32> AsDword(const QVariant& value) {
 } // namespace
 
 QString RegKeyFile(const QString& keyPath) {
-    const auto where = Locate(QString(), keyPath);
+    const auto where = Locate(keyPath);
     return where ? where->file : QString();
 }
 
-bool RegKeyExists(const QString& machine, TRootKey, const QString& keyPath) {
-    const auto where = Locate(machine, keyPath);
+bool RegKeyExists(const QString& keyPath) {
+    const auto where = Locate(keyPath);
     if (!where || !QFileInfo(where->file).isReadable())
         return false;
     if (where->group.isEmpty())
@@ -91,42 +87,37 @@ bool RegKeyExists(const QString& machine, TRootKey, const QString& keyPath) {
     return !store.childKeys().isEmpty() || !store.childGroups().isEmpty();
 }
 
-qint32 RegReadInteger(const QString& machine, TRootKey, const QString& keyPath, const QString& name,
-                      qint32 defaultValue) {
-    const auto value = ReadValue(machine, keyPath, name);
+qint32 RegReadInteger(const QString& keyPath, const QString& name, qint32 defaultValue) {
+    const auto value = ReadValue(keyPath, name);
     if (!value)
         return defaultValue;
     return AsDword(*value).value_or(defaultValue);
 }
 
-bool RegWriteInteger(const QString& machine, TRootKey, const QString& keyPath, const QString& name,
-                     qint32 value) {
-    return WriteValue(machine, keyPath, name, QString::number(value));
+bool RegWriteInteger(const QString& keyPath, const QString& name, qint32 value) {
+    return WriteValue(keyPath, name, QString::number(value));
 }
 
-bool RegReadBool(const QString& machine, TRootKey, const QString& keyPath, const QString& name,
-                 bool defaultValue) {
-    const auto value = ReadValue(machine, keyPath, name);
+bool RegReadBool(const QString& keyPath, const QString& name, bool defaultValue) {
+    const auto value = ReadValue(keyPath, name);
     if (!value)
         return defaultValue;
     const auto dword = AsDword(*value);
     return dword ? *dword == 1 : defaultValue;
 }
 
-bool RegWriteBool(const QString& machine, TRootKey root, const QString& keyPath,
-                  const QString& name, bool value) {
-    return RegWriteInteger(machine, root, keyPath, name, value ? 1 : 0);
+bool RegWriteBool(const QString& keyPath, const QString& name, bool value) {
+    return RegWriteInteger(keyPath, name, value ? 1 : 0);
 }
 
-QString RegReadString(const QString& machine, TRootKey, const QString& keyPath, const QString& name,
-                      const QString& defaultValue) {
-    const auto value = ReadValue(machine, keyPath, name);
+QString RegReadString(const QString& keyPath, const QString& name, const QString& defaultValue) {
+    const auto value = ReadValue(keyPath, name);
     if (!value)
         return defaultValue;
     // QSettings turns an unquoted value with commas (as a hand edit leaves it) into a list;
     // the line's own text is the value then.
     if (value->typeId() == QMetaType::QStringList) {
-        const auto where = Locate(machine, keyPath);
+        const auto where = Locate(keyPath);
         const QString section = where->group.isEmpty() ? QStringLiteral("General") : where->group;
         const QString raw = IniReadString(section, name, QString(), where->file);
         return QString::fromUtf8(raw.toLatin1());
@@ -134,7 +125,6 @@ QString RegReadString(const QString& machine, TRootKey, const QString& keyPath, 
     return value->toString();
 }
 
-bool RegWriteString(const QString& machine, TRootKey, const QString& keyPath, const QString& name,
-                    const QString& value) {
-    return WriteValue(machine, keyPath, name, value);
+bool RegWriteString(const QString& keyPath, const QString& name, const QString& value) {
+    return WriteValue(keyPath, name, value);
 }

@@ -1,59 +1,48 @@
 #include "base/WholeFile.h"
 
-#include "base/AppError.h"
 #include "base/FdIo.h"
+#include "base/FileError.h"
+#include "base/ScopedFd.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <unistd.h>
-#include <utility>
 
-namespace {
-class TFd {
-public:
-    explicit TFd(int fd) : fd_(fd) {}
-    ~TFd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-    int Get() const { return fd_; }
-    int Release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
-} // namespace
-
-void WriteWholeFile(const QString& path, const QByteArray& data) {
+bool WriteWholeFile(const QString& path, const QByteArray& data, TFileError& error) {
     const QByteArray native = path.toUtf8();
-    TFd fd(::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (fd.Get() < 0)
-        RaiseFileError(QStringLiteral("Cannot create file"), path, errno);
-    if (const int error = WriteAll(fd.Get(), data.constData(), static_cast<size_t>(data.size()));
-        error != 0)
-        RaiseFileError(QStringLiteral("Cannot write file"), path, error);
-    if (::close(fd.Release()) != 0)
-        RaiseFileError(QStringLiteral("Cannot write file"), path, errno);
+    TScopedFd fd(
+        ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!fd.IsValid()) {
+        error = TFileError::OnFile(QStringLiteral("Cannot create file"), path, errno);
+        return false;
+    }
+    if (!WriteAll(fd.Get(), data.constData(), static_cast<size_t>(data.size()), error) ||
+        !fd.Close(error)) {
+        error = TFileError::OnFile(QStringLiteral("Cannot write file"), path, error.code);
+        return false;
+    }
+    return true;
 }
 
-QByteArray ReadFileHead(const QString& path, qint64 maxBytes) {
+bool ReadFileHead(const QString& path, qint64 maxBytes, QByteArray& data, TFileError& error) {
     const QByteArray native = path.toUtf8();
-    TFd fd(::open(native.constData(), O_RDONLY | O_CLOEXEC));
-    if (fd.Get() < 0)
-        RaiseFileError(QStringLiteral("Cannot open file"), path, errno);
-    QByteArray data(maxBytes + 1, Qt::Uninitialized);
+    const TScopedFd fd(::open(native.constData(), O_RDONLY | O_CLOEXEC));
+    if (!fd.IsValid()) {
+        error = TFileError::OnFile(QStringLiteral("Cannot open file"), path, errno);
+        return false;
+    }
+    data = QByteArray(maxBytes + 1, Qt::Uninitialized);
     qint64 total = 0;
     while (total < data.size()) {
-        const ssize_t got =
-            ReadSome(fd.Get(), data.data() + total, static_cast<size_t>(data.size() - total));
-        if (got < 0)
-            RaiseFileError(QStringLiteral("Cannot read file"), path, errno);
+        size_t got = 0;
+        if (!ReadSome(fd.Get(), data.data() + total, static_cast<size_t>(data.size() - total), got,
+                      error)) {
+            error = TFileError::OnFile(QStringLiteral("Cannot read file"), path, error.code);
+            return false;
+        }
         if (got == 0)
             break;
-        total += got;
+        total += static_cast<qint64>(got);
     }
     data.truncate(total);
-    return data;
+    return true;
 }

@@ -2,7 +2,10 @@
 
 #include "base/AppError.h"
 #include "base/DefaultErrorDisplay.h"
-#include "base/ProcessValues.h"
+#include "base/FdIo.h"
+#include "base/FilePaths.h"
+#include "base/MessageFlags.h"
+#include "base/ScopedFd.h"
 #include "base/Settings.h"
 #include "cli/TerminalUserPort.h"
 #include "engine/Crc32.h"
@@ -12,11 +15,11 @@
 #include "engine/SplitRequest.h"
 
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
 #include <optional>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -98,6 +101,12 @@ std::optional<qint64> ParseSize(QString text) {
 
 QString AbsoluteDir(const QString& dir) {
     return WithTrailingSlash(QFileInfo(dir).absoluteFilePath());
+}
+
+// An empty DESTDIR (an unset variable in a script) names no folder; taken as given it would
+// become "/".
+bool EmptyDestination(const QStringList& positional) {
+    return positional.size() > 1 && positional[1].isEmpty();
 }
 
 struct TOptions {
@@ -197,6 +206,8 @@ int Split(const QStringList& args) {
         return UsageError(QStringLiteral("--to-a and DESTDIR exclude each other"));
     if (!options.size)
         return UsageError(QStringLiteral("split needs --size or --preset"));
+    if (EmptyDestination(options.positional))
+        return UsageError(QStringLiteral("DESTDIR must not be empty"));
     TSplitRequest request;
     request.sourcePath = QFileInfo(options.positional[0]).absoluteFilePath();
     request.destinationDir = OperationDestination(
@@ -222,6 +233,8 @@ int Join(const QStringList& args) {
         return UsageError(problem);
     if (options.positional.size() < 1 || options.positional.size() > 2)
         return UsageError(QStringLiteral("join needs DESCRIPTOR and optionally DESTDIR"));
+    if (EmptyDestination(options.positional))
+        return UsageError(QStringLiteral("DESTDIR must not be empty"));
     const QString descriptor = QFileInfo(options.positional[0]).absoluteFilePath();
     const QString destination = OperationDestination(
         false, descriptor,
@@ -237,11 +250,9 @@ int Info(const QStringList& args) {
         return UsageError(QStringLiteral("info needs exactly one DESCRIPTOR"));
     const QString path = QFileInfo(args[0]).absoluteFilePath();
     PieceSetDescriptor set;
-    try {
-        ReadDescriptor(path, set.BaseName, set.SourceName, set.FillChar, set.Checksum,
-                       set.PieceCount);
-    } catch (const EAppError& error) {
-        Print(stderr, QStringLiteral("Error: ") + error.Text() + QLatin1Char('\n'));
+    if (TFileError error; !ReadDescriptor(path, set.BaseName, set.SourceName, set.FillChar,
+                                          set.Checksum, set.PieceCount, error)) {
+        Print(stderr, ErrorCaption() + QStringLiteral(": ") + error.text + QLatin1Char('\n'));
         return CliExit::Stopped;
     }
     QString out;
@@ -282,23 +293,20 @@ int Crc32(const QStringList& args) {
     int status = CliExit::Done;
     std::vector<char> buffer(1 << 20);
     for (const QString& name : args) {
-        const int fd = ::open(name.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+        const TScopedFd fd(::open(name.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC));
         std::uint32_t reg = Crc32Preset;
-        int error = fd < 0 ? errno : 0;
-        while (fd >= 0) {
-            const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                error = errno;
-            if (got <= 0)
+        int error = fd.IsValid() ? 0 : errno;
+        while (fd.IsValid()) {
+            size_t got = 0;
+            if (TFileError failure; !ReadSome(fd.Get(), buffer.data(), buffer.size(), got, failure))
+                error = failure.code;
+            if (error != 0 || got == 0)
                 break;
-            reg = Crc32Update(buffer.data(), static_cast<size_t>(got), reg);
+            reg = Crc32Update(buffer.data(), got, reg);
         }
-        if (fd >= 0)
-            ::close(fd);
         if (error != 0) {
-            Print(stderr, QStringLiteral("Error: %1: %2\n").arg(name, SystemErrorText(error)));
+            Print(stderr,
+                  QStringLiteral("%1: %2: %3\n").arg(ErrorCaption(), name, SystemErrorText(error)));
             status = CliExit::Stopped;
             continue;
         }

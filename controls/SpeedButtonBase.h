@@ -1,14 +1,11 @@
 #pragma once
 
+#include "controls/DockLayout.h"
 #include "controls/NotifyEvent.h"
 #include "i18n/LanguageSet.h"
 
 #include <QImage>
 #include <QToolButton>
-
-// Where a control docks in its parent: along an edge at its own thickness, or over the room
-// the docked siblings leave.
-enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
 // What the speed buttons share: a small tool button that never takes the focus, shows a glyph
 // bitmap (its bottom-left pixel's colour is transparent), can stay down as one of a group of
@@ -81,11 +78,6 @@ private:
     QWidget* watchedParent_ = nullptr;
     TLanguageSet languageSet_;
 };
-
-// Lays out the speed buttons of `parent` that have an Align: first those on the top edge,
-// then bottom, left, right, and the client ones over what is left, each kind in creation
-// order.
-void AlignSpeedButtons(QWidget* parent);
 
 // The glyph with every pixel of its bottom-left pixel's colour made transparent.
 QImage GlyphWithTransparency(const QImage& glyph);

@@ -80,6 +80,8 @@ QByteArray BatchFileContent(const QString& baseName, const QString& sourceName, 
 
 bool WriteBatchFile(const QString& baseName, const QString& sourceName, qint32 pieceCount,
                     TFillChar fillChar, const QString& path) {
-    WriteWholeFile(path, BatchFileContent(baseName, sourceName, pieceCount, fillChar));
+    if (TFileError error;
+        !WriteWholeFile(path, BatchFileContent(baseName, sourceName, pieceCount, fillChar), error))
+        throw EAppError(error);
     return true;
 }

@@ -1,17 +1,16 @@
 #include "engine/BlockCopy.h"
 
-#include "base/AppError.h"
 #include "base/FdIo.h"
+#include "base/FileError.h"
 #include "base/MessageFlags.h"
 #include "base/Settings.h"
 #include "base/TUserPort.h"
 #include "engine/Crc32.h"
+#include "engine/OperationMessages.h"
 #include "engine/WorkFile.h"
 #include "i18n/Language.h"
 
-#include <cerrno>
 #include <memory>
-#include <unistd.h>
 
 qint64 BufferBytesForSetting(qint32 kilobytes) {
     return static_cast<qint64>(qBound(4, kilobytes, 1024)) * 1024;
@@ -37,12 +36,6 @@ int RoundedPercent(qint64 done, qint64 total) {
 
 enum class TCopyStep { Done, Failed, Retry };
 
-// Writes a whole block; a failure is a write error, which the copy offers to retry.
-void WriteBlock(int fd, const char* data, size_t length) {
-    if (const int error = WriteAll(fd, data, length); error != 0)
-        throw EAppError(SystemErrorText(error), error);
-}
-
 class TCopyAttempt {
 public:
     TCopyAttempt(TUserPort& port, TWorkFile& source, TWorkFile& destination, bool checksum,
@@ -56,73 +49,54 @@ public:
         progress_ = port_.OpenProgress(caption, LangText(StringId::Abort));
         progress_->SetPercent(0, QStringLiteral("0%"));
         port_.ProcessMessages();
-        try {
-            source_.Seek(sourceStart);
-            destination_.Seek(destinationStart);
-            const qint64 sourceSize = source_.Size();
-            const qint64 total = sourceStart + destinationEnd <= sourceSize
-                                     ? destinationEnd
-                                     : sourceSize - sourceStart;
-            progress_->SetBytes(0, total);
-            std::unique_ptr<char[]> buffer;
-            bool kernelCopy = !checksum_;
-            qint64 sourcePosition = sourceStart;
-            qint64 destinationPosition = destinationStart;
-            qint64 moved = 0;
-            for (;;) {
-                qint64 n = bufferBytes;
-                if (sourcePosition + n > sourceSize)
-                    n = sourceSize - sourcePosition;
-                if (destinationPosition + n > destinationEnd)
-                    n = destinationEnd - destinationPosition;
-                if (n < 1)
-                    break;
-                if (!progress_->IsAlive())
-                    return Cancelled();
-                ssize_t got = -1;
-                if (kernelCopy)
-                    got = KernelCopy(source_.Fd(), destination_.Fd(), static_cast<size_t>(n),
-                                     kernelCopy);
-                if (!kernelCopy) {
-                    if (!buffer)
-                        buffer.reset(new char[static_cast<size_t>(bufferBytes)]);
-                    got = ReadSome(source_.Fd(), buffer.get(), static_cast<size_t>(n));
-                    if (got > 0) {
-                        WriteBlock(destination_.Fd(), buffer.get(), static_cast<size_t>(got));
-                        if (checksum_)
-                            register_ =
-                                Crc32Update(buffer.get(), static_cast<size_t>(got), register_);
-                    }
-                } else if (got < 0 &&
-                           (errno == ENOSPC || errno == EIO || errno == EFBIG || errno == EDQUOT)) {
-                    // The kernel copy failed on the write side: a write error.
-                    throw EAppError(SystemErrorText(errno), errno);
-                }
-                if (got <= 0) {
-                    const int error = got < 0 ? errno : 0;
-                    Finish();
-                    port_.MsgBox(ErrorTextOr(error, StringId::ErrorOccurred), ErrorCaption(),
-                                 MsgFlags::ErrorOk);
-                    return TCopyStep::Failed;
-                }
-                sourcePosition += got;
-                destinationPosition += got;
-                moved += got;
-                const qint64 done =
-                    destinationPosition < sourceSize ? destinationPosition : sourcePosition;
-                const int percent = RoundedPercent(done, total);
-                if (!progress_->IsAlive())
-                    return Cancelled();
-                progress_->SetPercent(percent, QString::number(percent) + QLatin1Char('%'));
-                progress_->SetBytes(moved, total);
-                port_.ProcessMessages();
+        TFileError error;
+        qint64 sourceSize = 0;
+        if (!source_.Seek(sourceStart, error) || !destination_.Seek(destinationStart, error) ||
+            !source_.Size(sourceSize, error))
+            return OfferRetry(caption, error);
+        const qint64 total =
+            sourceStart + destinationEnd <= sourceSize ? destinationEnd : sourceSize - sourceStart;
+        progress_->SetBytes(0, total);
+        TFdCopy copy(static_cast<size_t>(bufferBytes), checksum_);
+        qint64 sourcePosition = sourceStart;
+        qint64 destinationPosition = destinationStart;
+        qint64 moved = 0;
+        for (;;) {
+            qint64 n = bufferBytes;
+            if (sourcePosition + n > sourceSize)
+                n = sourceSize - sourcePosition;
+            if (destinationPosition + n > destinationEnd)
+                n = destinationEnd - destinationPosition;
+            if (n < 1)
+                break;
+            if (!progress_->IsAlive())
+                return Cancelled();
+            size_t got = 0;
+            const bool ok =
+                copy.Step(source_.Fd(), destination_.Fd(), static_cast<size_t>(n), got, error);
+            if (!ok && copy.WriteFailed())
+                return OfferRetry(caption, error);
+            // A read error, or a source that ended before its size said.
+            if (!ok || got == 0) {
+                Finish();
+                port_.MsgBox(ErrorTextOr(ok ? 0 : error.code, StringId::ErrorOccurred),
+                             ErrorCaption(), MsgFlags::ErrorOk);
+                return TCopyStep::Failed;
             }
-        } catch (const EAppError& error) {
-            Finish();
-            const int answer =
-                port_.MsgBox(ErrorTextOr(error.ErrorCode(), StringId::CanceledByUser), caption,
-                             MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel);
-            return answer == MsgAnswer::Retry ? TCopyStep::Retry : TCopyStep::Failed;
+            if (checksum_)
+                register_ = Crc32Update(copy.Block(), got, register_);
+            const auto count = static_cast<qint64>(got);
+            sourcePosition += count;
+            destinationPosition += count;
+            moved += count;
+            const qint64 done =
+                destinationPosition < sourceSize ? destinationPosition : sourcePosition;
+            const int percent = RoundedPercent(done, total);
+            if (!progress_->IsAlive())
+                return Cancelled();
+            progress_->SetPercent(percent, QString::number(percent) + QLatin1Char('%'));
+            progress_->SetBytes(moved, total);
+            port_.ProcessMessages();
         }
         progress_->SetPercent(100, QStringLiteral("100%"));
         port_.ProcessMessages();
@@ -135,6 +109,14 @@ private:
         Finish();
         ShowCanceledByUser(port_);
         return TCopyStep::Failed;
+    }
+
+    // A write error (or one positioning the files): the stretch may be tried again.
+    TCopyStep OfferRetry(const QString& caption, const TFileError& error) {
+        Finish();
+        const int answer = port_.MsgBox(ErrorTextOr(error.code, StringId::CanceledByUser), caption,
+                                        MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel);
+        return answer == MsgAnswer::Retry ? TCopyStep::Retry : TCopyStep::Failed;
     }
 
     void Finish() {

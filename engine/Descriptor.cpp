@@ -1,8 +1,7 @@
 #include "engine/Descriptor.h"
 
+#include "base/FileError.h"
 #include "base/TextLines.h"
-
-#include "base/AppError.h"
 #include "base/WholeFile.h"
 
 #include <QList>
@@ -41,8 +40,9 @@ std::optional<qint64> ParseInteger(const QByteArray& line, qint64 min, qint64 ma
     return value;
 }
 
-[[noreturn]] void RaiseInvalidFile(const QString& path) {
-    throw EAppError(QStringLiteral("Invalid File: ") + path);
+bool InvalidFile(const QString& path, TFileError& error) {
+    error = TFileError::Problem(QStringLiteral("Invalid File: ") + path);
+    return false;
 }
 } // namespace
 
@@ -60,36 +60,39 @@ QString DescriptorNameProblem(const QString& name) {
 }
 
 bool WriteDescriptor(const QString& baseName, const QString& sourceName, qint32 pieceCount,
-                     quint32 checksum, TFillChar fillChar, const QString& path) {
+                     quint32 checksum, TFillChar fillChar, const QString& path, TFileError& error) {
     for (const QString& name : {baseName, sourceName})
-        if (const QString problem = DescriptorNameProblem(name); !problem.isEmpty())
-            throw EAppError(problem);
+        if (const QString problem = DescriptorNameProblem(name); !problem.isEmpty()) {
+            error = TFileError::Problem(problem);
+            return false;
+        }
     QByteArray data;
     data += baseName.toUtf8() + "\r\n";
     data += sourceName.toUtf8() + "\r\n";
     data += QByteArray::number(pieceCount) + "\r\n";
     data += QByteArray::number(static_cast<qint32>(checksum)) + "\r\n";
     data += QByteArray::number(fillChar) + "\r\n";
-    WriteWholeFile(path, data);
-    return true;
+    return WriteWholeFile(path, data, error);
 }
 
 bool ReadDescriptor(const QString& path, QString& baseName, QString& sourceName,
-                    TFillChar& fillChar, quint32& checksum, qint32& pieceCount) {
-    const QByteArray data = ReadFileHead(path, MaxDescriptorBytes);
+                    TFillChar& fillChar, quint32& checksum, qint32& pieceCount, TFileError& error) {
+    QByteArray data;
+    if (!ReadFileHead(path, MaxDescriptorBytes, data, error))
+        return false;
     if (data.size() > MaxDescriptorBytes)
-        RaiseInvalidFile(path);
+        return InvalidFile(path, error);
     const QList<QByteArray> lines = SplitTextLines(data);
     if (lines.size() < 3)
-        RaiseInvalidFile(path);
+        return InvalidFile(path, error);
     const QString base = QString::fromUtf8(lines[0]);
     const QString source = QString::fromUtf8(lines[1]);
     if (!DescriptorNameProblem(base).isEmpty() || !DescriptorNameProblem(source).isEmpty())
-        RaiseInvalidFile(path);
+        return InvalidFile(path, error);
     const auto count = ParseInteger(lines[2], std::numeric_limits<qint32>::min(),
                                     std::numeric_limits<qint32>::max());
     if (!count)
-        RaiseInvalidFile(path);
+        return InvalidFile(path, error);
     baseName = base;
     sourceName = source;
     pieceCount = static_cast<qint32>(*count);

@@ -1,10 +1,11 @@
 #include "engine/FileHelpers.h"
 
-#include "base/AppError.h"
 #include "base/FdIo.h"
+#include "base/FileError.h"
+#include "base/FilePaths.h"
 #include "base/MessageFlags.h"
+#include "base/ScopedFd.h"
 #include "base/TUserPort.h"
-#include "engine/PieceSet.h"
 
 #include <QStorageInfo>
 #include <cerrno>
@@ -12,57 +13,38 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 QByteArray Native(const QString& path) {
     return path.toUtf8();
 }
 
+// "<what> <path>: <the system's reason>" under the error caption.
 void ReportFailure(TUserPort& port, const QString& what, const QString& path, int errorCode) {
-    port.MsgBox(what + QLatin1Char(' ') + path + QStringLiteral(": ") + SystemErrorText(errorCode),
-                ErrorCaption(), MsgFlags::ErrorOk);
+    port.MsgBox(TFileError::OnFile(what, path, errorCode).text, ErrorCaption(), MsgFlags::ErrorOk);
 }
 
-// Copies the bytes of `source` into a new `target`; 0 or the errno of the failure.
-int CopyContents(const QString& source, const QString& target) {
-    const int in = ::open(Native(source).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return errno;
-    const int out = ::open(Native(target).constData(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (out < 0) {
-        const int error = errno;
-        ::close(in);
-        return error;
+// Copies the bytes of `source` into a new `target`.
+bool CopyContents(const QString& sourcePath, const QString& targetPath, TFileError& error) {
+    const TScopedFd source(::open(Native(sourcePath).constData(), O_RDONLY | O_CLOEXEC));
+    if (!source.IsValid()) {
+        error = TFileError::System(errno);
+        return false;
     }
-    int error = 0;
-    bool kernelCopy = true;
-    std::vector<char> buffer;
-    for (;;) {
-        ssize_t moved = kernelCopy ? KernelCopy(in, out, 1 << 30, kernelCopy) : -1;
-        if (!kernelCopy) {
-            buffer.resize(1 << 20);
-            moved = ReadSome(in, buffer.data(), buffer.size());
-            if (moved > 0) {
-                error = WriteAll(out, buffer.data(), static_cast<size_t>(moved));
-                if (error != 0)
-                    break;
-            }
-        }
-        if (moved == 0)
-            break;
-        if (moved < 0) {
-            error = errno;
-            break;
-        }
+    TScopedFd target(::open(Native(targetPath).constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!target.IsValid()) {
+        error = TFileError::System(errno);
+        return false;
     }
-    ::close(in);
-    if (::close(out) != 0 && error == 0)
-        error = errno;
-    if (error != 0)
-        ::unlink(Native(target).constData());
-    return error;
+    bool copied = TFdCopy(1 << 20, false).ToEnd(source.Get(), target.Get(), error);
+    if (TFileError closeError; !target.Close(closeError) && copied) {
+        error = closeError;
+        copied = false;
+    }
+    if (!copied)
+        ::unlink(Native(targetPath).constData());
+    return copied;
 }
 } // namespace
 
@@ -77,8 +59,7 @@ bool EntryExistsAt(const QString& path) {
 }
 
 bool ShellFileOperation(TUserPort& port, const QString& source, const QString& target,
-                        TShellOperation operation, quint16 flags, bool& aborted) {
-    (void)flags;
+                        TShellOperation operation, bool& aborted) {
     aborted = false;
     if (operation == TShellOperation::Delete) {
         if (port.ConfirmDelete(source) != MsgAnswer::Yes)
@@ -101,8 +82,9 @@ bool ShellFileOperation(TUserPort& port, const QString& source, const QString& t
         }
     }
     // Like the desktop's own copy, a copy into a folder that does not exist yet creates it.
-    if (const int error = MakeDirectoryPath(FolderOf(target)); error != 0) {
-        ReportFailure(port, QStringLiteral("Cannot create folder"), FolderOf(target), error);
+    TFileError error;
+    if (!MakeDirectoryPath(FolderOf(target), error)) {
+        ReportFailure(port, QStringLiteral("Cannot create folder"), FolderOf(target), error.code);
         return false;
     }
     // A move within one filesystem is a rename; the target name is free at this point, and
@@ -111,9 +93,8 @@ bool ShellFileOperation(TUserPort& port, const QString& source, const QString& t
         ::renameat2(AT_FDCWD, Native(source).constData(), AT_FDCWD, Native(target).constData(),
                     RENAME_NOREPLACE) == 0)
         return true;
-    const int error = CopyContents(source, target);
-    if (error != 0) {
-        ReportFailure(port, QStringLiteral("Cannot copy to"), target, error);
+    if (!CopyContents(source, target, error)) {
+        ReportFailure(port, QStringLiteral("Cannot copy to"), target, error.code);
         return false;
     }
     if (operation == TShellOperation::Move)
@@ -148,8 +129,7 @@ QString VolumeRootOf(const QString& path) {
     const QStorageInfo storage(existing);
     if (!storage.isValid())
         return {};
-    const QString root = storage.rootPath();
-    return root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    return WithTrailingSlash(storage.rootPath());
 }
 
 bool IsMountPoint(const QString& dir) {
@@ -163,18 +143,17 @@ bool IsMountPoint(const QString& dir) {
     return storage.isValid() && storage.rootPath() == path;
 }
 
-qint64 VolumeFreeBytes(const QString& root) {
-    if (root.isEmpty()) {
-        errno = ENOENT;
-        return -1;
-    }
+bool VolumeFreeBytes(const QString& root, qint64& freeBytes, TFileError& error) {
     struct statvfs info {};
-    if (::statvfs(Native(root).constData(), &info) != 0)
-        return -1;
-    return static_cast<qint64>(info.f_bfree) * static_cast<qint64>(info.f_frsize);
+    if (root.isEmpty() || ::statvfs(Native(root).constData(), &info) != 0) {
+        error = TFileError::System(root.isEmpty() ? ENOENT : errno);
+        return false;
+    }
+    freeBytes = static_cast<qint64>(info.f_bfree) * static_cast<qint64>(info.f_frsize);
+    return true;
 }
 
-int MakeDirectoryPath(const QString& dir) {
+bool MakeDirectoryPath(const QString& dir, TFileError& error) {
     const QByteArray native = Native(dir);
     for (qsizetype i = 1; i <= native.size(); ++i) {
         if (i < native.size() && native[i] != '/')
@@ -182,12 +161,16 @@ int MakeDirectoryPath(const QString& dir) {
         const QByteArray prefix = native.left(i);
         struct stat info {};
         if (::stat(prefix.constData(), &info) == 0) {
-            if (!S_ISDIR(info.st_mode))
-                return ENOTDIR;
+            if (!S_ISDIR(info.st_mode)) {
+                error = TFileError::System(ENOTDIR);
+                return false;
+            }
             continue;
         }
-        if (::mkdir(prefix.constData(), 0777) != 0 && errno != EEXIST)
-            return errno;
+        if (::mkdir(prefix.constData(), 0777) != 0 && errno != EEXIST) {
+            error = TFileError::System(errno);
+            return false;
+        }
     }
-    return 0;
+    return true;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 class TUserPort;
+struct TFileError;
 
 enum class TShellOperation { Move, Copy, Delete };
 
@@ -10,10 +11,9 @@ enum class TShellOperation { Move, Copy, Delete };
 // asked through `port`: before deleting a file, and before replacing an existing target
 // (Yes replaces, No declines, Cancel aborts). Deletion is permanent. Returns true when the
 // operation was done and nothing was aborted; `aborted` tells whether the user cancelled.
-// A failed copy leaves no partial target behind. `flags` is kept for callers that pass the
-// classic option flags; 0 is the only value in use.
+// A failed copy leaves no partial target behind.
 bool ShellFileOperation(TUserPort& port, const QString& source, const QString& target,
-                        TShellOperation operation, quint16 flags, bool& aborted);
+                        TShellOperation operation, bool& aborted);
 
 // Deletes the file without asking; true when it was deleted.
 bool DeleteFileQuietly(const QString& path);
@@ -28,9 +28,8 @@ QString VolumeRootOf(const QString& path);
 // Whether a filesystem is mounted right at `dir` (a drive with its medium in).
 bool IsMountPoint(const QString& dir);
 
-// Free bytes of the filesystem mounted at `root` (all of them, not only the user's share);
-// -1 with errno set when the query fails.
-qint64 VolumeFreeBytes(const QString& root);
+// Free bytes of the filesystem mounted at `root` (all of them, not only the user's share).
+bool VolumeFreeBytes(const QString& root, qint64& freeBytes, TFileError& error);
 
 // Whether a file to read exists at `path`: a regular file, symlinks followed. Folders,
 // pipes and devices do not count (a pipe would block the reader for ever).
@@ -39,5 +38,5 @@ bool FileExistsAt(const QString& path);
 // a new file must not go there.
 bool EntryExistsAt(const QString& path);
 
-// Creates every missing folder of `dir`; 0 on success, else the errno of the failing step.
-int MakeDirectoryPath(const QString& dir);
+// Creates every missing folder of `dir`.
+bool MakeDirectoryPath(const QString& dir, TFileError& error);

@@ -1,7 +1,8 @@
 #include "engine/JoinFiles.h"
 
 #include "engine/Crc32.h"
-#include "engine/SplitSteps.h"
+#include "engine/JoinSteps.h"
+#include "engine/OperationMessages.h"
 #include "engine/WorkFile.h"
 
 TOutcome JoinFiles(TUserPort& port, const QString& descriptorPath, const QString& destinationDir) {

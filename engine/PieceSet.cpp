@@ -1,14 +1,7 @@
 #include "engine/PieceSet.h"
 
 #include "base/AnsiCodePage.h"
-
-QString FileNameOf(const QString& path) {
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-QString FolderOf(const QString& path) {
-    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
+#include "base/FilePaths.h"
 
 QString PieceBaseName(const QString& sourcePath) {
     QString name = FileNameOf(sourcePath);

@@ -21,10 +21,6 @@ struct PieceSetDescriptor {
 
 // The file name of `sourcePath` with every "." removed: "movie.avi" -> "movieavi".
 QString PieceBaseName(const QString& sourcePath);
-// The file name of a path: everything behind its last "/".
-QString FileNameOf(const QString& path);
-// The folder of a path up to and including its last "/", empty when it has none.
-QString FolderOf(const QString& path);
 
 // ".1__", ".10_", ".100", ".1000" for fill character "_".
 QString PieceExtension(qint32 pieceNumber, TFillChar fillChar);

@@ -1,12 +1,13 @@
 #include "engine/SplitFile.h"
 
+#include "base/FileError.h"
 #include "base/MessageFlags.h"
 #include "base/TUserPort.h"
 #include "engine/BatchFile.h"
 #include "engine/BlockCopy.h"
 #include "engine/Crc32.h"
-#include "engine/Descriptor.h"
 #include "engine/FileHelpers.h"
+#include "engine/OperationMessages.h"
 #include "engine/SplitSteps.h"
 #include "engine/WorkFile.h"
 
@@ -14,10 +15,10 @@ namespace {
 // Creates the destination with every missing folder, asking Retry or Cancel on failure.
 bool EnsureDirectory(TUserPort& port, const QString& dir) {
     for (;;) {
-        const int error = MakeDirectoryPath(dir);
-        if (error == 0)
+        TFileError error;
+        if (MakeDirectoryPath(dir, error))
             return true;
-        if (port.MsgBox(ErrorTextOr(error, StringId::CanceledByUser), dir,
+        if (port.MsgBox(ErrorTextOr(error.code, StringId::CanceledByUser), dir,
                         MsgFlags::QuestionRetryCancel, TAsk::RetryOrCancel) != MsgAnswer::Retry) {
             ShowCanceledByUser(port);
             return false;
@@ -52,8 +53,7 @@ TOutcome SplitFile(TUserPort& port, const QString& sourcePath, const QString& de
     const QString descriptorPath = destinationDir + set.BaseName + DescriptorExtension;
     if (!AskToRemoveExisting(port, descriptorPath, set.BaseName + DescriptorExtension))
         return scope.Stopped();
-    WriteDescriptor(set.BaseName, start.sourceName, pieces, finalChecksum, set.FillChar,
-                    descriptorPath);
+    WriteSetDescriptor(start, pieces, finalChecksum, descriptorPath);
     if (batch) {
         const QString batchName = set.BaseName + QStringLiteral(".bat");
         if (!AskToRemoveExisting(port, destinationDir + batchName, batchName,

@@ -1,13 +1,13 @@
 #include "engine/SplitRequest.h"
 
-#include "base/AppError.h"
+#include "base/FileError.h"
+#include "base/FilePaths.h"
 #include "base/MessageFlags.h"
 #include "base/RemoveChars.h"
 #include "base/Settings.h"
 #include "base/TUserPort.h"
 #include "engine/FileHelpers.h"
 #include "engine/JoinFiles.h"
-#include "engine/PieceSet.h"
 #include "engine/SplitFile.h"
 #include "engine/TempRouting.h"
 #include "i18n/Language.h"
@@ -74,8 +74,10 @@ TOutcome RunSplit(TUserPort& port, const TSplitRequest& request, bool viaTemp) {
 
 TOutcome RunJoin(TUserPort& port, const QString& descriptorPath, const QString& destinationDir,
                  bool viaTemp) {
-    // A folder typed on the command line may not exist yet; a picked one always does.
-    MakeDirectoryPath(destinationDir);
+    // A folder typed on the command line may not exist yet; a picked one always does. When it
+    // cannot be made, creating the joined file reports why.
+    TFileError ignored;
+    MakeDirectoryPath(destinationDir, ignored);
     if (viaTemp)
         return JoinFilesViaTemp(port, descriptorPath, destinationDir);
     return JoinFiles(port, descriptorPath, destinationDir);

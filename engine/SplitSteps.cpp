@@ -1,12 +1,12 @@
 #include "engine/SplitSteps.h"
 
 #include "base/AppError.h"
+#include "base/FilePaths.h"
 #include "base/MessageFlags.h"
 #include "base/Settings.h"
 #include "base/TUserPort.h"
 #include "engine/BatchFile.h"
 #include "engine/BlockCopy.h"
-#include "engine/Crc32.h"
 #include "engine/Descriptor.h"
 #include "engine/WorkFile.h"
 #include "i18n/Language.h"
@@ -44,12 +44,30 @@ bool BeginSplit(TUserPort& port, TWorkFile& source, const QString& sourcePath, q
     return true;
 }
 
+namespace {
+// A file held open keeps its size and place; should the system refuse them all the same, the
+// split leaves that to the front end's default error display.
+qint64 SourceSize(const TWorkFile& source) {
+    qint64 size = 0;
+    if (TFileError error; !source.Size(size, error))
+        throw EAppError(error);
+    return size;
+}
+
+qint64 SourcePosition(const TWorkFile& source) {
+    qint64 position = 0;
+    if (TFileError error; !source.Position(position, error))
+        throw EAppError(error);
+    return position;
+}
+} // namespace
+
 bool CopyPieces(TUserPort& port, TWorkFile& source, qint64 pieceSize, bool checksum, qint32& pieces,
                 std::uint32_t& crcRegister,
                 const std::function<bool(qint32, TWorkFile&)>& openPiece,
                 const std::function<bool(qint32)>& finishPiece) {
     qint64 position = 0;
-    while (source.Size() > position) {
+    while (SourceSize(source) > position) {
         ++pieces;
         TWorkFile piece;
         if (!openPiece(pieces, piece))
@@ -59,7 +77,7 @@ bool CopyPieces(TUserPort& port, TWorkFile& source, qint64 pieceSize, bool check
         piece.Close();
         if (!copied)
             return false;
-        position = source.Position();
+        position = SourcePosition(source);
         if (!finishPiece(pieces))
             return false;
         port.ProcessMessages();
@@ -67,53 +85,10 @@ bool CopyPieces(TUserPort& port, TWorkFile& source, qint64 pieceSize, bool check
     return true;
 }
 
-bool ReadJoinDescriptor(TUserPort& port, const QString& descriptorPath, PieceSetDescriptor& set) {
-    set = PieceSetDescriptor{};
-    try {
-        if (ReadDescriptor(descriptorPath, set.BaseName, set.SourceName, set.FillChar, set.Checksum,
-                           set.PieceCount))
-            return true;
-        port.MsgBox(QStringLiteral("Invalid File: ") + descriptorPath, ErrorCaption(),
-                    MsgFlags::ErrorOk);
-    } catch (const EAppError& error) {
-        port.MsgBox(error.Text(), ErrorCaption(), MsgFlags::ErrorOk);
-    }
-    return false;
-}
-
-bool AppendPieces(TUserPort& port, TWorkFile& output, const QString& descriptorPath,
-                  const PieceSetDescriptor& set, bool compare, std::uint32_t& crcRegister) {
-    const QString folder = FolderOf(descriptorPath);
-    for (qint32 i = 1; i <= set.PieceCount; ++i) {
-        QString piecePath = folder + set.BaseName + PieceExtension(i, set.FillChar);
-        TWorkFile piece;
-        if (!OpenWorkFile(port, piece, piecePath, TWorkFileMode::Existing))
-            return false;
-        qint64 outputSize = 0, pieceSize = 0;
-        try {
-            outputSize = output.Size();
-            pieceSize = piece.Size();
-        } catch (const EAppError& error) {
-            port.MsgBox(error.Text(), ErrorCaption(), MsgFlags::ErrorOk);
-            return false;
-        }
-        const bool copied = BlockCopy(port, piece, output, CopyCaption(StringId::Join, i), 0,
-                                      outputSize, outputSize + pieceSize, compare, crcRegister);
-        piece.Close();
-        if (!copied)
-            return false;
-    }
-    return true;
-}
-
-bool ChecksumAccepted(TUserPort& port, const PieceSetDescriptor& set, std::uint32_t crcRegister) {
-    if (set.Checksum == 0 || Crc32Final(crcRegister) == set.Checksum)
-        return true;
-    port.MsgBox(LangText(StringId::InvalidChecksum), LangText(StringId::ChecksumCaption),
-                MsgFlags::WarningOk);
-    return false;
-}
-
-void ShowExecuted(TUserPort& port, StringId operationWord) {
-    port.MsgBox(LangText(StringId::Executed), PlainText(operationWord), MsgFlags::InformationOk);
+void WriteSetDescriptor(const TSplitStart& start, qint32 pieces, quint32 checksum,
+                        const QString& path) {
+    TFileError error;
+    if (!WriteDescriptor(start.set.BaseName, start.sourceName, pieces, checksum, start.set.FillChar,
+                         path, error))
+        throw EAppError(error);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-// Steps that the direct split and join share with their temporary-directory variants.
+// Steps that the direct split shares with its temporary-directory variant.
 
 #include "engine/PieceSet.h"
-#include "i18n/StringId.h"
 
 #include <QString>
 #include <cstdint>
@@ -26,6 +25,11 @@ struct TSplitStart {
 bool BeginSplit(TUserPort& port, TWorkFile& source, const QString& sourcePath, qint64 pieceSize,
                 bool batch, TSplitStart& start);
 
+// Writes the descriptor of the split's `pieces` to `path`. A failure is no step's to handle:
+// it leaves the split as EAppError, for the front end's default error display.
+void WriteSetDescriptor(const TSplitStart& start, qint32 pieces, quint32 checksum,
+                        const QString& path);
+
 // Cuts the open source into pieces of `pieceSize` bytes, numbering them in `pieces` and folding
 // them into `crcRegister` when `checksum`. `openPiece` opens the file that receives piece n;
 // `finishPiece` puts it in place once written and closed. False when the split stopped.
@@ -33,18 +37,3 @@ bool CopyPieces(TUserPort& port, TWorkFile& source, qint64 pieceSize, bool check
                 std::uint32_t& crcRegister,
                 const std::function<bool(qint32 n, TWorkFile& piece)>& openPiece,
                 const std::function<bool(qint32 n)>& finishPiece);
-
-// The descriptor read for a join; false after showing the error.
-bool ReadJoinDescriptor(TUserPort& port, const QString& descriptorPath, PieceSetDescriptor& set);
-
-// Appends pieces 1..PieceCount from the descriptor's folder to `output`, folding them into
-// `crcRegister` when `compare`. False when the join stopped.
-bool AppendPieces(TUserPort& port, TWorkFile& output, const QString& descriptorPath,
-                  const PieceSetDescriptor& set, bool compare, std::uint32_t& crcRegister);
-
-// Warns when the joined bytes do not match the stored checksum. Returns false when the join
-// ends here, without the completion message.
-bool ChecksumAccepted(TUserPort& port, const PieceSetDescriptor& set, std::uint32_t crcRegister);
-
-// "Executed." with the operation's word as caption.
-void ShowExecuted(TUserPort& port, StringId operationWord);

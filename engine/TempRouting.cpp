@@ -1,5 +1,6 @@
 #include "engine/TempRouting.h"
 
+#include "base/FilePaths.h"
 #include "base/MessageFlags.h"
 #include "base/ProcessValues.h"
 #include "base/Settings.h"
@@ -7,8 +8,9 @@
 #include "engine/BatchFile.h"
 #include "engine/BlockCopy.h"
 #include "engine/Crc32.h"
-#include "engine/Descriptor.h"
 #include "engine/FileHelpers.h"
+#include "engine/JoinSteps.h"
+#include "engine/OperationMessages.h"
 #include "engine/SplitSteps.h"
 #include "engine/WorkFile.h"
 #include "i18n/Language.h"
@@ -51,7 +53,7 @@ namespace {
 bool CopyStep(TUserPort& port, const QString& temporary, const QString& target) {
     for (;;) {
         bool aborted = false;
-        if (ShellFileOperation(port, temporary, target, TShellOperation::Move, 0, aborted))
+        if (ShellFileOperation(port, temporary, target, TShellOperation::Move, aborted))
             return true;
         if (aborted) {
             ShowCanceledByUser(port);
@@ -101,7 +103,7 @@ public:
     // Moves it once, without the copy step's repetition.
     bool MoveOnceTo(TUserPort& port, const QString& target) {
         bool aborted = false;
-        if (!ShellFileOperation(port, path_, target, TShellOperation::Move, 0, aborted))
+        if (!ShellFileOperation(port, path_, target, TShellOperation::Move, aborted))
             return false;
         owned_ = false;
         return true;
@@ -143,8 +145,7 @@ TOutcome SplitFileViaTemp(TUserPort& port, const QString& sourcePath, const QStr
 
     if (!temporary.CreateClosed(port))
         return scope.Stopped();
-    WriteDescriptor(set.BaseName, start.sourceName, pieces, finalChecksum, set.FillChar,
-                    temporary.Path());
+    WriteSetDescriptor(start, pieces, finalChecksum, temporary.Path());
     if (!temporary.MoveTo(port, destinationDir + set.BaseName + DescriptorExtension))
         return scope.Stopped();
     if (batch) {

@@ -1,12 +1,11 @@
 #include "engine/WorkFile.h"
 
-#include "base/AppError.h"
+#include "base/FileError.h"
+#include "base/FilePaths.h"
 #include "base/MessageFlags.h"
-#include "base/ProcessValues.h"
 #include "base/TUserPort.h"
 #include "engine/FileHelpers.h"
-#include "engine/Outcome.h"
-#include "engine/PieceSet.h"
+#include "engine/OperationMessages.h"
 #include "i18n/Language.h"
 
 #include <cerrno>
@@ -15,50 +14,32 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-TWorkFile& TWorkFile::operator=(TWorkFile&& other) noexcept {
-    if (this != &other) {
-        Close();
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-void TWorkFile::Close() {
-    if (fd_ >= 0)
-        ::close(std::exchange(fd_, -1));
-}
-
-void TWorkFile::Adopt(int fd) {
-    Close();
-    fd_ = fd;
-}
-
-qint64 TWorkFile::Size() const {
+bool TWorkFile::Size(qint64& size, TFileError& error) const {
     struct stat info {};
-    if (::fstat(fd_, &info) != 0)
-        throw EAppError(SystemErrorText(errno), errno);
-    return info.st_size;
+    if (::fstat(Fd(), &info) != 0) {
+        error = TFileError::System(errno);
+        return false;
+    }
+    size = info.st_size;
+    return true;
 }
 
-qint64 TWorkFile::Position() const {
-    const off_t position = ::lseek(fd_, 0, SEEK_CUR);
-    if (position < 0)
-        throw EAppError(SystemErrorText(errno), errno);
-    return position;
+bool TWorkFile::Position(qint64& position, TFileError& error) const {
+    const off_t offset = ::lseek(Fd(), 0, SEEK_CUR);
+    if (offset < 0) {
+        error = TFileError::System(errno);
+        return false;
+    }
+    position = offset;
+    return true;
 }
 
-void TWorkFile::Seek(qint64 position) {
-    if (::lseek(fd_, position, SEEK_SET) < 0)
-        throw EAppError(SystemErrorText(errno), errno);
-}
-
-QString ErrorTextOr(int errorCode, StringId fallback) {
-    return errorCode != 0 ? SystemErrorText(errorCode) : LangText(fallback);
-}
-
-void ShowCanceledByUser(TUserPort& port) {
-    NoteCancelled();
-    port.MsgBox(LangText(StringId::CanceledByUser), ApplicationTitle(), MsgFlags::ErrorOk);
+bool TWorkFile::Seek(qint64 position, TFileError& error) {
+    if (::lseek(Fd(), position, SEEK_SET) < 0) {
+        error = TFileError::System(errno);
+        return false;
+    }
+    return true;
 }
 
 bool AskToRemoveExisting(TUserPort& port, const QString& path, const QString& caption,
@@ -69,7 +50,7 @@ bool AskToRemoveExisting(TUserPort& port, const QString& path, const QString& ca
                                        caption, MsgFlags::WarningYesNoCancel, TAsk::RemoveExisting);
         if (answer == MsgAnswer::Yes) {
             bool aborted = false;
-            ShellFileOperation(port, path, QString(), TShellOperation::Delete, 0, aborted);
+            ShellFileOperation(port, path, QString(), TShellOperation::Delete, aborted);
         } else if (answer != MsgAnswer::No) {
             ShowCanceledByUser(port);
             return false;
@@ -85,74 +66,83 @@ QString ExtensionOf(const QString& path) {
     return dot < 0 ? QString() : name.mid(dot);
 }
 
-// Opens and locks; raises EAppError with errno when the system refuses.
-int OpenLocked(const QString& path, TWorkFileMode mode) {
+// Opens and locks `path` into `file`.
+bool OpenLocked(const QString& path, TWorkFileMode mode, TWorkFile& file, TFileError& error) {
     const QByteArray native = path.toUtf8();
     // Non-blocking, so that a pipe swapped in after the existence test cannot hang the open.
-    const int fd = mode == TWorkFileMode::Existing
-                       ? ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
-                       : ::open(native.constData(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        throw EAppError(SystemErrorText(errno), errno);
+    TScopedFd fd(mode == TWorkFileMode::Existing
+                     ? ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
+                     : ::open(native.constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!fd.IsValid()) {
+        error = TFileError::System(errno);
+        return false;
+    }
     struct stat info {};
-    if (mode == TWorkFileMode::Existing && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
-        ::close(fd);
-        throw EAppError(SystemErrorText(ENXIO), ENXIO);
+    if (mode == TWorkFileMode::Existing &&
+        (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))) {
+        error = TFileError::System(ENXIO);
+        return false;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        ::close(fd);
-        throw EAppError(SystemErrorText(error), error);
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+        error = TFileError::System(errno);
+        return false;
     }
-    return fd;
+    file.Adopt(std::move(fd));
+    return true;
+}
+
+enum class TFreeSpace { Enough, AskAgain, Stop };
+
+// Whether the filesystem that will hold `path` has `requiredBytes` free. When it has not, the
+// user may make room and try again (Retry) or stop.
+TFreeSpace CheckFreeSpace(TUserPort& port, const QString& path, qint64 requiredBytes) {
+    const QString root = VolumeRootOf(path);
+    qint64 free = 0;
+    if (TFileError error; !VolumeFreeBytes(root, free, error)) {
+        port.MsgBox(ErrorTextOr(error.code, StringId::ErrorOccurred), ErrorCaption(),
+                    MsgFlags::ErrorOk);
+        return TFreeSpace::Stop;
+    }
+    if (free >= requiredBytes)
+        return TFreeSpace::Enough;
+    const QString text = LangText(StringId::TooFewFreeSpace) + QStringLiteral("\r\n\r\n") +
+                         QString::number(free) + QStringLiteral(" Bytes Free.");
+    if (port.MsgBox(text, root, MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel) ==
+        MsgAnswer::Retry)
+        return TFreeSpace::AskAgain;
+    return TFreeSpace::Stop;
 }
 } // namespace
 
 bool OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFileMode mode,
                   qint64 requiredBytes) {
     for (;;) {
-        try {
-            if (mode == TWorkFileMode::Existing) {
-                while (!FileExistsAt(path)) {
-                    const QString extension = ExtensionOf(path);
-                    if (!port.ChooseFile(path, LangText(StringId::ChooseFile), extension,
-                                         QLatin1Char('*') + extension, extension)) {
-                        ShowCanceledByUser(port);
-                        return false;
-                    }
+        if (mode == TWorkFileMode::Existing) {
+            while (!FileExistsAt(path)) {
+                const QString extension = ExtensionOf(path);
+                if (!port.ChooseFile(path, LangText(StringId::ChooseFile), extension,
+                                     QLatin1Char('*') + extension, extension)) {
+                    ShowCanceledByUser(port);
+                    return false;
                 }
-                file.Adopt(OpenLocked(path, mode));
-                return true;
             }
+        } else {
             if (!AskToRemoveExisting(port, path, FileNameOf(path)))
                 return false;
             if (requiredBytes > 0) {
-                const QString root = VolumeRootOf(path);
-                errno = 0;
-                const qint64 free = VolumeFreeBytes(root);
-                if (free < 0) {
-                    port.MsgBox(ErrorTextOr(errno, StringId::ErrorOccurred), ErrorCaption(),
-                                MsgFlags::ErrorOk);
+                const TFreeSpace room = CheckFreeSpace(port, path, requiredBytes);
+                if (room == TFreeSpace::AskAgain)
+                    continue;
+                if (room == TFreeSpace::Stop)
                     return false;
-                }
-                if (free < requiredBytes) {
-                    const QString text = LangText(StringId::TooFewFreeSpace) +
-                                         QStringLiteral("\r\n\r\n") + QString::number(free) +
-                                         QStringLiteral(" Bytes Free.");
-                    if (port.MsgBox(text, root, MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel) ==
-                        MsgAnswer::Retry)
-                        continue;
-                    return false;
-                }
             }
-            file.Adopt(OpenLocked(path, mode));
-            return true;
-        } catch (const EAppError& error) {
-            if (port.MsgBox(ErrorTextOr(error.ErrorCode(), StringId::CanceledByUser),
-                            ErrorCaption(), MsgFlags::ErrorRetryCancel,
-                            TAsk::RetryOrCancel) != MsgAnswer::Retry)
-                return false;
         }
+        TFileError error;
+        if (OpenLocked(path, mode, file, error))
+            return true;
+        if (port.MsgBox(ErrorTextOr(error.code, StringId::CanceledByUser), ErrorCaption(),
+                        MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel) != MsgAnswer::Retry)
+            return false;
     }
 }

@@ -1,35 +1,27 @@
 #pragma once
 
-#include "i18n/StringId.h"
+#include "base/ScopedFd.h"
 
 #include <QString>
 #include <utility>
 
 class TUserPort;
+struct TFileError;
 
 // An open file of the engine: a plain descriptor held with an exclusive advisory lock, so no
 // other cooperating program works on it at the same time. Closed when destroyed.
 class TWorkFile {
 public:
-    TWorkFile() = default;
-    ~TWorkFile() { Close(); }
-    TWorkFile(TWorkFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    TWorkFile& operator=(TWorkFile&& other) noexcept;
-    TWorkFile(const TWorkFile&) = delete;
-    TWorkFile& operator=(const TWorkFile&) = delete;
+    int Fd() const { return fd_.Get(); }
+    void Close() { fd_.Reset(); }
+    void Adopt(TScopedFd fd) { fd_ = std::move(fd); }
 
-    bool IsOpen() const { return fd_ >= 0; }
-    int Fd() const { return fd_; }
-    void Close();
-    void Adopt(int fd);
-
-    // These raise EAppError carrying errno when the system refuses.
-    qint64 Size() const;
-    qint64 Position() const;
-    void Seek(qint64 position);
+    bool Size(qint64& size, TFileError& error) const;
+    bool Position(qint64& position, TFileError& error) const;
+    bool Seek(qint64 position, TFileError& error);
 
 private:
-    int fd_ = -1;
+    TScopedFd fd_;
 };
 
 enum class TWorkFileMode {
@@ -48,9 +40,3 @@ bool OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFileMode
 // user!" and returns false.
 bool AskToRemoveExisting(TUserPort& port, const QString& path, const QString& caption,
                          const QString& separator = QStringLiteral("\r\n"));
-
-// "Canceled by user!" with the application's title and the error icon.
-void ShowCanceledByUser(TUserPort& port);
-
-// The system's text for `errorCode`, or the text of `fallbackId` when there is no code.
-QString ErrorTextOr(int errorCode, StringId fallback);

@@ -1,84 +1,49 @@
 #include "services/VXGetFolderPath.h"
 
+#include "base/FilePaths.h"
+#include "services/ShellFolders.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QStandardPaths>
-#include <QStringList>
+#include <iterator>
 
 namespace {
-QString UserLocation(QStandardPaths::StandardLocation location) {
-    return QStandardPaths::writableLocation(location);
-}
-
-// The machine-wide counterpart of a location: the first system folder of its search list that
-// exists (the list starts with the user's own), else the last one.
-QString SystemLocation(QStandardPaths::StandardLocation location, const QString& below = {}) {
-    const QStringList all = QStandardPaths::standardLocations(location);
-    if (all.size() < 2)
-        return {};
-    for (qsizetype i = 1; i < all.size(); ++i)
-        if (QFileInfo(all[i] + below).isDir())
-            return all[i] + below;
-    return all.last() + below;
-}
-
-const QString kAutostart = QStringLiteral("/autostart");
-
-QString RootFolderOf(TPathRoots root) {
-    using SP = QStandardPaths;
-    switch (root) {
-    // The desktop is the top of the classic browser; the XDG desktop directory is the folder
-    // a Linux desktop shows there.
-    case TPathRoots::DESKTOP:
-    case TPathRoots::DESKTOPDIRECTORY:
-        return UserLocation(SP::DesktopLocation);
-    // Start menu, its programs and "Send To" all become the user's desktop entries.
-    case TPathRoots::PROGRAMS:
-    case TPathRoots::SENDTO:
-    case TPathRoots::STARTMENU:
-        return UserLocation(SP::ApplicationsLocation);
-    case TPathRoots::COMMON_STARTMENU:
-    case TPathRoots::COMMON_PROGRAMS:
-        return SystemLocation(SP::ApplicationsLocation);
-    case TPathRoots::PERSONAL:
-        return UserLocation(SP::DocumentsLocation);
-    // Programs started at login: the freedesktop autostart folders.
-    case TPathRoots::STARTUP:
-    case TPathRoots::ALTSTARTUP:
-        return UserLocation(SP::GenericConfigLocation) + kAutostart;
-    case TPathRoots::COMMON_STARTUP:
-    case TPathRoots::COMMON_ALTSTARTUP:
-        return SystemLocation(SP::GenericConfigLocation, kAutostart);
-    // "My Computer" lists every drive; here they all hang below the file system's root.
-    case TPathRoots::DRIVES:
-        return QStringLiteral("/");
-    case TPathRoots::FONTS:
-        return UserLocation(SP::FontsLocation);
-    case TPathRoots::TEMPLATES:
-        return UserLocation(SP::TemplatesLocation);
-    case TPathRoots::APPDATA:
-        return UserLocation(SP::GenericDataLocation);
-    case TPathRoots::INTERNET_CACHE:
-        return UserLocation(SP::GenericCacheLocation);
-    case TPathRoots::INTERNET:
-    case TPathRoots::CONTROLS:
-    case TPathRoots::PRINTERS:
-    case TPathRoots::FAVORITES:
-    case TPathRoots::RECENT:
-    case TPathRoots::BITBUCKET:
-    case TPathRoots::NETWORK:
-    case TPathRoots::NETHOOD:
-    case TPathRoots::COMMON_DESKTOPDIRECTORY:
-    case TPathRoots::PRINTHOOD:
-    case TPathRoots::COMMON_FAVORITES:
-    case TPathRoots::COOKIES:
-    case TPathRoots::HISTORY:
-        break;
-    }
-    return {};
-}
+// The shell folder each root names, in the order of TPathRoots.
+constexpr int kShellFolderOfRoot[] = {
+    ShellFolder::Desktop,
+    ShellFolder::Internet,
+    ShellFolder::Programs,
+    ShellFolder::Controls,
+    ShellFolder::Printers,
+    ShellFolder::Documents,
+    ShellFolder::Favorites,
+    ShellFolder::Startup,
+    ShellFolder::Recent,
+    ShellFolder::SendTo,
+    ShellFolder::BitBucket,
+    ShellFolder::StartMenu,
+    ShellFolder::DesktopDirectory,
+    ShellFolder::Drives,
+    ShellFolder::Network,
+    ShellFolder::NetHood,
+    ShellFolder::Fonts,
+    ShellFolder::Templates,
+    ShellFolder::CommonStartMenu,
+    ShellFolder::CommonPrograms,
+    ShellFolder::CommonStartup,
+    ShellFolder::CommonDesktopDirectory,
+    ShellFolder::AppData,
+    ShellFolder::PrintHood,
+    ShellFolder::AltStartup,
+    ShellFolder::CommonAltStartup,
+    ShellFolder::CommonFavorites,
+    ShellFolder::InternetCache,
+    ShellFolder::Cookies,
+    ShellFolder::History,
+};
+static_assert(std::size(kShellFolderOfRoot) == static_cast<size_t>(TPathRoots::HISTORY) + 1);
 
 // A root folder that does not exist yet (no desktop directory on a fresh account): the dialog
 // opens at its nearest existing parent rather than wherever the process happens to run.
@@ -95,7 +60,7 @@ QString NearestExistingFolder(const QString& path) {
 } // namespace
 
 QString PathRootFolder(TPathRoots root) {
-    return TVXGetFolderPath::WithTrailingSlash(RootFolderOf(root));
+    return SpecialFolderPath(kShellFolderOfRoot[static_cast<size_t>(root)]);
 }
 
 TFolderPathOptions::TFolderPathOptions(std::initializer_list<TFolderPathOption> members) {
@@ -111,12 +76,6 @@ quint32 TFolderPathOptions::Flags() const {
         if (Contains(static_cast<TFolderPathOption>(ordinal)))
             flags |= kFlags[ordinal];
     return flags;
-}
-
-QString TVXGetFolderPath::WithTrailingSlash(const QString& path) {
-    if (path.isEmpty() || path.endsWith(QLatin1Char('/')))
-        return path;
-    return path + QLatin1Char('/');
 }
 
 bool TVXGetFolderPath::Execute(const QString& title) {

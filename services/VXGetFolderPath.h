@@ -94,10 +94,6 @@ public:
     // then), returns false and leaves Folder as it was.
     bool Execute(const QString& title);
 
-    // A chosen directory path as Folder keeps it: with a trailing "/" added when missing (the
-    // root stays "/"); empty stays empty.
-    static QString WithTrailingSlash(const QString& path);
-
 private:
     TPathRoots root_ = TPathRoots::DESKTOP;
     TFolderPathOptions options_;

@@ -69,8 +69,7 @@ QRect TVXStoreForm::WorkArea() const {
 
 bool TVXStoreForm::StoreExists() const {
     if (storeType_ == vxstReg)
-        return regMain_ == vxsreg_CURRENT_USER &&
-               RegKeyExists(QString(), HKEY_CURRENT_USER, regKey_);
+        return regMain_ == vxsreg_CURRENT_USER && RegKeyExists(regKey_);
     return QFileInfo(fileName_).isFile();
 }
 
@@ -78,8 +77,7 @@ qint32 TVXStoreForm::ReadItem(const QString& item, qint32 defaultValue) const {
     if (storeType_ == vxstReg) {
         if (regMain_ != vxsreg_CURRENT_USER)
             return defaultValue;
-        return RegReadInteger(QString(), HKEY_CURRENT_USER, regKey_, FormName() + item,
-                              defaultValue);
+        return RegReadInteger(regKey_, FormName() + item, defaultValue);
     }
     return IniReadInteger(FormName(), item, defaultValue, fileName_);
 }
@@ -88,7 +86,7 @@ qint32 TVXStoreForm::ReadItem(const QString& item, qint32 defaultValue) const {
 void TVXStoreForm::WriteItem(const QString& item, qint32 value) const {
     if (storeType_ == vxstReg) {
         if (!regKey_.isEmpty() && regMain_ == vxsreg_CURRENT_USER)
-            RegWriteInteger(QString(), HKEY_CURRENT_USER, regKey_, FormName() + item, value);
+            RegWriteInteger(regKey_, FormName() + item, value);
     } else if (!fileName_.isEmpty()) {
         IniWriteInteger(FormName(), item, value, fileName_);
     }

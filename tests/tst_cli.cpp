@@ -338,6 +338,9 @@ private slots:
         row("split without source", {"split", "--size", "1K"}, "split needs SOURCE");
         row("split with three paths", {"split", "--size", "1K", "s.bin", "a", "b"},
             "split needs SOURCE");
+        row("split into an empty DESTDIR", {"split", "--size", "1K", "s.bin", ""},
+            "DESTDIR must not be empty");
+        row("join into an empty DESTDIR", {"join", "s.qvx", ""}, "DESTDIR must not be empty");
         row("join without descriptor", {"join"}, "join needs DESCRIPTOR");
         row("info with two", {"info", "a.qvx", "b.qvx"}, "info needs exactly one DESCRIPTOR");
         row("crc32 without file", {"crc32"}, "crc32 needs at least one FILE");
@@ -720,9 +723,9 @@ private slots:
     void germanMessages() {
         WriteSettings("Language=100\n");
         LoadLanguage(100);
-        const QString splitCaption = LangText(121).remove(QLatin1Char('&'));
-        const QString joinCaption = LangText(122).remove(QLatin1Char('&'));
-        const QString executed = LangText(179);
+        const QString splitCaption = LangText(StringId::Split).remove(QLatin1Char('&'));
+        const QString joinCaption = LangText(StringId::Join).remove(QLatin1Char('&'));
+        const QString executed = LangText(StringId::Executed);
         LoadLanguage(200);
         QVERIFY(!executed.isEmpty() && executed != QLatin1String("Executed."));
 

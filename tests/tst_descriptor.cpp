@@ -1,4 +1,4 @@
-#include "base/AppError.h"
+#include "base/FileError.h"
 #include "engine/Descriptor.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -10,21 +10,20 @@ struct TRead {
     TFillChar fill = '_';
     quint32 checksum = 0;
     qint32 count = 0;
+    QString error; // empty when the file was read
 };
 
 TRead Read(const QString& path) {
     TRead r;
-    ReadDescriptor(path, r.base, r.source, r.fill, r.checksum, r.count);
+    if (TFileError error;
+        !ReadDescriptor(path, r.base, r.source, r.fill, r.checksum, r.count, error))
+        r.error = error.text;
     return r;
 }
 
 QString ErrorOfReading(const QString& path) {
-    try {
-        Read(path);
-    } catch (const EAppError& e) {
-        return e.Text();
-    }
-    return QStringLiteral("(no error)");
+    const QString error = Read(path).error;
+    return error.isEmpty() ? QStringLiteral("(no error)") : error;
 }
 } // namespace
 
@@ -36,11 +35,12 @@ private slots:
 
     void writesFiveCrLfLines() {
         const QString path = dir_ + QStringLiteral("movieavi.qvx");
-        QVERIFY(WriteDescriptor("movieavi", "movie.avi", 3, 0xCBF43926u, '_', path));
+        TFileError error;
+        QVERIFY(WriteDescriptor("movieavi", "movie.avi", 3, 0xCBF43926u, '_', path, error));
         QCOMPARE(ReadTestFile(path),
                  QByteArray("movieavi\r\nmovie.avi\r\n3\r\n-873187034\r\n95\r\n"));
         // Replaces an existing file.
-        QVERIFY(WriteDescriptor("movieavi", "movie.avi", 1, 0, '#', path));
+        QVERIFY(WriteDescriptor("movieavi", "movie.avi", 1, 0, '#', path, error));
         QCOMPARE(ReadTestFile(path), QByteArray("movieavi\r\nmovie.avi\r\n1\r\n0\r\n35\r\n"));
     }
 
@@ -51,8 +51,11 @@ private slots:
         for (int code = 33; code <= 255; ++code) {
             if (!IsValidFillChar(QByteArray(1, char(code))))
                 continue;
-            WriteDescriptor(base, source, 999, 0x80000000u + quint32(code), TFillChar(code), path);
+            TFileError error;
+            QVERIFY(WriteDescriptor(base, source, 999, 0x80000000u + quint32(code), TFillChar(code),
+                                    path, error));
             const TRead r = Read(path);
+            QCOMPARE(r.error, QString());
             QCOMPARE(r.base, base);
             QCOMPARE(r.source, source);
             QCOMPARE(r.count, 999);
@@ -105,6 +108,7 @@ private slots:
         const QString path = dir_ + QStringLiteral("tolerant.qvx");
         WriteTestFile(path, content);
         const TRead r = Read(path);
+        QCOMPARE(r.error, QString());
         QCOMPARE(r.base, QStringLiteral("a"));
         QCOMPARE(r.source, QStringLiteral("b"));
         QCOMPARE(r.count, count);
@@ -118,7 +122,8 @@ private slots:
         TRead r;
         r.fill = '#';
         r.checksum = 77;
-        ReadDescriptor(path, r.base, r.source, r.fill, r.checksum, r.count);
+        TFileError error;
+        QVERIFY(ReadDescriptor(path, r.base, r.source, r.fill, r.checksum, r.count, error));
         QCOMPARE(r.checksum, 77u);
         QCOMPARE(r.fill, TFillChar('#'));
     }
@@ -172,19 +177,17 @@ private slots:
         QFETCH(QString, source);
         const QString path = dir_ + QStringLiteral("refused.qvx");
         QFile::remove(path);
-        QVERIFY_THROWS_EXCEPTION(EAppError, WriteDescriptor(base, source, 1, 0, '_', path));
+        TFileError error;
+        QVERIFY(!WriteDescriptor(base, source, 1, 0, '_', path, error));
         QVERIFY(!QFile::exists(path));
     }
 
-    void writeFailureIsRaisedWithReason() {
+    void writeFailureComesWithReason() {
         const QString path = dir_ + QStringLiteral("no/such/folder/x.qvx");
-        try {
-            WriteDescriptor("x", "x", 1, 0, '_', path);
-            QFAIL("no error raised");
-        } catch (const EAppError& e) {
-            QVERIFY(e.Text().contains(path));
-            QVERIFY(e.Text().contains(QStringLiteral("No such file or directory")));
-        }
+        TFileError error;
+        QVERIFY(!WriteDescriptor("x", "x", 1, 0, '_', path, error));
+        QVERIFY(error.text.contains(path));
+        QVERIFY(error.text.contains(QStringLiteral("No such file or directory")));
     }
 };
 

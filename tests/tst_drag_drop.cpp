@@ -1,3 +1,4 @@
+#include "base/FilePaths.h"
 #include "services/VXDragDrop.h"
 #include "services/VXGetFolderPath.h"
 #include "tests/support/TestEnvironment.h"
@@ -468,7 +469,7 @@ private slots:
     void folderKeepsOneTrailingSlash() {
         QFETCH(QString, chosen);
         QFETCH(QString, folder);
-        QCOMPARE(TVXGetFolderPath::WithTrailingSlash(chosen), folder);
+        QCOMPARE(WithTrailingSlash(chosen), folder);
     }
 
     void optionsGiveTheBrowserFlags() {

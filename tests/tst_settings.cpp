@@ -7,10 +7,6 @@
 #include <QDateTime>
 #include <QFile>
 
-namespace {
-const QString kNone;
-}
-
 class TestSettings : public QObject {
     Q_OBJECT
     QString file_;
@@ -24,7 +20,7 @@ private slots:
     }
 
     void cleanProfileGivesEveryDefaultAndNoFile() {
-        QVERIFY(!RegKeyExists(kNone, HKEY_CURRENT_USER, SettingsKey));
+        QVERIFY(!RegKeyExists(SettingsKey));
         QCOMPARE(ReadMediaSetting(), 0);
         for (const QString& flag :
              {SettingName::Batch, SettingName::NewDir, SettingName::ToA, SettingName::Check})
@@ -47,7 +43,7 @@ private slots:
     void firstWriteCreatesTheStore() {
         QVERIFY(WriteIntegerSetting(SettingName::Style, 7));
         QVERIFY(QFile::exists(file_));
-        QVERIFY(RegKeyExists(kNone, HKEY_CURRENT_USER, SettingsKey));
+        QVERIFY(RegKeyExists(SettingsKey));
         QCOMPARE(ReadStyleSetting(), 7);
         QVERIFY(ReadTestFile(file_).contains("[General]"));
     }
@@ -93,8 +89,7 @@ private slots:
         QVERIFY(edited.setFileTime(QDateTime::currentDateTime().addSecs(-1000 + ++row),
                                    QFileDevice::FileModificationTime));
         // A flag that cannot be read yields the default given (true here).
-        QCOMPARE(RegReadBool(kNone, HKEY_CURRENT_USER, SettingsKey, SettingName::Check, true),
-                 flag);
+        QCOMPARE(RegReadBool(SettingsKey, SettingName::Check, true), flag);
         QCOMPARE(ReadBufferSizeSetting(), integer);
         QCOMPARE(ReadMediaSetting(), integer >= 0 && integer <= 7 ? integer : 0);
     }
@@ -108,14 +103,9 @@ private slots:
         QCOMPARE(ReadInitialDirSetting(), QStringLiteral("/a,b/"));
     }
 
-    void otherKeysAndMachinesAreRefused() {
-        QCOMPARE(RegReadInteger(kNone, HKEY_CURRENT_USER, QStringLiteral("Hardware\\X"), "a", 5),
-                 5);
-        QVERIFY(
-            !RegWriteInteger(kNone, HKEY_CURRENT_USER, QStringLiteral("Software\\..\\x"), "a", 5));
-        QVERIFY(!RegWriteInteger(QStringLiteral("server"), HKEY_CURRENT_USER, SettingsKey, "a", 5));
-        QCOMPARE(RegReadString(QStringLiteral("server"), HKEY_CURRENT_USER, SettingsKey, "a", "d"),
-                 QStringLiteral("d"));
+    void otherKeysAreRefused() {
+        QCOMPARE(RegReadInteger(QStringLiteral("Hardware\\X"), "a", 5), 5);
+        QVERIFY(!RegWriteInteger(QStringLiteral("Software\\..\\x"), "a", 5));
     }
 };
 

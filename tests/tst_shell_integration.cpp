@@ -1,4 +1,5 @@
-#include "engine/ShellIntegration.h"
+#include "services/ShellFolders.h"
+#include "services/ShellIntegration.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -315,7 +316,7 @@ private slots:
         if (sendTo) {
             entry = SpecialFolderPath(ShellFolder::SendTo) + QStringLiteral("tessaloom-send.lnk");
             QVERIFY(CreateShellLink(entry, program, workingDir, "Tessaloom",
-                                    "--send-to \"two words\"", 0, 1, program, 0));
+                                    "--send-to \"two words\"", program));
             entry.replace(QStringLiteral(".lnk"), QStringLiteral("-sendto.desktop"));
             expected << QDir(workingDir).canonicalPath() << "--send-to"
                      << "two words" << files;
@@ -419,8 +420,8 @@ private slots:
         QVERIFY(RegisterTessaloom(QStringLiteral("/opt/My Apps/tessaloom")));
         const QString folder = SpecialFolderPath(ShellFolder::SendTo);
         QVERIFY(CreateShellLink(folder + QStringLiteral("tessaloom-send.lnk"),
-                                "/opt/My Apps/tessaloom", "/srv/work", "Tessaloom 100%", "-s", 0, 1,
-                                "/opt/My Apps/tessaloom.png", 0));
+                                "/opt/My Apps/tessaloom", "/srv/work", "Tessaloom 100%", "-s",
+                                "/opt/My Apps/tessaloom.png"));
         const QString entry = folder + QStringLiteral("tessaloom-send-sendto.desktop");
         QVERIFY(!QFile::exists(folder + QStringLiteral("tessaloom-send.lnk")));
         VerifyValidDesktopEntry(entry);
@@ -441,7 +442,7 @@ private slots:
         const QString folder = SpecialFolderPath(ShellFolder::SendTo);
         const QByteArray fileTypeEntry = ReadTestFile(folder + QStringLiteral("Tessaloom.desktop"));
         QVERIFY(CreateShellLink(folder + QStringLiteral("Tessaloom.lnk"), "/opt/tessaloom", "/opt",
-                                "Tessaloom", QString(), 0, 0, "/opt/tessaloom", 0));
+                                "Tessaloom", QString(), "/opt/tessaloom"));
         QCOMPARE(ReadTestFile(folder + QStringLiteral("Tessaloom.desktop")), fileTypeEntry);
         QVERIFY(QFile::exists(folder + QStringLiteral("Tessaloom-sendto.desktop")));
     }

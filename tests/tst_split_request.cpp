@@ -1,3 +1,4 @@
+#include "base/FilePaths.h"
 #include "base/MessageFlags.h"
 #include "base/ProcessValues.h"
 #include "base/Settings.h"

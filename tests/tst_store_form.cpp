@@ -29,8 +29,7 @@ protected:
 
 void StoreSetting(const QString& item, qint32 value) {
     if (value != kNotStored)
-        QVERIFY(RegWriteInteger(QString(), HKEY_CURRENT_USER, SettingsKey,
-                                QStringLiteral("MainForm") + item, value));
+        QVERIFY(RegWriteInteger(SettingsKey, QStringLiteral("MainForm") + item, value));
 }
 
 // The main window as the program makes it: named "MainForm", placement kept in the settings.

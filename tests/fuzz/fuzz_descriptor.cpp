@@ -1,6 +1,6 @@
 // Any bytes as a descriptor: the reader either refuses them or returns names that are plain
 // file names, and whatever it accepts is written back and read again unchanged.
-#include "base/AppError.h"
+#include "base/FileError.h"
 #include "engine/Descriptor.h"
 #include "tests/fuzz/FuzzFile.h"
 
@@ -12,24 +12,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TFillChar fill = DefaultFillChar;
     quint32 checksum = 0;
     qint32 count = 0;
-    try {
-        ReadDescriptor(FuzzFilePath(), base, source, fill, checksum, count);
-    } catch (const EAppError&) {
+    TFileError error;
+    if (!ReadDescriptor(FuzzFilePath(), base, source, fill, checksum, count, error))
         return 0;
-    }
     for (const QString& name : {base, source})
         if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
             name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
             std::abort();
     if (!IsValidFillChar(QByteArray(1, static_cast<char>(fill))))
         std::abort();
-    WriteDescriptor(base, source, count, checksum, fill, FuzzFilePath());
+    if (!WriteDescriptor(base, source, count, checksum, fill, FuzzFilePath(), error))
+        std::abort();
     QString base2, source2;
     TFillChar fill2 = DefaultFillChar;
     quint32 checksum2 = 0;
     qint32 count2 = 0;
-    ReadDescriptor(FuzzFilePath(), base2, source2, fill2, checksum2, count2);
-    if (base2 != base || source2 != source || fill2 != fill || checksum2 != checksum ||
+    if (!ReadDescriptor(FuzzFilePath(), base2, source2, fill2, checksum2, count2, error) ||
+        base2 != base || source2 != source || fill2 != fill || checksum2 != checksum ||
         count2 != count)
         std::abort();
     return 0;

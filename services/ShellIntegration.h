@@ -2,20 +2,6 @@
 
 #include <QString>
 
-// Classic shell folder ids that callers pass to SpecialFolderPath.
-namespace ShellFolder {
-constexpr int Desktop = 0;
-constexpr int Programs = 2;
-constexpr int Documents = 5;
-constexpr int SendTo = 9;
-constexpr int Music = 13;
-constexpr int Videos = 14;
-constexpr int AppData = 26;
-constexpr int LocalAppData = 28;
-constexpr int Pictures = 39;
-constexpr int Home = 40;
-} // namespace ShellFolder
-
 // None of these functions shows a message: they report through their result only, and callers
 // may ignore a failure.
 
@@ -38,14 +24,7 @@ bool RegisterFileType(const QString& extension, const QString& commandProgramPat
 // named after the program never replaces the file type's entry) that file managers offer
 // under "Open With" for any file, without making it the default for anything. It runs
 // targetPath with `arguments` (split like a command line) and the chosen files, in
-// workingDirectory. hotKey, showCommand and iconIndex have no meaning here and are ignored.
-// Returns true when the file was saved.
+// workingDirectory, with the icon at `iconPath`. Returns true when the file was saved.
 bool CreateShellLink(const QString& linkFilePath, const QString& targetPath,
                      const QString& workingDirectory, const QString& description,
-                     const QString& arguments, quint16 hotKey, int showCommand,
-                     const QString& iconPath, int iconIndex);
-
-// The folder for a ShellFolder id, ending with "/"; empty for an unknown id or when the folder
-// cannot be determined. Creates nothing. "Send To" and "Programs" are the user's applications
-// folder, where CreateShellLink's entries are found.
-QString SpecialFolderPath(int folderId);
+                     const QString& arguments, const QString& iconPath);

@@ -1,4 +1,4 @@
-#include "engine/ShellIntegration.h"
+#include "services/ShellIntegration.h"
 
 #include <QDir>
 #include <QFile>
@@ -216,12 +216,6 @@ void RunIfInstalled(const QString& program, const QStringList& arguments) {
         process.waitForFinished(1000);
     }
 }
-
-QString WithTrailingSlash(const QString& path) {
-    if (path.isEmpty() || path.endsWith(QLatin1Char('/')))
-        return path;
-    return path + QLatin1Char('/');
-}
 } // namespace
 
 bool RegisterFileType(const QString& extension, const QString& commandProgramPath,
@@ -276,8 +270,7 @@ bool RegisterFileType(const QString& extension, const QString& commandProgramPat
 
 bool CreateShellLink(const QString& linkFilePath, const QString& targetPath,
                      const QString& workingDirectory, const QString& description,
-                     const QString& arguments, quint16 /*hotKey*/, int /*showCommand*/,
-                     const QString& iconPath, int /*iconIndex*/) {
+                     const QString& arguments, const QString& iconPath) {
     QString path = linkFilePath;
     // "Tessaloom.lnk" must not become Tessaloom.desktop, the file type's own entry, which
     // lives in the same folder.
@@ -300,39 +293,4 @@ bool CreateShellLink(const QString& linkFilePath, const QString& targetPath,
     entry.append({QStringLiteral("NoDisplay"), QStringLiteral("false")});
     entry.append({QStringLiteral("Terminal"), QStringLiteral("false")});
     return SaveAtomically(path, DesktopEntryContent(entry));
-}
-
-QString SpecialFolderPath(int folderId) {
-    std::optional<QStandardPaths::StandardLocation> location;
-    switch (folderId) {
-    case ShellFolder::Desktop:
-        location = QStandardPaths::DesktopLocation;
-        break;
-    case ShellFolder::Documents:
-        location = QStandardPaths::DocumentsLocation;
-        break;
-    case ShellFolder::SendTo:
-    case ShellFolder::Programs:
-        location = QStandardPaths::ApplicationsLocation;
-        break;
-    case ShellFolder::AppData:
-    case ShellFolder::LocalAppData:
-        location = QStandardPaths::GenericDataLocation;
-        break;
-    case ShellFolder::Pictures:
-        location = QStandardPaths::PicturesLocation;
-        break;
-    case ShellFolder::Music:
-        location = QStandardPaths::MusicLocation;
-        break;
-    case ShellFolder::Videos:
-        location = QStandardPaths::MoviesLocation;
-        break;
-    case ShellFolder::Home:
-        location = QStandardPaths::HomeLocation;
-        break;
-    default:
-        return {};
-    }
-    return WithTrailingSlash(QStandardPaths::writableLocation(*location));
 }

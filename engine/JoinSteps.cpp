@@ -1,0 +1,51 @@
+#include "engine/JoinSteps.h"
+
+#include "base/FileError.h"
+#include "base/FilePaths.h"
+#include "base/MessageFlags.h"
+#include "base/TUserPort.h"
+#include "engine/BlockCopy.h"
+#include "engine/Crc32.h"
+#include "engine/Descriptor.h"
+#include "engine/WorkFile.h"
+#include "i18n/Language.h"
+
+bool ReadJoinDescriptor(TUserPort& port, const QString& descriptorPath, PieceSetDescriptor& set) {
+    set = PieceSetDescriptor{};
+    TFileError error;
+    if (ReadDescriptor(descriptorPath, set.BaseName, set.SourceName, set.FillChar, set.Checksum,
+                       set.PieceCount, error))
+        return true;
+    port.MsgBox(error.text, ErrorCaption(), MsgFlags::ErrorOk);
+    return false;
+}
+
+bool AppendPieces(TUserPort& port, TWorkFile& output, const QString& descriptorPath,
+                  const PieceSetDescriptor& set, bool compare, std::uint32_t& crcRegister) {
+    const QString folder = FolderOf(descriptorPath);
+    for (qint32 i = 1; i <= set.PieceCount; ++i) {
+        QString piecePath = folder + set.BaseName + PieceExtension(i, set.FillChar);
+        TWorkFile piece;
+        if (!OpenWorkFile(port, piece, piecePath, TWorkFileMode::Existing))
+            return false;
+        qint64 outputSize = 0, pieceSize = 0;
+        if (TFileError error; !output.Size(outputSize, error) || !piece.Size(pieceSize, error)) {
+            port.MsgBox(error.text, ErrorCaption(), MsgFlags::ErrorOk);
+            return false;
+        }
+        const bool copied = BlockCopy(port, piece, output, CopyCaption(StringId::Join, i), 0,
+                                      outputSize, outputSize + pieceSize, compare, crcRegister);
+        piece.Close();
+        if (!copied)
+            return false;
+    }
+    return true;
+}
+
+bool ChecksumAccepted(TUserPort& port, const PieceSetDescriptor& set, std::uint32_t crcRegister) {
+    if (set.Checksum == 0 || Crc32Final(crcRegister) == set.Checksum)
+        return true;
+    port.MsgBox(LangText(StringId::InvalidChecksum), LangText(StringId::ChecksumCaption),
+                MsgFlags::WarningOk);
+    return false;
+}

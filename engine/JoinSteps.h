@@ -1,0 +1,23 @@
+#pragma once
+
+// Steps that the direct join shares with its temporary-directory variant.
+
+#include "engine/PieceSet.h"
+
+#include <QString>
+#include <cstdint>
+
+class TUserPort;
+class TWorkFile;
+
+// The descriptor read for a join; false after showing the error.
+bool ReadJoinDescriptor(TUserPort& port, const QString& descriptorPath, PieceSetDescriptor& set);
+
+// Appends pieces 1..PieceCount from the descriptor's folder to `output`, folding them into
+// `crcRegister` when `compare`. False when the join stopped.
+bool AppendPieces(TUserPort& port, TWorkFile& output, const QString& descriptorPath,
+                  const PieceSetDescriptor& set, bool compare, std::uint32_t& crcRegister);
+
+// Warns when the joined bytes do not match the stored checksum. Returns false when the join
+// ends here, without the completion message.
+bool ChecksumAccepted(TUserPort& port, const PieceSetDescriptor& set, std::uint32_t crcRegister);
