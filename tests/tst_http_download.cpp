@@ -5,7 +5,6 @@
 #include "update/VxHttpDownload.h"
 
 #include <QApplication>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -80,16 +79,6 @@ struct TReport {
         return kinds;
     }
 };
-
-// Whether this process still has a descriptor open on `path`.
-bool OpenInProcess(const QString& path) {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    QDirIterator fds(QStringLiteral("/proc/self/fd"), QDir::System | QDir::Files);
-    while (fds.hasNext())
-        if (QFileInfo(fds.next()).symLinkTarget() == canonical)
-            return true;
-    return false;
-}
 
 // A loopback port on which nothing listens: bound once to learn a free one, then let go.
 quint16 ClosedPort() {

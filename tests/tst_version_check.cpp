@@ -7,7 +7,6 @@
 #include "update/VXCheckVersion.h"
 
 #include <QApplication>
-#include <QDirIterator>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -16,18 +15,6 @@
 Q_DECLARE_METATYPE(TBuildInfo)
 
 namespace {
-TBuildInfo V(quint16 major, quint16 minor, quint16 release, quint16 build) {
-    return TBuildInfo{major, minor, release, build};
-}
-
-bool OpenInProcess(const QString& path) {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    QDirIterator fds(QStringLiteral("/proc/self/fd"), QDir::System | QDir::Files);
-    while (fds.hasNext())
-        if (QFileInfo(fds.next()).symLinkTarget() == canonical)
-            return true;
-    return false;
-}
 
 // What a check reported, in order.
 struct TCheckReport {
@@ -131,19 +118,20 @@ private slots:
         QTest::addColumn<QString>("found");
         QTest::addColumn<QByteArray>("rest");
         const QByteArray notes = "4.4.0.9\r\nFaster joins.\nA new flag.\r\n";
-        QTest::newRow("newer") << V(4, 4, 0, 8) << notes << "available"
+        QTest::newRow("newer") << TBuildInfo{4, 4, 0, 8} << notes << "available"
                                << "4.4.0.9" << QByteArray("Faster joins.\r\nA new flag.\r\n");
-        QTest::newRow("same") << V(4, 4, 0, 9) << notes << "none"
+        QTest::newRow("same") << TBuildInfo{4, 4, 0, 9} << notes << "none"
                               << "" << QByteArray();
-        QTest::newRow("running 4.10 is newer than 4.4") << V(4, 10, 0, 0) << notes << "none"
-                                                        << "" << QByteArray();
+        QTest::newRow("running 4.10 is newer than 4.4")
+            << TBuildInfo{4, 10, 0, 0} << notes << "none"
+            << "" << QByteArray();
         QTest::newRow("program without version")
             << TBuildInfo{} << QByteArray("0.0.0.1") << "available"
             << "0.0.0.1" << QByteArray();
         QTest::newRow("empty version file") << TBuildInfo{} << QByteArray() << "none"
                                             << "" << QByteArray();
         QTest::newRow("first line without dot")
-            << V(1, 0, 0, 0) << QByteArray("latest\r\n") << "none"
+            << TBuildInfo{1, 0, 0, 0} << QByteArray("latest\r\n") << "none"
             << "" << QByteArray();
     }
     void evaluation() {
@@ -195,7 +183,7 @@ private slots:
         QFETCH(quint32, code);
         QFETCH(QString, text);
         TCheckReport report;
-        auto check = NewCheck(V(1, 0, 0, 0), path, report);
+        auto check = NewCheck(TBuildInfo{1, 0, 0, 0}, path, report);
         check->CheckForUpdate();
         QCOMPARE(report.events, events);
         QCOMPARE(report.errorCode, code);
@@ -205,14 +193,14 @@ private slots:
     // Transfer failures reach OnError with the transfer's own code.
     void transferErrors() {
         TCheckReport refused;
-        auto check = NewCheck(V(1, 0, 0, 0), QStringLiteral("/files/qvx.txt"), refused);
+        auto check = NewCheck(TBuildInfo{1, 0, 0, 0}, QStringLiteral("/files/qvx.txt"), refused);
         check->SetVersionFileName(QStringLiteral("127.0.0.1:1/qvx.txt"));
         check->CheckForUpdate();
         QCOMPARE(refused.events, QStringList{QStringLiteral("error")});
         QCOMPARE(refused.errorCode, quint32(CURLE_COULDNT_CONNECT));
 
         TCheckReport untrusted;
-        auto second = NewCheck(V(1, 0, 0, 0), QStringLiteral("/files/qvx.txt"), untrusted);
+        auto second = NewCheck(TBuildInfo{1, 0, 0, 0}, QStringLiteral("/files/qvx.txt"), untrusted);
         second->SetCAFile(QString());
         second->CheckForUpdate();
         QCOMPARE(untrusted.events, QStringList{QStringLiteral("error")});
@@ -227,7 +215,7 @@ private slots:
         server_->ClearRequests();
         TCheckReport report;
         report.doDownload = true;
-        auto check = NewCheck(V(4, 4, 0, 8), QStringLiteral("/files/qvx.txt"), report);
+        auto check = NewCheck(TBuildInfo{4, 4, 0, 8}, QStringLiteral("/files/qvx.txt"), report);
         const QString target =
             TestEnvironment().NewFolder(QStringLiteral("save")) + QStringLiteral("setup.exe");
         QString proposed;
@@ -275,7 +263,7 @@ private slots:
         server_->ClearRequests();
         TCheckReport report;
         report.doDownload = true;
-        auto check = NewCheck(V(4, 4, 0, 8), QStringLiteral("/files/qvx.txt"), report);
+        auto check = NewCheck(TBuildInfo{4, 4, 0, 8}, QStringLiteral("/files/qvx.txt"), report);
         if (how == u"missing")
             check->SetDownloadFileName(server_->Host() + QStringLiteral("/files/nothing"));
         if (how == u"progress")

@@ -9,12 +9,6 @@
 
 Q_DECLARE_METATYPE(TBuildInfo)
 
-namespace {
-TBuildInfo V(quint16 major, quint16 minor, quint16 release, quint16 build) {
-    return TBuildInfo{major, minor, release, build};
-}
-} // namespace
-
 class TestVersionInfo : public QObject {
     Q_OBJECT
 
@@ -24,22 +18,23 @@ private slots:
         QTest::addColumn<TBuildInfo>("before");
         QTest::addColumn<TBuildInfo>("after");
         const TBuildInfo zero;
-        const TBuildInfo nines = V(9, 9, 9, 9);
-        QTest::newRow("four numbers") << QByteArray("4.4.0.9") << zero << V(4, 4, 0, 9);
-        QTest::newRow("two numbers") << QByteArray("4.5") << zero << V(4, 0, 0, 0);
-        QTest::newRow("three numbers") << QByteArray("4.4.1") << zero << V(4, 4, 0, 0);
-        QTest::newRow("five numbers") << QByteArray("4.4.0.9.1") << zero << V(4, 4, 0, 0);
+        const TBuildInfo nines = TBuildInfo{9, 9, 9, 9};
+        QTest::newRow("four numbers") << QByteArray("4.4.0.9") << zero << TBuildInfo{4, 4, 0, 9};
+        QTest::newRow("two numbers") << QByteArray("4.5") << zero << TBuildInfo{4, 0, 0, 0};
+        QTest::newRow("three numbers") << QByteArray("4.4.1") << zero << TBuildInfo{4, 4, 0, 0};
+        QTest::newRow("five numbers") << QByteArray("4.4.0.9.1") << zero << TBuildInfo{4, 4, 0, 0};
         QTest::newRow("no dot") << QByteArray("4") << nines << nines;
         QTest::newRow("empty") << QByteArray() << nines << nines;
         QTest::newRow("unreached fields keep theirs")
-            << QByteArray("4.5") << nines << V(4, 9, 9, 9);
-        QTest::newRow("trailing blank") << QByteArray("4.4.0.9 ") << zero << V(4, 4, 0, 0);
-        QTest::newRow("leading blank") << QByteArray(" 4.4.0.9") << zero << V(0, 4, 0, 9);
-        QTest::newRow("not a number") << QByteArray("x.1.2.3") << zero << V(0, 1, 2, 3);
-        QTest::newRow("sign") << QByteArray("-1.2.3.4") << zero << V(0, 2, 3, 4);
+            << QByteArray("4.5") << nines << TBuildInfo{4, 9, 9, 9};
+        QTest::newRow("trailing blank") << QByteArray("4.4.0.9 ") << zero << TBuildInfo{4, 4, 0, 0};
+        QTest::newRow("leading blank") << QByteArray(" 4.4.0.9") << zero << TBuildInfo{0, 4, 0, 9};
+        QTest::newRow("not a number") << QByteArray("x.1.2.3") << zero << TBuildInfo{0, 1, 2, 3};
+        QTest::newRow("sign") << QByteArray("-1.2.3.4") << zero << TBuildInfo{0, 2, 3, 4};
         QTest::newRow("low 16 bits")
-            << QByteArray("70000.65535.65536.1") << zero << V(4464, 65535, 0, 1);
-        QTest::newRow("beyond 32 bits") << QByteArray("4294967297.1.1.1") << zero << V(0, 1, 1, 1);
+            << QByteArray("70000.65535.65536.1") << zero << TBuildInfo{4464, 65535, 0, 1};
+        QTest::newRow("beyond 32 bits")
+            << QByteArray("4294967297.1.1.1") << zero << TBuildInfo{0, 1, 1, 1};
     }
     void parseVersionText() {
         QFETCH(QByteArray, text);
@@ -53,12 +48,15 @@ private slots:
         QTest::addColumn<TBuildInfo>("current");
         QTest::addColumn<TBuildInfo>("other");
         QTest::addColumn<int>("result");
-        QTest::newRow("newer build") << V(4, 4, 0, 8) << V(4, 4, 0, 9) << 1;
-        QTest::newRow("equal") << V(4, 4, 0, 9) << V(4, 4, 0, 9) << 0;
-        QTest::newRow("older, numbers not text") << V(4, 10, 0, 0) << V(4, 4, 0, 9) << -1;
-        QTest::newRow("major decides first") << V(3, 99, 99, 99) << V(4, 0, 0, 0) << 1;
-        QTest::newRow("unsigned") << V(0, 0, 0, 65535) << V(0, 0, 1, 0) << 1;
-        QTest::newRow("no version against any") << V(0, 0, 0, 0) << V(0, 0, 0, 1) << 1;
+        QTest::newRow("newer build") << TBuildInfo{4, 4, 0, 8} << TBuildInfo{4, 4, 0, 9} << 1;
+        QTest::newRow("equal") << TBuildInfo{4, 4, 0, 9} << TBuildInfo{4, 4, 0, 9} << 0;
+        QTest::newRow("older, numbers not text")
+            << TBuildInfo{4, 10, 0, 0} << TBuildInfo{4, 4, 0, 9} << -1;
+        QTest::newRow("major decides first")
+            << TBuildInfo{3, 99, 99, 99} << TBuildInfo{4, 0, 0, 0} << 1;
+        QTest::newRow("unsigned") << TBuildInfo{0, 0, 0, 65535} << TBuildInfo{0, 0, 1, 0} << 1;
+        QTest::newRow("no version against any")
+            << TBuildInfo{0, 0, 0, 0} << TBuildInfo{0, 0, 0, 1} << 1;
     }
     void compareVersions() {
         QFETCH(TBuildInfo, current);
@@ -69,10 +67,10 @@ private slots:
     }
 
     void versionToText() {
-        QCOMPARE(VersionToText(V(4, 4, 0, 8)), QStringLiteral("4.4.0.8"));
-        QCOMPARE(VersionToText(V(0, 0, 0, 0)), QString());
-        QCOMPARE(VersionToText(V(0, 0, 0, 1)), QStringLiteral("0.0.0.1"));
-        QCOMPARE(VersionToText(V(65535, 0, 10, 0)), QStringLiteral("65535.0.10.0"));
+        QCOMPARE(VersionToText(TBuildInfo{4, 4, 0, 8}), QStringLiteral("4.4.0.8"));
+        QCOMPARE(VersionToText(TBuildInfo{0, 0, 0, 0}), QString());
+        QCOMPARE(VersionToText(TBuildInfo{0, 0, 0, 1}), QStringLiteral("0.0.0.1"));
+        QCOMPARE(VersionToText(TBuildInfo{65535, 0, 10, 0}), QStringLiteral("65535.0.10.0"));
     }
 
     void parseVersionFile_data() {
@@ -105,7 +103,7 @@ private slots:
         QCOMPARE(VersionToText(ReadFileVersion(QCoreApplication::applicationFilePath())),
                  VersionToText(ProjectVersion()));
         QVERIFY(ProjectVersion() != TBuildInfo{});
-        QCOMPARE(VersionToText(ReadFileVersion(ProgramWithVersion(V(4, 10, 0, 65535)))),
+        QCOMPARE(VersionToText(ReadFileVersion(ProgramWithVersion(TBuildInfo{4, 10, 0, 65535}))),
                  QStringLiteral("4.10.0.65535"));
         QCOMPARE(ReadFileVersion(ProgramWithVersion({}, true)), TBuildInfo{});
     }

@@ -7,6 +7,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,6 +20,17 @@ inline void ClearProxyEnvironment() {
          {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy",
           "NO_PROXY", "CURL_CA_BUNDLE", "SSL_CERT_FILE", "SSL_CERT_DIR"})
         qunsetenv(name);
+}
+
+// Whether this process still has a descriptor open on `path` (a download's file is complete
+// only once it is closed).
+inline bool OpenInProcess(const QString& path) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    QDirIterator fds(QStringLiteral("/proc/self/fd"), QDir::System | QDir::Files);
+    while (fds.hasNext())
+        if (QFileInfo(fds.next()).symLinkTarget() == canonical)
+            return true;
+    return false;
 }
 
 class THttpTestServer {
