@@ -378,6 +378,9 @@ private slots:
             QCOMPARE(dialog->Bar()->maximum(), 400000);
             QCOMPARE(dialog->Bar()->value(), int(read - Block));
             writtenWhenClosed = QFileInfo(target).size();
+            if (const QString folder = qEnvironmentVariable("TESSALOOM_SCREENSHOT_DIR");
+                !folder.isEmpty() && how == u"button")
+                QVERIFY(dialog->grab().save(folder + QStringLiteral("/download-progress.png")));
             // The user's action arrives as an event that the download lets run.
             QTimer::singleShot(0, dialog, [dialog, how] {
                 if (how == u"button")

@@ -35,8 +35,9 @@ public:
     const QStringList& Seen() const { return seen_; }
     // Modal windows that came when no step was left; each was closed with Escape's answer.
     const QStringList& Unexpected() const { return unexpected_; }
-    // Texts of the message boxes seen.
+    // Texts and captions of the message boxes a step took.
     const QStringList& Messages() const { return messages_; }
+    const QStringList& Captions() const { return captions_; }
     qsizetype Pending() const { return steps_.size(); }
 
     // Presses `button` in the next message box, keeping its text.
@@ -64,16 +65,19 @@ private:
             last_ = window;
             return;
         }
+        // Read before the step acts: pressing a button may end the window.
+        const QString kind = QString::fromLatin1(window->metaObject()->className());
+        auto* box = qobject_cast<QMessageBox*>(window);
+        const QString text = box ? box->text() : QString();
         if (steps_.first()(window)) {
-            Record(window);
+            seen_ << kind;
+            if (box) {
+                messages_ << text;
+                captions_ << window->windowTitle();
+            }
             steps_.removeFirst();
             last_ = window;
         }
-    }
-    void Record(QWidget* window) {
-        seen_ << QString::fromLatin1(window->metaObject()->className());
-        if (auto* box = qobject_cast<QMessageBox*>(window))
-            messages_ << box->text();
     }
 
     QTimer timer_;
@@ -81,6 +85,7 @@ private:
     QPointer<QWidget> last_;
     QStringList seen_;
     QStringList messages_;
+    QStringList captions_;
     QStringList unexpected_;
     std::function<bool(QWidget*)> ignored_;
 };
