@@ -497,6 +497,20 @@ private slots:
         QCOMPARE(Echoed(report.memory).requestLine, requestLine);
     }
 
+    // The one media type accepted; none at all when it is empty.
+    void acceptHeader() {
+        TReport typed;
+        auto* download = NewDownload(QStringLiteral("/echo"), typed);
+        download->SetAccept(QStringLiteral("text/plain"));
+        download->Download();
+        QCOMPARE(Echoed(typed.memory).Header("Accept"), QByteArray("text/plain"));
+        TReport none;
+        download = NewDownload(QStringLiteral("/echo"), none);
+        download->SetAccept(QString());
+        download->Download();
+        QVERIFY(!Echoed(none.memory).Has("Accept"));
+    }
+
     void postMultipart_data() {
         QTest::addColumn<bool>("withArguments");
         QTest::newRow("arguments and a file part") << true;

@@ -88,9 +88,6 @@ TDownloadDialog::TDownloadDialog(const QString& title, const QString& text, QObj
         update(animationRect_);
     });
     timer_->start();
-
-    if (parentWidget())
-        move(parentWidget()->geometry().center() - rect().center());
 }
 
 TDownloadDialog::~TDownloadDialog() = default;

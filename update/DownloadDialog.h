@@ -15,8 +15,8 @@ class QTimer;
 // while it is open, so nothing else in the program can start work under a running download.
 class TDownloadDialog : public QDialog {
 public:
-    // Placed over the window of the nearest widget among `component` and its owners, else over
-    // the active window.
+    // Centred over the window of the nearest widget among `component` and its owners, else
+    // over the active window.
     TDownloadDialog(const QString& title, const QString& text, QObject* component);
     ~TDownloadDialog() override;
 

@@ -245,7 +245,7 @@ void TDownloadRun::SetHeaders(const QString& boundary) {
         headers_ = curl_slist_append(headers_, header.toUtf8().constData());
     };
     // "Accept:" with nothing after it sends no Accept header at all.
-    add(QStringLiteral("Accept: ") + d_.accept_);
+    add(d_.accept_.isEmpty() ? QStringLiteral("Accept:") : QStringLiteral("Accept: ") + d_.accept_);
     if (d_.httpMethod_ == Method_POST) {
         add(QStringLiteral("Content-Type: multipart/form-data; boundary=") + boundary);
         // Named so that a server may compress; the body is delivered as it arrives.
