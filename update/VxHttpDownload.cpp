@@ -135,7 +135,7 @@ TDownloadRun::~TDownloadRun() {
         // A cancelled download leaves nothing behind; only the file this run created goes,
         // never one that has taken its name since.
         struct stat now;
-        if (d_.cancel_ && ::stat(d_.saveFileName_.toUtf8().constData(), &now) == 0 &&
+        if (d_.cancel_ && ::lstat(d_.saveFileName_.toUtf8().constData(), &now) == 0 &&
             now.st_dev == fileDevice_ && now.st_ino == fileInode_)
             ::unlink(d_.saveFileName_.toUtf8().constData());
         ::close(fd_);
