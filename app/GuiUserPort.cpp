@@ -2,52 +2,13 @@
 
 #include "app/ProgressForm.h"
 #include "base/MessageFlags.h"
+#include "controls/WindowMsgBox.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 
 namespace {
-QMessageBox::Icon IconFor(int flags) {
-    switch (flags & MsgFlags::IconMask) {
-    case MsgFlags::IconError:
-        return QMessageBox::Critical;
-    case MsgFlags::IconQuestion:
-        return QMessageBox::Question;
-    case MsgFlags::IconWarning:
-        return QMessageBox::Warning;
-    case MsgFlags::IconInformation:
-        return QMessageBox::Information;
-    default:
-        return QMessageBox::NoIcon;
-    }
-}
-
-struct TButton {
-    QMessageBox::StandardButton button;
-    int answer;
-};
-
-QList<TButton> ButtonsFor(int flags) {
-    using B = QMessageBox;
-    using namespace MsgAnswer;
-    switch (flags & MsgFlags::ButtonsMask) {
-    case MsgFlags::ButtonsOkCancel:
-        return {{B::Ok, Ok}, {B::Cancel, Cancel}};
-    case MsgFlags::ButtonsAbortRetryIgnore:
-        return {{B::Abort, Abort}, {B::Retry, Retry}, {B::Ignore, Ignore}};
-    case MsgFlags::ButtonsYesNoCancel:
-        return {{B::Yes, Yes}, {B::No, No}, {B::Cancel, Cancel}};
-    case MsgFlags::ButtonsYesNo:
-        return {{B::Yes, Yes}, {B::No, No}};
-    case MsgFlags::ButtonsRetryCancel:
-        return {{B::Retry, Retry}, {B::Cancel, Cancel}};
-    default:
-        return {{B::Ok, Ok}};
-    }
-}
-
 // A file dialog filter for a name and pattern: "Tessaloom (*.qvx)".
 QString DialogFilter(const QString& name, const QString& pattern) {
     return name + QStringLiteral(" (") + pattern + QLatin1Char(')');
@@ -73,30 +34,6 @@ private:
 };
 } // namespace
 
-int ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, int flags) {
-    QMessageBox box(IconFor(flags), caption, text, QMessageBox::NoButton, owner);
-    const QList<TButton> buttons = ButtonsFor(flags);
-    QMessageBox::StandardButtons all;
-    for (const TButton& b : buttons)
-        all |= b.button;
-    box.setStandardButtons(all);
-    box.setDefaultButton(buttons.first().button);
-    QMessageBox::StandardButton escape = buttons.last().button;
-    for (const TButton& b : buttons)
-        if (b.answer == MsgAnswer::Cancel)
-            escape = b.button;
-    box.setEscapeButton(escape);
-    box.exec();
-    const auto clicked = box.standardButton(box.clickedButton());
-    for (const TButton& b : buttons)
-        if (b.button == clicked)
-            return b.answer;
-    for (const TButton& b : buttons)
-        if (b.button == escape)
-            return b.answer;
-    return MsgAnswer::Cancel;
-}
-
 QWidget* TGuiUserPort::Owner() const {
     QWidget* active = QApplication::activeModalWidget();
     if (!active)
@@ -108,7 +45,7 @@ QWidget* TGuiUserPort::Owner() const {
 }
 
 int TGuiUserPort::MsgBox(const QString& text, const QString& caption, int flags, TAsk) {
-    return ShowMessageBox(Owner(), text, caption, flags);
+    return ::MsgBox(Owner(), text, caption, flags);
 }
 
 bool TGuiUserPort::ChooseFile(QString& path, const QString& title, const QString& filterName,
@@ -129,17 +66,17 @@ std::unique_ptr<TProgressWindow> TGuiUserPort::OpenProgress(const QString& capti
 }
 
 int TGuiUserPort::ConfirmDelete(const QString& path) {
-    return ShowMessageBox(Owner(),
-                          QStringLiteral("Do you really want to delete \"%1\" permanently?")
-                                  .arg(QFileInfo(path).fileName()) +
-                              QStringLiteral("\n\n") + path,
-                          QStringLiteral("Delete File"), MsgFlags::QuestionYesNo) == MsgAnswer::Yes
+    return ::MsgBox(Owner(),
+                    QStringLiteral("Do you really want to delete \"%1\" permanently?")
+                            .arg(QFileInfo(path).fileName()) +
+                        QStringLiteral("\n\n") + path,
+                    QStringLiteral("Delete File"), MsgFlags::QuestionYesNo) == MsgAnswer::Yes
                ? MsgAnswer::Yes
                : MsgAnswer::No;
 }
 
 int TGuiUserPort::ConfirmReplace(const QString& target) {
-    return ShowMessageBox(
+    return ::MsgBox(
         Owner(),
         QStringLiteral("The folder already contains a file named \"%1\".\n\nReplace it?")
             .arg(QFileInfo(target).fileName()),

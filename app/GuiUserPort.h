@@ -28,8 +28,3 @@ public:
 private:
     QPointer<QWidget> mainWindow_;
 };
-
-// Shows a message box as the classic flags describe it (icon and buttons) and returns the
-// classic answer code of the button pressed; closing the box answers Cancel where there is
-// one, else the only or last button.
-int ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, int flags);

@@ -34,6 +34,7 @@
 #include "services/VXDragDrop.h"
 #include "services/VXGetFolderPath.h"
 #include "services/VXStoreForm.h"
+#include "update/AboutFrm.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -530,8 +531,7 @@ void TMainForm::HelpBtnClick() {
 }
 
 void TMainForm::InfoBtnClick() {
-    if (ShowAbout)
-        ShowAbout(this);
+    ShowAboutDialog(this, MainPanel);
 }
 
 void TMainForm::CloseBtnClick() {

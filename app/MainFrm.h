@@ -78,9 +78,6 @@ public:
     // The image lists the window draws from.
     TVXImageList *SpeedButtonImages, *MediaImages, *FlagImages, *CaptionImages;
 
-    // Where the about dialog is opened; set by whoever provides it.
-    static inline std::function<void(QWidget* owner)> ShowAbout;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 

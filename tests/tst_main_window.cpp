@@ -12,6 +12,7 @@
 #include "controls/VXLabel.h"
 #include "controls/VXRdBut.h"
 #include "controls/VXSpinEdit.h"
+#include "controls/VxSpeedBtn.h"
 #include "controls/VxXPForm.h"
 #include "engine/Descriptor.h"
 #include "i18n/Language.h"
@@ -432,6 +433,18 @@ private slots:
         QVERIFY(answers.messages[0].startsWith(ApplicationTitle() + "|"));
         QVERIFY(form->VxXPForm->isEnabled());
         QVERIFY(!form->Busy());
+    }
+
+    void infoButtonOpensTheAboutDialog() {
+        auto form = NewMainForm();
+        TDialogAnswerer answers;
+        QString title;
+        answers.onDialog = [&](QWidget* dialog) {
+            title = dialog->windowTitle();
+            dialog->close();
+        };
+        form->InfoBtn->click();
+        QCOMPARE(title, QStringLiteral("About..."));
     }
 
     void languageListAndExternalLanguage() {

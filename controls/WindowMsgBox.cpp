@@ -1,0 +1,68 @@
+#include "controls/WindowMsgBox.h"
+
+#include "base/MessageFlags.h"
+
+#include <QMessageBox>
+
+namespace {
+QMessageBox::Icon IconOf(int flags) {
+    switch (flags & MsgFlags::IconMask) {
+    case MsgFlags::IconError:
+        return QMessageBox::Critical;
+    case MsgFlags::IconQuestion:
+        return QMessageBox::Question;
+    case MsgFlags::IconWarning:
+        return QMessageBox::Warning;
+    case MsgFlags::IconInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+QMessageBox::StandardButtons ButtonsOf(int flags) {
+    switch (flags & MsgFlags::ButtonsMask) {
+    case MsgFlags::ButtonsOkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case MsgFlags::ButtonsAbortRetryIgnore:
+        return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case MsgFlags::ButtonsYesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MsgFlags::ButtonsYesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case MsgFlags::ButtonsRetryCancel:
+        return QMessageBox::Retry | QMessageBox::Cancel;
+    default:
+        return QMessageBox::Ok;
+    }
+}
+
+int AnswerOf(int button) {
+    switch (button) {
+    case QMessageBox::Ok:
+        return MsgAnswer::Ok;
+    case QMessageBox::Abort:
+        return MsgAnswer::Abort;
+    case QMessageBox::Retry:
+        return MsgAnswer::Retry;
+    case QMessageBox::Ignore:
+        return MsgAnswer::Ignore;
+    case QMessageBox::Yes:
+        return MsgAnswer::Yes;
+    case QMessageBox::No:
+        return MsgAnswer::No;
+    default:
+        return MsgAnswer::Cancel;
+    }
+}
+} // namespace
+
+int MsgBox(QWidget* owner, const QString& text, const QString& caption, int flags) {
+    QMessageBox box(IconOf(flags), caption, text, ButtonsOf(flags), owner);
+    box.setTextFormat(Qt::PlainText);
+    const int button = box.exec();
+    // A box with only OK that is closed some other way still answers OK.
+    if ((flags & MsgFlags::ButtonsMask) == MsgFlags::ButtonsOk)
+        return MsgAnswer::Ok;
+    return AnswerOf(button);
+}

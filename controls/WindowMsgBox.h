@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Shows a modal message box over `owner` with the classic flags (base/MessageFlags.h: icon and
+// buttons) and returns the classic answer code of the button pressed. The text is always
+// plain text, never markup, since it may come from outside the program.
+int MsgBox(QWidget* owner, const QString& text, const QString& caption, int flags);
