@@ -12,6 +12,7 @@
 #include "controls/CaptionButtons.h"
 #include "controls/ControlTag.h"
 #include "controls/StyleColors.h"
+#include "controls/SpeedButtonBase.h"
 #include "controls/VXBtn.h"
 #include "controls/VXChkBx.h"
 #include "controls/VXComboBox.h"
@@ -40,15 +41,37 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QPainter>
 #include <QUrl>
 
 namespace {
-constexpr int ClientWidth = 312;
+// The layout's widths were drawn for Tahoma; DejaVu Sans, what Linux desktops have in its
+// place, is about a quarter wider at the same size, and the longer translations need the room.
+constexpr double WidthScale = 1.3;
+constexpr int ClientWidth = int(312 * WidthScale);
 constexpr int ClientHeight = 387;
 constexpr int TitleHeight = 27;
 constexpr int LanguageCount = 12;
+
+// Widens a layout drawn in design pixels: every position across, and the width of every
+// control that does not size itself (check boxes, radio buttons) or show a glyph.
+void Widen(QWidget* parent) {
+    for (QWidget* child : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QRect r = child->geometry();
+        const bool keepWidth = qobject_cast<TVxSpeedButtonBase*>(child) ||
+                               qobject_cast<QCheckBox*>(child) ||
+                               qobject_cast<QRadioButton*>(child);
+        child->setGeometry(int(r.x() * WidthScale), r.y(),
+                           keepWidth ? r.width() : int(r.width() * WidthScale), r.height());
+        if (!qobject_cast<QComboBox*>(child) && !qobject_cast<QLineEdit*>(child))
+            Widen(child);
+    }
+}
 
 QFont ControlFont() {
     QFont font(QStringLiteral("Tahoma"));
@@ -270,6 +293,8 @@ void TMainForm::BuildControls() {
     Close2Btn->setGeometry(195, 300, 105, 27);
     Close2Btn->setFont(BoldFont());
     SetTag(Close2Btn, IdOf(StringId::Exit));
+
+    Widen(MainPanel);
 
     placement_ = new TVXStoreForm(this);
     dragDrop_ = new TVXDragDrop(this);

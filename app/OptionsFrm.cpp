@@ -74,7 +74,12 @@ bool IsFillChar(const QString& text) {
 
 void Swatch(QPainter& canvas, const QRect& rect, TColor color) {
     canvas.fillRect(rect, Qt::white);
-    canvas.fillRect(rect.adjusted(2, 2, -2, -2), ToQColor(color));
+    const QRect inner = rect.adjusted(2, 2, -2, -2);
+    canvas.fillRect(inner, ToQColor(color));
+    // An outline, so that a colour close to white still shows where it is.
+    canvas.setPen(QColor(128, 128, 128));
+    canvas.setBrush(Qt::NoBrush);
+    canvas.drawRect(inner.adjusted(0, 0, -1, -1));
 }
 } // namespace
 

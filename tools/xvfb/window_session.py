@@ -25,8 +25,8 @@ import tempfile
 import time
 
 # The main window's client layout: where Start and "More options" sit, from its top-left.
-START_BUTTON = (58, 340)
-OPTIONS_LABEL = (150, 208)
+START_BUTTON = (78, 340)
+OPTIONS_LABEL = (205, 208)
 
 
 class Session:
@@ -45,6 +45,20 @@ class Session:
         self.xvfb = None
         self.wm = None
         self.app = None
+
+    def restart_display(self):
+        """A fresh screen for the next program: under a window manager a second program's
+        first clicks can go astray on a display the first one used."""
+        self.stop_app()
+        for process in (self.wm, self.xvfb):
+            if process:
+                process.kill()
+                process.wait()
+        had_wm = self.wm is not None
+        self.wm = self.xvfb = None
+        self.start_display()
+        if had_wm:
+            self.start_window_manager()
 
     def start_window_manager(self):
         """Title bars for the pictures: the dialogs' captions are part of what they show."""
@@ -96,7 +110,13 @@ class Session:
                 self.app.wait(5)
             except subprocess.TimeoutExpired:
                 self.app.kill()
+                self.app.wait()
         self.app = None
+        # The next program's window must not be mistaken for this one's on its way out.
+        for _ in range(100):
+            if not self.xdotool("search", "--onlyvisible", "--name", "^Tessaloom$"):
+                break
+            time.sleep(0.05)
 
     def xdotool(self, *args):
         result = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env,
@@ -124,27 +144,34 @@ class Session:
 
     def click(self, window, point):
         x, y, _, _ = self.geometry(window)
+        self.xdotool("windowactivate", "--sync", window)
         self.xdotool("mousemove", "--sync", x + point[0], y + point[1])
+        time.sleep(0.1)
         self.xdotool("click", "1")
+
+    def click_until(self, window, point, name):
+        """Clicks `point` until a window called `name` shows: a click that lands while the
+        window manager is still settling a new window is lost."""
+        for _ in range(5):
+            self.click(window, point)
+            try:
+                return self.wait_window(name, timeout=3.0, settle=0.05)
+            except RuntimeError:
+                continue
+        raise RuntimeError("clicking %s never opened %r" % (point, name))
 
     def key(self, window, keys):
         self.xdotool("windowactivate", "--sync", window)
         self.xdotool("key", "--window", window, keys)
 
-    def shoot(self, path, window=None, margin=0):
-        # Where the window is first, then the picture: a window may close right after.
-        box = self.geometry(window) if window else None
-        full = path + ".root.png"
-        subprocess.run(["import", "-window", "root", full], env=self.env, check=True)
-        if box:
-            x, y, w, h = box
-            top = margin + (24 if self.wm else 0)  # the window manager's title bar
-            subprocess.run(["convert", full, "-crop", "%dx%d+%d+%d" % (
-                w + 2 * margin, h + margin + top, max(0, x - margin), max(0, y - top)),
-                "+repage", path], check=True)
-            os.remove(full)
-        else:
-            os.replace(full, path)
+    def shoot(self, path, window=None):
+        """A picture of the whole screen, or of one window with its window manager's frame."""
+        command = ["import", "-window", "root", path]
+        if window:
+            self.geometry(window)  # raises when the window is gone already
+            command = ["import", "-frame", "-window", window, path]
+        subprocess.run(command, env=self.env, check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
 
     def close(self):
         self.stop_app()
@@ -189,8 +216,7 @@ def join_test(build_dir):
         session.settings(UseStandartTempPath="false", BufferSize=4)
         _, descriptor, joined, expected = make_set(session, 60)
         main = session.start_app(descriptor)
-        session.click(main, START_BUTTON)
-        session.wait_window("^Join - ", timeout=30)
+        session.click_until(main, START_BUTTON, "^Join - ")
         done = session.wait_window("^Join$", timeout=120)
         session.key(done, "Return")
         time.sleep(0.3)
@@ -213,36 +239,40 @@ def screenshots(build_dir, out_dir):
         work, descriptor, _, _ = make_set(session, 400, piece="100M")
         source = os.path.join(work, "holiday.video.avi.original")
 
-        main = session.start_app(source)
-        session.shoot(out("main-split.png"), main, margin=4)
-        session.click(main, OPTIONS_LABEL)
-        options = session.wait_window("^More options$")
-        session.shoot(out("options.png"), options, margin=4)
-        session.key(options, "Escape")
-        session.stop_app()
-
         main = session.start_app(descriptor)
-        session.shoot(out("main-join.png"), main, margin=4)
-        session.click(main, START_BUTTON)
+        session.shoot(out("main-join.png"), main)
         # A progress window lives for one piece, a fraction of a second here: hold the program
         # still while the picture is taken.
-        progress = session.wait_window("^Join - File", timeout=60, settle=0.05)
-        os.kill(session.app.pid, signal.SIGSTOP)
-        try:
-            session.shoot(out("progress.png"), progress, margin=4)
-        finally:
-            os.kill(session.app.pid, signal.SIGCONT)
+        progress = session.click_until(main, START_BUTTON, "^Join - File")
+        for _ in range(4):
+            os.kill(session.app.pid, signal.SIGSTOP)
+            try:
+                session.shoot(out("progress.png"), progress)
+                break
+            except RuntimeError:  # that piece was done already: catch the next one
+                pass
+            finally:
+                os.kill(session.app.pid, signal.SIGCONT)
+            progress = session.wait_window("^Join - File", timeout=10, settle=0.05)
         done = session.wait_window("^Join$", timeout=300)
-        session.shoot(out("message.png"), done, margin=4)
+        session.shoot(out("message.png"), done)
         session.key(done, "Return")
-        session.stop_app()
+        session.restart_display()
+
+        main = session.start_app(source)
+        session.shoot(out("main-split.png"), main)
+        options = session.click_until(main, OPTIONS_LABEL, "^More options$")
+        time.sleep(0.3)
+        session.shoot(out("options.png"), options)
+        session.key(options, "Escape")
+        session.restart_display()
 
         sheet = []
         for number in range(100, 1300, 100):
             session.settings(Language=number)
             main = session.start_app(source)
             path = out("language-%d.png" % number)
-            session.shoot(path, main, margin=2)
+            session.shoot(path, main)
             sheet.append(path)
             session.stop_app()
         subprocess.run(["montage"] + sheet + ["-tile", "4x3", "-geometry", "+6+6",
