@@ -14,23 +14,26 @@ QString DialogFilter(const QString& name, const QString& pattern) {
     return name + QStringLiteral(" (") + pattern + QLatin1Char(')');
 }
 
-// The Qt progress window behind the engine's interface; closing it is the engine's to do.
+// The Qt progress window behind the engine's interface. The window outlives the copy for a
+// moment, so the next copy of the same operation shows in it.
 class TGuiProgress : public TProgressWindow {
 public:
-    TGuiProgress(const QString& caption, const QString& abortText, QWidget* owner)
-        : form_(new TProgressForm(caption, abortText, owner)) {
-        form_->show();
-    }
+    explicit TGuiProgress(TProgressForm* form) : form_(form) {}
     ~TGuiProgress() override { Close(); }
     void SetPercent(int percent, const QString& percentText) override {
         if (form_)
             form_->SetPercent(percent, percentText);
     }
-    bool IsAlive() const override { return form_ && form_->IsAlive(); }
-    void Close() override { delete form_.data(); }
+    bool IsAlive() const override { return !closed_ && form_ && form_->IsAlive(); }
+    void Close() override {
+        if (!closed_ && form_)
+            form_->Release();
+        closed_ = true;
+    }
 
 private:
     QPointer<TProgressForm> form_;
+    bool closed_ = false;
 };
 } // namespace
 
@@ -60,8 +63,16 @@ bool TGuiUserPort::ChooseFile(QString& path, const QString& title, const QString
 
 std::unique_ptr<TProgressWindow> TGuiUserPort::OpenProgress(const QString& caption,
                                                             const QString& abortText) {
-    auto progress = std::make_unique<TGuiProgress>(caption, abortText, mainWindow_.data());
-    ProcessMessages();
+    if (progressForm_ && progressForm_->isVisible() && !progressForm_->IsAlive())
+        progressForm_->Reopen(caption);
+    else {
+        delete progressForm_.data();
+        progressForm_ = new TProgressForm(caption, abortText, mainWindow_.data());
+        progressForm_->show();
+    }
+    auto progress = std::make_unique<TGuiProgress>(progressForm_.data());
+    QCoreApplication::processEvents(); // shown at once, whenever the loop last turned
+    sinceEvents_.start();
     return progress;
 }
 
@@ -84,5 +95,10 @@ int TGuiUserPort::ConfirmReplace(const QString& target) {
 }
 
 void TGuiUserPort::ProcessMessages() {
+    // The copy asks after every block, thousands of times a second; turning the event loop a
+    // hundred times a second keeps the windows as lively and costs nothing measurable.
+    if (sinceEvents_.isValid() && sinceEvents_.elapsed() < EventIntervalMs)
+        return;
     QCoreApplication::processEvents();
+    sinceEvents_.start();
 }

@@ -2,8 +2,11 @@
 
 #include "base/TUserPort.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
+
+class TProgressForm;
 
 // The engine's user in the windows: message boxes and file dialogs owned by the active window
 // (the main window when none is active), the progress window, and the event loop turned once
@@ -26,5 +29,8 @@ public:
     QWidget* Owner() const;
 
 private:
+    static constexpr qint64 EventIntervalMs = 10;
     QPointer<QWidget> mainWindow_;
+    QPointer<TProgressForm> progressForm_;
+    QElapsedTimer sinceEvents_;
 };

@@ -364,14 +364,26 @@ void TMainForm::FormCreate() {
     placement_->RestorePlacement();
     fade_->FadeIn(255);
 
-    // Registering is a courtesy to the desktop; a failure changes nothing here.
+    QMetaObject::invokeMethod(
+        this, [this] { StartUpMessage(this, 1); }, Qt::QueuedConnection);
+    // Registering with the desktop runs its database tools, a good part of a second: it waits
+    // until the window has painted (see eventFilter). A failure changes nothing here.
+    MainPanel->installEventFilter(this);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == MainPanel && event->type() == QEvent::Paint) {
+        MainPanel->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, &TMainForm::RegisterWithDesktop, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMainForm::RegisterWithDesktop() {
     const QString name = QStringLiteral("Tessaloom");
     CreateShellLink(SpecialFolderPath(ShellFolder::SendTo) + name + QStringLiteral(".lnk"),
                     ProgramFile(), ProgramDir(), name, QString(), ProgramFile());
     RegisterFileType(DescriptorExtension, ProgramFile(), ProgramFile(), name, name);
-
-    QMetaObject::invokeMethod(
-        this, [this] { StartUpMessage(this, 1); }, Qt::QueuedConnection);
 }
 
 void TMainForm::LoadSettings() {

@@ -80,9 +80,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
+    void RegisterWithDesktop();
     void LoadSettings();
     void BuildControls();
     void SetWindowEnabled(bool enabled);

@@ -25,7 +25,8 @@ TProgressForm::TProgressForm(const QString& caption, const QString& abortText, Q
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint),
       animation_(new QLabel(this)), percentLabel_(new QLabel(this)), bar_(new QProgressBar(this)),
-      abortBtn_(new QPushButton(abortText, this)), timer_(new QTimer(this)) {
+      abortBtn_(new QPushButton(abortText, this)), timer_(new QTimer(this)),
+      hideTimer_(new QTimer(this)) {
     setObjectName(QStringLiteral("ProgressForm"));
     setWindowTitle(caption);
     setModal(false);
@@ -54,6 +55,9 @@ TProgressForm::TProgressForm(const QString& caption, const QString& abortText, Q
         const QPoint offset = DialogUnits(this, 20, 20);
         move(owner->mapToGlobal(QPoint(0, 0)) + offset);
     }
+    hideTimer_->setSingleShot(true);
+    hideTimer_->setInterval(250);
+    connect(hideTimer_, &QTimer::timeout, this, &QWidget::hide);
     timer_->setInterval(CopyAnimationFrameMs);
     connect(timer_, &QTimer::timeout, this, &TProgressForm::NextFrame);
     timer_->start();
@@ -65,6 +69,21 @@ void TProgressForm::SetPercent(int percent, const QString& percentText) {
         bar_->setValue(percent);
     if (percentLabel_->text() != percentText)
         percentLabel_->setText(percentText);
+}
+
+void TProgressForm::Release() {
+    alive_ = false;
+    hideTimer_->start();
+}
+
+void TProgressForm::Reopen(const QString& caption) {
+    hideTimer_->stop();
+    setWindowTitle(caption);
+    SetPercent(0, QStringLiteral("0%"));
+    alive_ = true;
+    if (!timer_->isActive())
+        timer_->start();
+    show();
 }
 
 int TProgressForm::Percent() const {

@@ -17,6 +17,10 @@ public:
     TProgressForm(const QString& caption, const QString& abortText, QWidget* owner);
 
     void SetPercent(int percent, const QString& percentText);
+    // The copy is done with the window: it goes after a moment, unless the next piece's copy
+    // takes it over first (Reopen), so a split does not flash a new window for every piece.
+    void Release();
+    void Reopen(const QString& caption);
     bool IsAlive() const { return alive_ && isVisible(); }
     int Percent() const;
     QString PercentText() const;
@@ -34,6 +38,7 @@ private:
     QProgressBar* bar_;
     QPushButton* abortBtn_;
     QTimer* timer_;
+    QTimer* hideTimer_;
     int frame_ = 0;
     bool alive_ = true;
 };

@@ -213,7 +213,7 @@ def join_test(build_dir):
     try:
         session.start_display()
         # A small buffer makes the copy long enough to watch the progress window.
-        session.settings(UseStandartTempPath="false", BufferSize=4)
+        session.settings(UseStandartTempPath=0, BufferSize=4)
         _, descriptor, joined, expected = make_set(session, 60)
         main = session.start_app(descriptor)
         session.click_until(main, START_BUTTON, "^Join - ")
@@ -235,7 +235,7 @@ def screenshots(build_dir, out_dir):
     try:
         session.start_display()
         session.start_window_manager()
-        session.settings(UseStandartTempPath="false", BufferSize=4, Check="true")
+        session.settings(UseStandartTempPath=0, BufferSize=4, Check=1)
         work, descriptor, _, _ = make_set(session, 400, piece="100M")
         source = os.path.join(work, "holiday.video.avi.original")
 

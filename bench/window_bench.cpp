@@ -1,0 +1,68 @@
+// The window's costs, for bench/window_bench.py:
+//   window_bench first-paint         starts the real main window and exits at its first paint
+//   window_bench empty-window        the same for a bare QWidget: the yardstick
+//   window_bench split SOURCE BYTES  splits SOURCE into its folder through the main window's
+//                                    Start, progress window shown, "Executed." answered; prints
+//                                    the seconds from the click to the end
+#include "app/MainFrm.h"
+#include "app/TessaloomApplication.h"
+#include "base/ProcessValues.h"
+#include "base/Settings.h"
+#include "controls/VXComboBox.h"
+#include "tests/support/DialogAnswerer.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+// Quits the program when the watched widget has painted once.
+class TFirstPaint : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            QCoreApplication::exit(0); // before anything the paint set off runs
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    InitProcessValues();
+    TTessaloomApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString mode = args.value(1);
+    TFirstPaint firstPaint;
+    if (mode == QLatin1String("empty-window")) {
+        QWidget window;
+        window.resize(404, 387);
+        window.installEventFilter(&firstPaint);
+        window.show();
+        return app.exec();
+    }
+    if (mode == QLatin1String("first-paint")) {
+        TMainForm form;
+        form.MainPanel->installEventFilter(&firstPaint);
+        form.show();
+        return app.exec();
+    }
+    if (mode == QLatin1String("split") && args.size() == 4) {
+        WriteIntegerSetting(SettingName::Media, 5);
+        WriteStringSetting(SettingName::User1, args[3]);
+        TMainForm form({args[2]});
+        form.show();
+        // Settled as a user finds it: painted, and registered with the desktop.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        TDialogAnswerer answers;
+        QElapsedTimer clock;
+        clock.start();
+        form.StartBtnClick();
+        std::printf("%.4f\n", double(clock.nsecsElapsed()) / 1e9);
+        return form.LastOutcome() == TOutcome::Done ? 0 : 1;
+    }
+    std::fprintf(stderr, "usage: window_bench first-paint | empty-window | split SOURCE BYTES\n");
+    return 2;
+}
