@@ -447,6 +447,28 @@ private slots:
         QCOMPARE(title, QStringLiteral("About..."));
     }
 
+    // Arabic and Persian read right to left: the layout turns round and back again.
+    void rightToLeftLanguages() {
+        auto form = NewMainForm();
+        const QRect select = form->GbSelect->geometry();
+        const QRect options = form->OptionsLabel->geometry();
+        QVERIFY(select.x() < form->GbLang->x());
+        form->LangComboBox->setCurrentIndex(11); // Persian
+        form->LangComboBoxChange();
+        QVERIFY(form->isRightToLeft());
+        QVERIFY(form->GbSelect->x() > form->GbLang->x());
+        QCOMPARE(form->GbSelect->x() + form->GbSelect->width(),
+                 form->MainPanel->width() - select.x());
+        QVERIFY(LangText(StringId::SplitToA).endsWith(QChar(0x200E)));
+        auto second = NewMainForm(); // a window made while the language reads right to left
+        QVERIFY(second->GbSelect->x() > second->GbLang->x());
+        form->LangComboBox->setCurrentIndex(1);
+        form->LangComboBoxChange();
+        QVERIFY(!form->isRightToLeft());
+        QCOMPARE(form->GbSelect->geometry(), select);
+        QCOMPARE(form->OptionsLabel->geometry(), options);
+    }
+
     void languageListAndExternalLanguage() {
         auto form = NewMainForm();
         QCOMPARE(form->LangComboBox->count(), 12);
