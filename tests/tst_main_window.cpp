@@ -1,6 +1,7 @@
 #include "app/HelpTopics.h"
 #include "app/MainFrm.h"
 #include "app/OptionsFrm.h"
+#include "app/RunningMarker.h"
 #include "app/TessaloomApplication.h"
 #include "base/ProcessValues.h"
 #include "base/Settings.h"
@@ -353,6 +354,15 @@ private slots:
         QCOMPARE(catcher.opened[1].fileName(), mainPage);
         QCOMPARE(catcher.opened[2].fileName(), optionsPage);
         QVERIFY(QFileInfo(catcher.opened[0].toLocalFile()).isFile());
+    }
+
+    // The marker shows that the program runs; a second instance never waits for it.
+    void twoInstancesRun() {
+        const TRunningMarker first;
+        QVERIFY(first.Held());
+        QVERIFY(QFileInfo::exists(TRunningMarker::Path()));
+        const TRunningMarker second;
+        QVERIFY(!second.Held());
     }
 
     void missingHelpPageOpensNothing() {
