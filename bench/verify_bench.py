@@ -21,10 +21,9 @@ import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from split_join_bench import clean, make_source, run  # noqa: E402
+from split_join_bench import add_common_arguments, clean, prepare, run  # noqa: E402
 
 
 def supports_crc32b():
@@ -34,21 +33,10 @@ def supports_crc32b():
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--cli", default=os.path.join(os.path.dirname(__file__), "..", "build",
-                                                      "cli", "tessaloom-cli"))
-    parser.add_argument("--size-mib", type=int, default=1024)
+    add_common_arguments(parser)
     parser.add_argument("--pairs", type=int, default=9)
-    parser.add_argument("--work", default=None)
     args = parser.parse_args()
-    cli = os.path.abspath(args.cli)
-    work = args.work or tempfile.mkdtemp(prefix="tessaloom-bench-", dir=os.getcwd())
-    os.makedirs(work, exist_ok=True)
-    env = dict(os.environ)
-    env["XDG_CONFIG_HOME"] = os.path.join(work, "config")
-    env["TMPDIR"] = os.path.join(work, "tmp")
-    os.makedirs(env["TMPDIR"], exist_ok=True)
-    source = os.path.join(work, "source.bin")
-    make_source(source, args.size_mib)
+    cli, work, env, source = prepare(args)
 
     hashed = os.path.join(work, "hashed")
     run([cli, "split", "--direct", "--checksum", "--hashes", "--size", "100M", source, hashed],
