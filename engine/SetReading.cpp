@@ -72,8 +72,9 @@ public:
             if (const int now = static_cast<int>(100 * done / qMax(piece.size, done));
                 now != percent) {
                 percent = now;
-                progress->SetPercent(percent, QString::number(percent) + QLatin1Char('%'));
+                // The bytes first: a terminal draws its line when the percent arrives.
                 progress->SetBytes(done, qMax(piece.size, done));
+                progress->SetPercent(percent, QString::number(percent) + QLatin1Char('%'));
             }
             port_.ProcessMessages();
         }
