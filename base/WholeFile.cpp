@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 bool WriteWholeFile(const QString& path, const QByteArray& data, TFileError& error) {
     const QByteArray native = path.toUtf8();
@@ -25,9 +26,16 @@ bool WriteWholeFile(const QString& path, const QByteArray& data, TFileError& err
 
 bool ReadFileHead(const QString& path, qint64 maxBytes, QByteArray& data, TFileError& error) {
     const QByteArray native = path.toUtf8();
-    const TScopedFd fd(::open(native.constData(), O_RDONLY | O_CLOEXEC));
-    if (!fd.IsValid()) {
+    // Non-blocking and regular files only: a pipe under the name would hang the reader.
+    const TScopedFd fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (!fd.IsValid() || ::fstat(fd.Get(), &info) != 0) {
         error = TFileError::OnFile(QStringLiteral("Cannot open file"), path, errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = TFileError::OnFile(QStringLiteral("Cannot open file"), path,
+                                   S_ISDIR(info.st_mode) ? EISDIR : ENXIO);
         return false;
     }
     data = QByteArray(maxBytes + 1, Qt::Uninitialized);

@@ -165,18 +165,18 @@ TOutcome JoinFilesViaTemp(TUserPort& port, const QString& descriptorPath,
     TTemporaryFile temporary(NewTemporaryPath(WorkingDirectory()));
     if (!temporary.Create(port, 0))
         return scope.Stopped();
-    PieceSetDescriptor set;
+    TJoinSet set;
     if (!ReadJoinDescriptor(port, descriptorPath, set))
         return scope.Stopped();
-    const bool compare = set.Checksum != 0;
+    const bool compare = set.checksum.has_value();
     std::uint32_t crc = Crc32Preset;
-    if (!AppendPieces(port, temporary.file, descriptorPath, set, compare, crc))
+    if (!AppendPieces(port, temporary.file, set, compare, crc))
         return scope.Stopped();
     // A mismatch is only a warning: the joined file still reaches the destination, as it does
     // on the direct route, but the join ends without the completion message.
     const bool accepted = !compare || ChecksumAccepted(port, set, crc);
     temporary.file.Close();
-    if (!temporary.MoveTo(port, destinationDir + set.SourceName))
+    if (!temporary.MoveTo(port, destinationDir + set.outputName))
         return scope.Stopped();
     if (!accepted)
         return TOutcome::ChecksumMismatch;

@@ -5,28 +5,38 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <functional>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 namespace {
 constexpr int kTimeoutMs = 60000;
 
 struct TCliRun {
+    QString program;
     int exitCode = -1;
     QString out, err;
     QString problem; // set when the program did not start, crashed or hung
 };
 
-TCliRun RunCli(const QStringList& arguments, const QString& workingDir = QString()) {
+// Runs `program` (tessaloom-cli, a shell, a stock tool) with its stdin a closed pipe.
+TCliRun RunProgram(const QString& program, const QStringList& arguments,
+                   const QString& workingDir = QString()) {
     TCliRun run;
+    run.program = QFileInfo(program).fileName();
     QProcess process;
-    process.setProgram(QStringLiteral(TESSALOOM_CLI));
+    process.setProgram(program);
     process.setArguments(arguments);
     if (!workingDir.isEmpty())
         process.setWorkingDirectory(workingDir);
@@ -49,9 +59,13 @@ TCliRun RunCli(const QStringList& arguments, const QString& workingDir = QString
     return run;
 }
 
+TCliRun RunCli(const QStringList& arguments, const QString& workingDir = QString()) {
+    return RunProgram(QStringLiteral(TESSALOOM_CLI), arguments, workingDir);
+}
+
 QString Describe(const TCliRun& run, int expectedExit) {
-    return QStringLiteral("tessaloom-cli %1 with exit %2, expected %3\nstdout: %4\nstderr: %5")
-        .arg(run.problem.isEmpty() ? QStringLiteral("ended") : run.problem)
+    return QStringLiteral("%1 %2 with exit %3, expected %4\nstdout: %5\nstderr: %6")
+        .arg(run.program, run.problem.isEmpty() ? QStringLiteral("ended") : run.problem)
         .arg(run.exitCode)
         .arg(expectedExit)
         .arg(run.out, run.err);
@@ -82,6 +96,10 @@ QStringList TemporaryLeftovers() {
 
 quint32 ZlibCrc(const QByteArray& data) {
     return quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+}
+
+QByteArray Sha256Hex(const QByteArray& data) {
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
 }
 
 QString Hex8(quint32 value) {
@@ -140,6 +158,51 @@ class TestCli : public QObject {
             return QString();
         }
         return set;
+    }
+
+    // The set verify and join are checked on: 3500 bytes in pieces of 1000 bytes.
+    struct TCheckedSet {
+        QString dir, base;
+        QByteArray content;
+        QString Piece(int number) const { return dir + PieceName(base, number); }
+        QString Descriptor() const { return dir + base + QStringLiteral(".qvx"); }
+    };
+
+    // Splits `size` bytes named `name` into pieces of 1000 bytes with `options` added.
+    TCheckedSet SplitChecked(const QString& name, qint64 size, const QStringList& options) {
+        TCheckedSet set;
+        set.base = QString(name).remove(QLatin1Char('.'));
+        set.content = RandomBytes(size, quint32(size));
+        set.dir =
+            SplitFresh(name, set.content,
+                       QStringList{QStringLiteral("--size"), QStringLiteral("1000")} + options);
+        return set;
+    }
+
+    TCheckedSet SplitChecked(bool hashes, bool checksum) {
+        QStringList options;
+        if (hashes)
+            options << QStringLiteral("--hashes");
+        if (checksum)
+            options << QStringLiteral("--checksum");
+        return SplitChecked(QStringLiteral("c.bin"), 3500, options);
+    }
+
+    // "remove N", "size N BYTES", "flip N": what a test does to piece N of a set.
+    static void ChangePiece(const TCheckedSet& set, const QString& change) {
+        const QStringList words = change.split(QLatin1Char(' '));
+        if (words.size() < 2)
+            return;
+        const QString piece = set.Piece(words[1].toInt());
+        QByteArray bytes = ReadTestFile(piece);
+        if (words[0] == QLatin1String("remove"))
+            QFile::remove(piece);
+        if (words[0] == QLatin1String("size"))
+            bytes.resize(words[2].toInt(), 'x');
+        if (words[0] == QLatin1String("flip"))
+            bytes[417] = char(bytes[417] ^ 0x20);
+        if (words[0] != QLatin1String("remove"))
+            WriteTestFile(piece, bytes);
     }
 
 private slots:
@@ -330,7 +393,21 @@ private slots:
             "unknown option --fast");
         row("split option given to join", {"join", "--checksum", "s.qvx"},
             "unknown option --checksum");
-        row("split without size", {"split", "s.bin"}, "split needs --size or --preset");
+        row("split without size", {"split", "s.bin"}, "split needs --size, --preset or --pieces");
+        row("no piece count", {"split", "--pieces", "0", "s.bin"}, "--pieces needs");
+        row("piece count not a number", {"split", "--pieces", "3x", "s.bin"}, "--pieces needs");
+        row("piece count and size", {"split", "--pieces", "3", "--size", "1K", "s.bin"},
+            "--pieces excludes --size and --preset");
+        row("hashes onto drive A:", {"split", "--size", "1K", "--hashes", "--to-a", "s.bin"},
+            "--hashes and --script need the whole set in one folder");
+        row("script onto drive A:", {"split", "--size", "1K", "--script", "--to-a", "s.bin"},
+            "--hashes and --script need the whole set in one folder");
+        row("json for split", {"split", "--size", "1K", "--json", "s.bin"},
+            "unknown option --json");
+        row("join option given to verify", {"verify", "--yes", "s.qvx"}, "unknown option --yes");
+        row("verify without descriptor", {"verify", "--json"},
+            "verify needs exactly one DESCRIPTOR");
+        row("verify with two", {"verify", "a.qvx", "b.qvx"}, "verify needs exactly one DESCRIPTOR");
         row("size without number", {"split", "--size", "12X", "s.bin"}, "--size needs");
         row("negative size", {"split", "--size", "-5", "s.bin"}, "--size needs");
         row("size as last argument", {"split", "s.bin", "--size"}, "--size needs");
@@ -375,6 +452,10 @@ private slots:
         VERIFY_EXIT(run, 0);
         QVERIFY2(run.out.startsWith(QStringLiteral("Usage:\n")), qPrintable(run.out));
         QVERIFY(run.out.contains(QStringLiteral("Exit status: 0 done")));
+        for (const char* named :
+             {"tessaloom-cli verify [--json] DESCRIPTOR", "--pieces N", "--hashes", "--script",
+              "--json", "NAME.001", "NAME.crc", "3 a checksum did not match"})
+            QVERIFY2(run.out.contains(QLatin1String(named)), named);
         QCOMPARE(run.err, QString());
     }
 
@@ -832,6 +913,490 @@ private slots:
         QCOMPARE(split.err, QStringLiteral("Split: Executed.\n"));
         QCOMPARE(join.err, QStringLiteral("Join: Executed.\n"));
         QVERIFY(ReadTestFile(output + QStringLiteral("big.bin")) == content);
+    }
+
+    void verify_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("hashes");
+        QTest::addColumn<bool>("checksum");
+        QTest::addColumn<int>("exit");
+        QTest::addColumn<QString>("line2"); // the line of piece 2
+        QTest::addColumn<QString>("state2");
+        QTest::addColumn<QString>("verdict");
+        auto row = [](const char* tag, const char* change, bool hashes, bool checksum, int exit,
+                      const char* line2, const char* state2, const char* verdict) {
+            QTest::newRow(tag) << change << hashes << checksum << exit << line2 << state2
+                               << verdict;
+        };
+        row("whole, both checks", "", true, true, 0, "cbin.2__: OK", "ok",
+            "Whole: c.bin, 4 pieces, 3500 bytes (CRC-32 matches, SHA-256 of 4 of 4 pieces "
+            "match).");
+        row("whole, no checks", "", false, false, 0, "cbin.2__: OK", "ok",
+            "Whole: c.bin, 4 pieces, 3500 bytes (sizes only: the set records no checksum).");
+        row("missing piece", "remove 2", true, true, 1, "cbin.2__: missing", "missing",
+            "Broken: 1 missing.");
+        row("truncated piece", "size 2 900", false, true, 1,
+            "cbin.2__: short: 900 bytes, the pieces before the last hold 1000", "short",
+            "Broken: 1 short, the CRC-32 does not match.");
+        row("long piece", "size 2 1001", false, true, 1,
+            "cbin.2__: long: 1001 bytes, the pieces before the last hold 1000", "long",
+            "Broken: 1 long, the CRC-32 does not match.");
+        row("flipped byte, hash list", "flip 2", true, false, 3,
+            "cbin.2__: corrupt: its SHA-256 is @ACTUAL@, cbin.sha256 says @LISTED@", "corrupt",
+            "Checksum failed: 1 corrupt.");
+        row("flipped byte, both checks", "flip 2", true, true, 3,
+            "cbin.2__: corrupt: its SHA-256 is @ACTUAL@, cbin.sha256 says @LISTED@", "corrupt",
+            "Checksum failed: 1 corrupt, the CRC-32 does not match.");
+        row("flipped byte, CRC-32 only", "flip 2", false, true, 3, "cbin.2__: OK", "ok",
+            "Checksum failed: the CRC-32 does not match.");
+        row("flipped byte, no checks", "flip 2", false, false, 0, "cbin.2__: OK", "ok",
+            "Whole: c.bin, 4 pieces, 3500 bytes (sizes only: the set records no checksum).");
+    }
+
+    // Verify names the bad piece and ends with one verdict, as text and as JSON, and writes
+    // nothing.
+    void verify() {
+        QFETCH(QString, change);
+        QFETCH(bool, hashes);
+        QFETCH(bool, checksum);
+        QFETCH(int, exit);
+        QFETCH(QString, line2);
+        QFETCH(QString, state2);
+        QFETCH(QString, verdict);
+        const TCheckedSet set = SplitChecked(hashes, checksum);
+        QVERIFY(!set.dir.isEmpty());
+        const QByteArray listed = Sha256Hex(set.content.mid(1000, 1000));
+        ChangePiece(set, change);
+        line2.replace(QStringLiteral("@ACTUAL@"),
+                      QString::fromLatin1(Sha256Hex(ReadTestFile(set.Piece(2)))));
+        line2.replace(QStringLiteral("@LISTED@"), QString::fromLatin1(listed));
+        const QStringList before = Listing(set.dir);
+
+        const TCliRun text = RunCli({QStringLiteral("verify"), set.Descriptor()});
+        VERIFY_EXIT(text, exit);
+        const QStringList lines = text.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines.contains(line2), qPrintable(text.out));
+        QCOMPARE(lines.last(), verdict);
+        QCOMPARE(lines.filter(QStringLiteral(": OK")).size(),
+                 state2 == QLatin1String("ok") ? 4 : 3);
+        QCOMPARE(text.err, QString());
+
+        const TCliRun json =
+            RunCli({QStringLiteral("verify"), QStringLiteral("--json"), set.Descriptor()});
+        VERIFY_EXIT(json, exit);
+        QJsonParseError error;
+        const QJsonObject document = QJsonDocument::fromJson(json.out.toUtf8(), &error).object();
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(json.out));
+        QCOMPARE(document.value(QStringLiteral("exitStatus")).toInt(), exit);
+        QCOMPARE(document.value(QStringLiteral("verdict")).toString(),
+                 exit == 0   ? QStringLiteral("whole")
+                 : exit == 3 ? QStringLiteral("checksum-failed")
+                             : QStringLiteral("broken"));
+        QCOMPARE(document.value(QStringLiteral("sourceName")).toString(), QStringLiteral("c.bin"));
+        const QJsonArray pieces = document.value(QStringLiteral("pieces")).toArray();
+        QCOMPARE(pieces.size(), 4);
+        QCOMPARE(pieces[1].toObject().value(QStringLiteral("name")).toString(),
+                 QStringLiteral("cbin.2__"));
+        QCOMPARE(pieces[1].toObject().value(QStringLiteral("state")).toString(), state2);
+        if (hashes && state2 == QLatin1String("corrupt"))
+            QCOMPARE(pieces[1].toObject().value(QStringLiteral("expectedSha256")).toString(),
+                     QString::fromLatin1(listed));
+        QCOMPARE(
+            document.value(QStringLiteral("crc32")).toObject().value(QStringLiteral("matches")),
+            checksum && change != QLatin1String("remove 2")
+                ? QJsonValue(!change.startsWith(QLatin1String("flip")) &&
+                             !change.startsWith(QLatin1String("size")))
+                : QJsonValue());
+        QCOMPARE(Listing(set.dir), before);
+    }
+
+    void verifyUnreadableSet() {
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("unreadable"));
+        WriteTestFile(dir + QStringLiteral("x.qvx"), "only\r\ntwo lines\r\n");
+        const TCliRun run = RunCli(
+            {QStringLiteral("verify"), QStringLiteral("--json"), dir + QStringLiteral("x.qvx")});
+        VERIFY_EXIT(run, 1);
+        QCOMPARE(run.err,
+                 QStringLiteral("Error: Invalid File: ") + dir + QStringLiteral("x.qvx\n"));
+        const QJsonObject document = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        QCOMPARE(document.value(QStringLiteral("error")).toString(),
+                 QStringLiteral("Invalid File: ") + dir + QStringLiteral("x.qvx"));
+        QCOMPARE(document.value(QStringLiteral("exitStatus")).toInt(), 1);
+    }
+
+    void joinChecksHashList_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("exit");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("whole") << "" << 0 << "Join: Executed.\n";
+        QTest::newRow("flipped byte")
+            << "flip 2" << 3
+            << "Error: cbin.2__: corrupt: its SHA-256 is @ACTUAL@, cbin.sha256 says @LISTED@\n"
+               "Error: Nothing was joined.\n";
+        QTest::newRow("truncated piece")
+            << "size 3 999" << 1
+            << "Error: cbin.3__: short: 999 bytes, the pieces before the last hold 1000\n"
+               "Error: Nothing was joined.\n";
+    }
+
+    // With a hash list beside the set, a join names a bad piece before writing anything.
+    void joinChecksHashList() {
+        QFETCH(QString, change);
+        QFETCH(int, exit);
+        QFETCH(QString, err);
+        const TCheckedSet set = SplitChecked(true, false);
+        QVERIFY(!set.dir.isEmpty());
+        err.replace(QStringLiteral("@LISTED@"),
+                    QString::fromLatin1(Sha256Hex(set.content.mid(1000, 1000))));
+        ChangePiece(set, change);
+        err.replace(QStringLiteral("@ACTUAL@"),
+                    QString::fromLatin1(Sha256Hex(ReadTestFile(set.Piece(2)))));
+        const QString output = TestEnvironment().NewFolder(QStringLiteral("joined"));
+        for (const QString& route : {QStringLiteral("--direct"), QStringLiteral("--via-temp")}) {
+            const TCliRun run = RunCli(
+                {QStringLiteral("join"), QStringLiteral("--yes"), route, set.Descriptor(), output});
+            VERIFY_EXIT(run, exit);
+            QCOMPARE(run.err, err);
+            if (exit == 0)
+                QVERIFY(ReadTestFile(output + QStringLiteral("c.bin")) == set.content);
+            else
+                QCOMPARE(Listing(output), QStringList());
+        }
+    }
+
+    void hashListForStockTools_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "plain.bin";
+        QTest::newRow("backslash and blanks") << " back\\slash .bin";
+        QTest::newRow("leading star and dash") << "*-star.bin";
+    }
+
+    // split --hashes writes a list sha256sum and shasum check in the set's folder; the
+    // whole file's line, a comment to them, checks the joined file.
+    void hashListForStockTools() {
+        QFETCH(QString, name);
+        const QByteArray content = RandomBytes(2500, 35);
+        const QString set = SplitFresh(
+            name, content,
+            {QStringLiteral("--size"), QStringLiteral("1K"), QStringLiteral("--hashes")});
+        QVERIFY(!set.isEmpty());
+        const QString base = QString(name).remove(QLatin1Char('.'));
+        const QString list = base + QStringLiteral(".sha256");
+        const QByteArray bytes = ReadTestFile(set + list);
+        QCOMPARE(bytes.count('\n'), 4);
+        QVERIFY2(bytes.contains("# " + QByteArray(name.contains(QLatin1Char('\\')) ? "\\" : "") +
+                                Sha256Hex(content) + "  "),
+                 bytes.constData());
+        for (const QStringList& tool :
+             {QStringList{QStringLiteral("sha256sum"), QStringLiteral("-c")},
+              QStringList{QStringLiteral("shasum"), QStringLiteral("-a"), QStringLiteral("256"),
+                          QStringLiteral("-c")}}) {
+            if (QStandardPaths::findExecutable(tool[0]).isEmpty()) {
+                qWarning("%s is not installed", qPrintable(tool[0]));
+                continue;
+            }
+            const TCliRun check = RunProgram(tool[0], tool.mid(1) << list, set);
+            VERIFY_EXIT(check, 0);
+            QCOMPARE(check.out.count(QStringLiteral(": OK\n")), 3);
+        }
+        const TCliRun join = RunCli({QStringLiteral("join"), set + base + QStringLiteral(".qvx")});
+        VERIFY_EXIT(join, 0);
+        const TCliRun whole = RunProgram(QStringLiteral("sh"),
+                                         {QStringLiteral("-c"),
+                                          QStringLiteral("sed -n 's/^# //p' \"$1\" | sha256sum -c"),
+                                          QStringLiteral("sh"), list},
+                                         set);
+        VERIFY_EXIT(whole, 0);
+        QCOMPARE(whole.out.count(QStringLiteral(": OK\n")), 1);
+    }
+
+    void script_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shell");
+        const char* const names[] = {
+            "plain.bin",
+            "$(touch PWNED).bin",
+            "`touch PWNED`.bin",
+            "it's; touch PWNED; '.bin",
+            "say \"hi\"; touch PWNED #.bin",
+            "-n -e \\\\ $HOME * ?.bin",
+            " lead & trail | <x> >y .bin",
+            "%s %n %d.bin",
+            "Отчёт 報告 !#^~.bin",
+        };
+        for (const char* shell : {"dash", "bash"})
+            for (const char* name : names)
+                QTest::addRow("%s %s", shell, name) << QString::fromUtf8(name) << shell;
+    }
+
+    // The script rebuilds the file under dash and bash, run from another folder, whatever the
+    // name; no name runs as a command.
+    void script() {
+        QFETCH(QString, name);
+        QFETCH(QString, shell);
+        if (QStandardPaths::findExecutable(shell).isEmpty())
+            QSKIP(qPrintable(shell + QStringLiteral(" is not installed")));
+        const QByteArray content = RandomBytes(2500, 37);
+        const QString set = SplitFresh(name, content,
+                                       {QStringLiteral("--size"), QStringLiteral("1K"),
+                                        QStringLiteral("--hashes"), QStringLiteral("--script")});
+        QVERIFY(!set.isEmpty());
+        const QString script = set + QString(name).remove(QLatin1Char('.')) + QStringLiteral(".sh");
+        QVERIFY(QFileInfo(script).isExecutable());
+        const QString elsewhere = TestEnvironment().NewFolder(QStringLiteral("elsewhere"));
+        const TCliRun run = RunProgram(shell, {script}, elsewhere);
+        VERIFY_EXIT(run, 0);
+        QVERIFY(ReadTestFile(set + name) == content);
+        QCOMPARE(run.out.count(QStringLiteral(": OK\n")), 3);
+        QVERIFY2(run.out.endsWith(name + QStringLiteral(" rebuilt.\n")), qPrintable(run.out));
+        QCOMPARE(Listing(elsewhere), QStringList());
+        QVERIFY(!QFileInfo::exists(set + QStringLiteral("PWNED")));
+    }
+
+    void scriptRefuses_data() {
+        QTest::addColumn<QString>("shell");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("hashes");
+        QTest::addColumn<QString>("message");
+        for (const char* shell : {"dash", "bash"}) {
+            auto row = [shell](const char* tag, const char* change, bool hashes,
+                               const char* message) {
+                QTest::addRow("%s %s", shell, tag) << shell << change << hashes << message;
+            };
+            row("file there", "target file", true, "s.bin exists already; move it away first.\n");
+            row("dangling link there", "target link", true,
+                "s.bin exists already; move it away first.\n");
+            row("piece missing", "remove 2", true, "Missing piece: sbin.2__\n");
+            row("flipped byte", "flip 2", true, "WARNING: 1 computed checksum did NOT match\n");
+            row("truncated, no list", "size 3 400", false, "s.bin holds 2400 bytes, not 2500.\n");
+        }
+    }
+
+    // The script stops before it writes over anything, and leaves nothing behind when the
+    // pieces are not those of the split.
+    void scriptRefuses() {
+        QFETCH(QString, shell);
+        QFETCH(QString, change);
+        QFETCH(bool, hashes);
+        QFETCH(QString, message);
+        if (QStandardPaths::findExecutable(shell).isEmpty())
+            QSKIP(qPrintable(shell + QStringLiteral(" is not installed")));
+        QStringList options = {QStringLiteral("--script")};
+        if (hashes)
+            options << QStringLiteral("--hashes");
+        const TCheckedSet set = SplitChecked(QStringLiteral("s.bin"), 2500, options);
+        QVERIFY(!set.dir.isEmpty());
+        if (change == QLatin1String("target file"))
+            WriteTestFile(set.dir + QStringLiteral("s.bin"), "keep me");
+        else if (change == QLatin1String("target link"))
+            QVERIFY(QFile::link(set.dir + QStringLiteral("nowhere"),
+                                set.dir + QStringLiteral("s.bin")));
+        else
+            ChangePiece(set, change);
+        const QStringList before = Listing(set.dir);
+        const TCliRun run = RunProgram(shell, {QStringLiteral("sbin.sh")}, set.dir);
+        VERIFY_EXIT(run, 1);
+        QVERIFY2(run.err.endsWith(message), qPrintable(run.err));
+        QCOMPARE(Listing(set.dir), before);
+        if (change == QLatin1String("target file"))
+            QCOMPARE(ReadTestFile(set.dir + QStringLiteral("s.bin")), QByteArray("keep me"));
+    }
+
+    void piecesOption_data() {
+        QTest::addColumn<qint64>("fileSize");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QList<qint64>>("firstAndLast"); // sizes of the first and last piece
+        QTest::addColumn<int>("pieces");
+        QTest::addColumn<QString>("err");
+        auto row = [](const char* tag, qint64 size, const char* count, QList<qint64> sizes,
+                      int pieces, const char* err) {
+            QTest::newRow(tag) << size << count << sizes << pieces << err;
+        };
+        row("1", 2996, "1", {2996, 2996}, 1, "Split: Executed.\n");
+        row("2", 2996, "2", {1498, 1498}, 2, "Split: Executed.\n");
+        row("2 of an odd size", 2997, "2", {1499, 1498}, 2, "Split: Executed.\n");
+        row("999", 2996, "999", {3, 2}, 999, "Split: Executed.\n");
+        row("1000", 2996, "1000", {}, 0, "Split: Max. 999 split-files possible!\n");
+        row("more than the bytes", 5, "6", {}, 0,
+            "Split: A file of 5 bytes cannot be cut into 6 pieces of one size.\n");
+        row("no size gives that many", 10, "6", {}, 0,
+            "Split: A file of 10 bytes cannot be cut into 6 pieces of one size.\n");
+    }
+
+    // --pieces N cuts pieces of one size, N of them, or refuses before writing anything.
+    void piecesOption() {
+        QFETCH(qint64, fileSize);
+        QFETCH(QString, count);
+        QFETCH(QList<qint64>, firstAndLast);
+        QFETCH(int, pieces);
+        QFETCH(QString, err);
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("pieces"));
+        const QByteArray content = RandomBytes(fileSize, 43);
+        WriteTestFile(dir + QStringLiteral("p.bin"), content);
+        const TCliRun run = RunCli({QStringLiteral("split"), QStringLiteral("--pieces"), count,
+                                    dir + QStringLiteral("p.bin"), dir + QStringLiteral("set")});
+        VERIFY_EXIT(run, pieces > 0 ? 0 : 1);
+        QCOMPARE(run.err, err);
+        if (pieces == 0) {
+            QCOMPARE(Listing(dir), QStringList{QStringLiteral("p.bin %1").arg(fileSize)});
+            return;
+        }
+        QCOMPARE(Listing(dir + QStringLiteral("set")).size(), pieces + 1);
+        QCOMPARE(
+            QFileInfo(dir + QStringLiteral("set/") + PieceName(QStringLiteral("pbin"), 1)).size(),
+            firstAndLast[0]);
+        QCOMPARE(QFileInfo(dir + QStringLiteral("set/") + PieceName(QStringLiteral("pbin"), pieces))
+                     .size(),
+                 firstAndLast[1]);
+        const TCliRun join = RunCli({QStringLiteral("join"), dir + QStringLiteral("set/pbin.qvx"),
+                                     dir + QStringLiteral("joined")});
+        VERIFY_EXIT(join, 0);
+        QVERIFY(ReadTestFile(dir + QStringLiteral("joined/p.bin")) == content);
+    }
+
+    void numberedSet_data() {
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QByteArray>("crcFile"); // @CRC@: the right CRC-32; empty: none
+        QTest::addColumn<QString>("remove");     // a piece taken away
+        QTest::addColumn<int>("exit");
+        QTest::addColumn<QString>("err");
+        QTest::addColumn<QString>("output"); // the file the join leaves, empty for none
+        auto row = [](const char* tag, const char* opened, const char* crc, const char* remove,
+                      int exit, const char* err, const char* output) {
+            QTest::newRow(tag) << opened << QByteArray(crc) << remove << exit << err << output;
+        };
+        row("first piece", "data.bin.001", "", "", 0, "Join: Executed.\n", "data.bin");
+        row("crc file", "data.bin.crc", "filename=movie.avi\r\nsize=2500\r\ncrc32=@CRC@\r\n", "", 0,
+            "Join: Executed.\n", "movie.avi");
+        row("crc file found beside", "data.bin.001", "filename=movie.avi\nsize=2500\ncrc32=@CRC@\n",
+            "", 0, "Join: Executed.\n", "movie.avi");
+        row("wrong CRC", "data.bin.crc", "filename=movie.avi\nsize=2500\ncrc32=01234567\n", "", 3,
+            "Compare checksum: Invalid checksum!\n", "movie.avi");
+        row("wrong size", "data.bin.crc", "size=2501\ncrc32=@CRC@\n", "", 1,
+            "Error: The pieces hold 2500 bytes, the set records 2501.\nError: Nothing was "
+            "joined.\n",
+            "");
+        row("name up a folder", "data.bin.crc", "filename=../escaped\n", "", 1,
+            "Error: Invalid File: @DIR@data.bin.crc\n", "");
+        row("absolute name", "data.bin.001", "filename=@DIR@../absolute\n", "", 1,
+            "Error: Invalid File: @DIR@data.bin.crc\n", "");
+        row("name of a piece", "data.bin.crc", "filename=data.bin.002\n", "", 1,
+            "Error: Invalid File: @DIR@data.bin.crc\n", "");
+        // The set ends at its highest number: a piece missing before it is asked for.
+        row("middle piece missing", "data.bin.001", "", "data.bin.002", 1,
+            "Choose a file: @DIR@data.bin.002\nTessaloom: Canceled by user!\n", "");
+    }
+
+    // Sets of other programs: the pieces of split -d -a 3 --numeric-suffixes=1, with or
+    // without a .crc that records the name, size and CRC-32.
+    void numberedSet() {
+        QFETCH(QString, opened);
+        QFETCH(QByteArray, crcFile);
+        QFETCH(QString, remove);
+        QFETCH(int, exit);
+        QFETCH(QString, err);
+        QFETCH(QString, output);
+        const QString container = TestEnvironment().NewFolder(QStringLiteral("numbered"));
+        const QString dir = container + QStringLiteral("set/");
+        QVERIFY(QDir().mkpath(dir));
+        const QByteArray content = RandomBytes(2500, 45);
+        WriteTestFile(dir + QStringLiteral("data.bin"), content);
+        const TCliRun split = RunProgram(
+            QStringLiteral("split"),
+            {QStringLiteral("-d"), QStringLiteral("-a"), QStringLiteral("3"),
+             QStringLiteral("--numeric-suffixes=1"), QStringLiteral("-b"), QStringLiteral("1000"),
+             QStringLiteral("data.bin"), QStringLiteral("data.bin.")},
+            dir);
+        VERIFY_EXIT(split, 0);
+        QVERIFY(QFile::remove(dir + QStringLiteral("data.bin")));
+        QCOMPARE(Listing(dir),
+                 (QStringList{"data.bin.001 1000", "data.bin.002 1000", "data.bin.003 500"}));
+        crcFile.replace("@CRC@", Hex8(ZlibCrc(content)).toUpper().toLatin1());
+        crcFile.replace("@DIR@", dir.toUtf8());
+        if (!crcFile.isEmpty())
+            WriteTestFile(dir + QStringLiteral("data.bin.crc"), crcFile);
+        if (!remove.isEmpty())
+            QVERIFY(QFile::remove(dir + remove));
+        const QStringList before = Listing(container);
+        const QString destination = container + QStringLiteral("out/");
+
+        const TCliRun run = RunCli({QStringLiteral("join"), dir + opened, destination});
+        VERIFY_EXIT(run, exit);
+        QCOMPARE(run.err, QString(err).replace(QStringLiteral("@DIR@"), dir));
+        QStringList after = Listing(container);
+        after.removeAll(QStringLiteral("out/"));
+        if (!output.isEmpty()) {
+            QVERIFY(ReadTestFile(destination + output) == content || exit == 3);
+            after.removeAll(QStringLiteral("out/") + output + QStringLiteral(" 2500"));
+        }
+        QCOMPARE(after, before);
+    }
+
+    // Names in a hash list only ever pick pieces of the set: entries that point elsewhere are
+    // ignored, never opened (a pipe there would hang a reader), and nothing is written there.
+    void hostileHashList() {
+        const TCheckedSet set = SplitChecked(true, true);
+        QVERIFY(!set.dir.isEmpty());
+        const QString outside = QFileInfo(set.dir + QStringLiteral("..")).canonicalFilePath() +
+                                QStringLiteral("/outside");
+        QVERIFY(::mkfifo(outside.toUtf8().constData(), 0600) == 0);
+        QVERIFY(QDir().mkpath(set.dir + QStringLiteral("sub")));
+        QVERIFY(::mkfifo((set.dir + QStringLiteral("sub/cbin.1__")).toUtf8().constData(), 0600) ==
+                0);
+        const QByteArray other = Sha256Hex("other");
+        QByteArray list = ReadTestFile(set.dir + QStringLiteral("cbin.sha256"));
+        for (const QByteArray& name :
+             {QByteArray("../outside"), outside.toUtf8(), QByteArray("sub/cbin.1__"),
+              QByteArray("./cbin.2__"), QByteArray("cbin.2__/../../outside"),
+              QByteArray("cbin.1__\\n../outside")})
+            list += (name.contains('\\') ? "\\" : "") + other + "  " + name + "\n";
+        WriteTestFile(set.dir + QStringLiteral("cbin.sha256"), list);
+        const QString parent = QFileInfo(outside).path();
+        const QStringList beside = QDir(parent).entryList(QDir::AllEntries | QDir::Hidden);
+        const QStringList before = Listing(set.dir);
+
+        const TCliRun verify = RunCli({QStringLiteral("verify"), set.Descriptor()});
+        VERIFY_EXIT(verify, 0);
+        QVERIFY2(verify.out.contains(
+                     QStringLiteral("cbin.sha256: 6 entries name no piece of this set and were "
+                                    "ignored\n")),
+                 qPrintable(verify.out));
+        QVERIFY(!verify.out.contains(QStringLiteral("outside")));
+        const TCliRun join =
+            RunCli({QStringLiteral("join"), set.Descriptor(), set.dir + QStringLiteral("joined")});
+        VERIFY_EXIT(join, 0);
+        QCOMPARE(QDir(parent).entryList(QDir::AllEntries | QDir::Hidden), beside);
+        QStringList after = Listing(set.dir);
+        after.removeAll(QStringLiteral("joined/"));
+        after.removeAll(QStringLiteral("joined/c.bin 3500"));
+        QCOMPARE(after, before);
+    }
+
+    void infoJson() {
+        const TCheckedSet set = SplitChecked(false, true);
+        QVERIFY(!set.dir.isEmpty());
+        QVERIFY(QFile::remove(set.Piece(3)));
+        const TCliRun run =
+            RunCli({QStringLiteral("info"), QStringLiteral("--json"), set.Descriptor()});
+        VERIFY_EXIT(run, 1);
+        QCOMPARE(run.err, QString());
+        QJsonParseError error;
+        const QJsonObject document = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(run.out));
+        QCOMPARE(document.value(QStringLiteral("set")).toString(), set.Descriptor());
+        QCOMPARE(document.value(QStringLiteral("kind")).toString(), QStringLiteral("descriptor"));
+        QCOMPARE(document.value(QStringLiteral("sourceName")).toString(), QStringLiteral("c.bin"));
+        QCOMPARE(document.value(QStringLiteral("baseName")).toString(), QStringLiteral("cbin"));
+        QCOMPARE(document.value(QStringLiteral("pieceCount")).toInt(), 4);
+        QCOMPARE(document.value(QStringLiteral("checksum")).toString(), Hex8(ZlibCrc(set.content)));
+        QCOMPARE(document.value(QStringLiteral("fillChar")).toString(), QStringLiteral("_"));
+        QCOMPARE(document.value(QStringLiteral("presentPieces")).toInt(), 3);
+        QCOMPARE(document.value(QStringLiteral("presentBytes")).toInt(), 2500);
+        const QJsonArray pieces = document.value(QStringLiteral("pieces")).toArray();
+        QCOMPARE(pieces.size(), 4);
+        QCOMPARE(pieces[2].toObject().value(QStringLiteral("present")).toBool(), false);
+        QVERIFY(pieces[2].toObject().value(QStringLiteral("size")).isNull());
+        QCOMPARE(pieces[3].toObject().value(QStringLiteral("size")).toInt(), 500);
     }
 };
 
