@@ -31,6 +31,7 @@
 #include "engine/PieceSet.h"
 #include "engine/SplitRequest.h"
 #include "i18n/Language.h"
+#include "services/ProgramIcon.h"
 #include "services/ShellFolders.h"
 #include "services/ShellIntegration.h"
 #include "services/VXDragDrop.h"
@@ -377,9 +378,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TMainForm::RegisterWithDesktop() {
     const QString name = QStringLiteral("Tessaloom");
+    // The icon is the program's artwork file: a desktop cannot take one out of the program.
     CreateShellLink(SpecialFolderPath(ShellFolder::SendTo) + name + QStringLiteral(".lnk"),
-                    ProgramFile(), ProgramDir(), name, QString(), ProgramFile());
-    RegisterFileType(DescriptorExtension, ProgramFile(), ProgramFile(), name, name);
+                    ProgramFile(), ProgramDir(), name, QString(), ProgramIconPath());
+    RegisterFileType(DescriptorExtension, ProgramFile(), ProgramIconPath(), name, name);
 }
 
 void TMainForm::FollowReadingOrder() {
