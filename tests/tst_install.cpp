@@ -101,6 +101,8 @@ private slots:
         row(kDataDir + "bash-completion/completions/tessaloom-cli");
         row(QStringLiteral(TESSALOOM_ZSH_COMPLETION_DIR "/_tessaloom-cli"));
         row(kDataDir + "fish/vendor_completions.d/tessaloom-cli.fish");
+        row(kDataDir + "doc/tessaloom/copyright");
+        row(kDataDir + "doc/tessaloom/changelog.gz");
     }
     void layout() {
         QFETCH(QString, path);
