@@ -32,11 +32,12 @@ QString NoteVersion() {
     return version;
 }
 
-// A folder like a user's downloads: descriptors in both letter cases, another file, a folder.
+// A folder like a user's downloads: descriptors in both letter cases, a plain numbered set
+// with its .crc file, another file, a folder.
 QString CompletionFolder() {
     static const QString folder = [] {
         const QString dir = TestEnvironment().NewFolder(QStringLiteral("completion"));
-        for (const char* name : {"a.qvx", "B.QVX", "other.txt"})
+        for (const char* name : {"a.qvx", "B.QVX", "set.001", "set.002", "set.crc", "other.txt"})
             WriteTestFile(dir + QString::fromLatin1(name), "x");
         QDir().mkpath(dir + QStringLiteral("folder"));
         return dir;
@@ -188,8 +189,9 @@ private slots:
         QVERIFY2(whatis.output.contains(page + QStringLiteral(" - ")), qPrintable(whatis.output));
     }
 
-    // Every command and option the program's own help names is completed in every shell.
-    void completionsKnowEveryOption() {
+    // Every command and option the program's own help names is in the manual page and is
+    // completed in every shell.
+    void manualAndCompletionsKnowEveryOption() {
         const TToolRun help = RunTool(tree_->Path(kBinDir + "tessaloom-cli"), {"--help"});
         QVERIFY(help.Succeeded());
         QStringList words;
@@ -201,6 +203,15 @@ private slots:
             words << match.captured(0);
         words.removeDuplicates();
         QVERIFY(words.contains("split") && words.contains("--checksum"));
+        if (HaveTool(QStringLiteral("man"))) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("MANWIDTH"), QStringLiteral("200"));
+            const TToolRun manual =
+                RunTool(QStringLiteral("man"),
+                        {"-l", tree_->Path(kManDir + "man1/tessaloom-cli.1.gz")}, environment);
+            for (const QString& word : words)
+                QVERIFY2(manual.output.contains(word), qPrintable("manual page: " + word));
+        }
         for (const QString& shell : QStringList{"bash", "zsh", "fish"}) {
             const QString text = QString::fromUtf8(ReadTestFile(CompletionFile(shell)));
             QVERIFY(!text.isEmpty());
@@ -225,8 +236,10 @@ private slots:
                 QTest::addRow("%s: %s", shell, name) << shell << line << shown << notShown;
             };
             row("command", "tessaloom-cli sp", {"split"}, {"join"});
-            row("descriptor to join", "tessaloom-cli join ", {"a.qvx", "B.QVX", "folder/"},
-                {"other.txt"});
+            row("set to join", "tessaloom-cli join ",
+                {"a.qvx", "B.QVX", "set.001", "set.crc", "folder/"}, {"other.txt", "set.002"});
+            row("set to verify, after an option", "tessaloom-cli verify --json ",
+                {"a.qvx", "set.001", "folder/"}, {"other.txt", "set.002"});
             row("preset", "tessaloom-cli split --preset ",
                 {"floppy35", "floppy525", "zip100", "cd650", "cd700"}, {"a.qvx"});
             row("destination folder", "tessaloom-cli join a.qvx ", {"folder/"},

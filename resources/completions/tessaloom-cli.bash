@@ -7,18 +7,14 @@ _tessaloom_cli()
     local cur prev words cword split
     _init_completion -s || return
 
-    local commands='split join info crc32'
+    local commands='split join verify info crc32'
     local presets='floppy35 floppy525 zip100 cd650 cd700'
-    local split_options='--size --preset --checksum --batch --new-dir --to-a --direct
-        --via-temp --yes'
+    local split_options='--size --preset --pieces --checksum --hashes --script --batch
+        --new-dir --to-a --direct --via-temp --yes'
     local join_options='--direct --via-temp --yes'
-    local info_options='' verify_options=''
-    # Announced and not in every build yet: verify, split --hashes, --script and --pieces,
-    # info and verify --json. Adjust here when they settle.
-    commands+=' verify'
-    split_options+=' --hashes --script --pieces'
-    info_options+=' --json'
-    verify_options+=' --json'
+    local info_options='--json' verify_options='--json'
+    # A set: our descriptor, or the first piece or .crc file of a plain numbered set.
+    local set_files='@([qQ][vV][xX]|[cC][rR][cC]|000|001)'
 
     if ((cword == 1)); then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
@@ -70,10 +66,10 @@ _tessaloom_cli()
             if ((operands == 0)); then _filedir; elif ((operands == 1)); then _filedir -d; fi
             ;;
         join)
-            if ((operands == 0)); then _filedir '[qQ][vV][xX]'; elif ((operands == 1)); then _filedir -d; fi
+            if ((operands == 0)); then _filedir "$set_files"; elif ((operands == 1)); then _filedir -d; fi
             ;;
         info | verify)
-            ((operands == 0)) && _filedir '[qQ][vV][xX]'
+            ((operands == 0)) && _filedir "$set_files"
             ;;
         crc32)
             _filedir

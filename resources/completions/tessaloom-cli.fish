@@ -1,19 +1,14 @@
 # fish completion for tessaloom-cli. Installed as
 # share/fish/vendor_completions.d/tessaloom-cli.fish, which fish loads on first use.
 
-set -l commands split join info crc32
-set -l split_options size preset checksum batch new-dir to-a
-set -l transfer_options direct via-temp yes
-# Announced and not in every build yet: verify, split --hashes, --script and --pieces, info
-# and verify --json. Adjust here, and in the completions marked "announced" below, when they
-# settle.
-set -a commands verify
+set -l commands split join verify info crc32
 
-# Folders to walk into and descriptors in any letter case.
-function __tessaloom_cli_descriptors
+# Folders to walk into, and sets: our descriptors, or the first piece or .crc file of a plain
+# numbered set, in any letter case.
+function __tessaloom_cli_sets
     for path in (__fish_complete_path (commandline -ct))
         set -l name (string split -f1 \t -- $path)
-        string match -qri -- '(/|\.qvx)$' $name; and printf '%s\tdescriptor\n' $name
+        string match -qri -- '(/|\.qvx|\.crc|\.00[01])$' $name; and printf '%s\tset\n' $name
     end
 end
 
@@ -39,10 +34,9 @@ complete -c tessaloom-cli -n "not __fish_seen_subcommand_from $commands" -l help
 complete -c tessaloom-cli -n "not __fish_seen_subcommand_from $commands" -l version -d 'Print the version'
 complete -c tessaloom-cli -n "not __fish_seen_subcommand_from $commands" -a split -d 'Cut a file into pieces and write a .qvx descriptor'
 complete -c tessaloom-cli -n "not __fish_seen_subcommand_from $commands" -a join -d 'Rebuild the file a descriptor names'
+complete -c tessaloom-cli -n "not __fish_seen_subcommand_from $commands" -a verify -d 'Check every piece without writing'
 complete -c tessaloom-cli -n "not __fish_seen_subcommand_from $commands" -a info -d 'Show a descriptor and which pieces are present'
 complete -c tessaloom-cli -n "not __fish_seen_subcommand_from $commands" -a crc32 -d 'Print the CRC-32 of files'
-# announced
-complete -c tessaloom-cli -n "not __fish_seen_subcommand_from $commands" -a verify -d 'Check every piece without writing'
 
 # split SOURCE [DESTDIR]
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -l size -x -d 'Piece size; K, M and G multiply by powers of 1024'
@@ -52,14 +46,13 @@ complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -l preset -x -d
     zip100\t"ZIP 100 MB (104857600 bytes)"
     cd650\t"CD-ROM 650 MB (681574400 bytes)"
     cd700\t"CD-ROM 700 MB (734003200 bytes)"'
+complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -l pieces -x -d 'Number of pieces of one size, 1 to 999'
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -l checksum -d 'Store the CRC-32 of the file in the descriptor'
+complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -l hashes -d 'Also write BASE.sha256, the SHA-256 of each piece'
+complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -l script -d 'Also write BASE.sh, a shell script that rebuilds the file'
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -l batch -d 'Also write a .bat file that joins the pieces on Windows'
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -l new-dir -d 'Put the set into a new folder named after the source'
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -l to-a -d 'Split onto drive A: (the DriveA setting)'
-# announced
-complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -l hashes -d 'Also write a sha256sum list of the pieces'
-complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -l script -d 'Also write a shell script that rebuilds the file'
-complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -l pieces -x -d 'Number of pieces of equal size'
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split; and test (__tessaloom_cli_operands) -eq 0" -F
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split join; and test (__tessaloom_cli_operands) -eq 1" -a '(__fish_complete_directories (commandline -ct))'
 
@@ -68,9 +61,8 @@ complete -c tessaloom-cli -n "__fish_seen_subcommand_from split join" -l direct 
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split join" -l via-temp -d 'Build every file in the temporary folder first'
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split join" -l yes -d 'Without a terminal, answer Yes to replace and delete questions'
 
-# join DESCRIPTOR [DESTDIR], info DESCRIPTOR, verify DESCRIPTOR
-complete -c tessaloom-cli -n "__fish_seen_subcommand_from join info verify; and test (__tessaloom_cli_operands) -eq 0" -a '(__tessaloom_cli_descriptors)'
-# announced
+# join DESCRIPTOR [DESTDIR], verify DESCRIPTOR, info DESCRIPTOR
+complete -c tessaloom-cli -n "__fish_seen_subcommand_from join info verify; and test (__tessaloom_cli_operands) -eq 0" -a '(__tessaloom_cli_sets)'
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from info verify" -l json -d 'Print one JSON document'
 
 # crc32 FILE...

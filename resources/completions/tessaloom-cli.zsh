@@ -9,6 +9,7 @@ local -a info_options verify_options
 commands=(
   'split:cut a file into numbered pieces and write a .qvx descriptor'
   'join:rebuild the file a descriptor names from its pieces'
+  'verify:check that every piece is present and sound, without writing'
   'info:show the fields of a descriptor and which pieces are present'
   'crc32:print the CRC-32 of files'
 )
@@ -19,7 +20,8 @@ presets=(
   'cd650:CD-ROM 650 MB (681574400 bytes)'
   'cd700:CD-ROM 700 MB (734003200 bytes)'
 )
-descriptor=':descriptor:_files -g "*.(#i)qvx(-.)"'
+# A set: our descriptor, or the first piece or .crc file of a plain numbered set.
+descriptor=':set:_files -g "*.((#i)qvx|(#i)crc|00[01])(-.)"'
 destination=':destination folder:_files -/'
 transfer_options=(
   '(--via-temp)--direct[write straight into the destination folder]'
@@ -29,23 +31,16 @@ transfer_options=(
 split_options=(
   '(--preset --pieces)--size=[piece size; K, M and G multiply by powers of 1024]:bytes'
   '(--size --pieces)--preset=[piece size of a medium]:medium:->preset'
+  '(--size --preset)--pieces=[number of pieces of one size, 1 to 999]:count'
   '--checksum[store the CRC-32 of the file in the descriptor]'
+  '--hashes[also write BASE.sha256, the SHA-256 of each piece]'
+  '--script[also write BASE.sh, a POSIX shell script that rebuilds the file]'
   '--batch[also write a .bat file that joins the pieces on Windows]'
   '--new-dir[put the set into a new folder named after the source]'
   '--to-a[split onto drive A: (the DriveA setting)]'
 )
-info_options=()
-verify_options=()
-# Announced and not in every build yet: verify, split --hashes, --script and --pieces, info
-# and verify --json. Adjust here when they settle.
-commands+=('verify:check that every piece is present and sound, without writing')
-split_options+=(
-  '--hashes[also write a sha256sum list of the pieces]'
-  '--script[also write a POSIX shell script that rebuilds the file]'
-  '(--size --preset)--pieces=[number of pieces of equal size]:count'
-)
-info_options+=('--json[print one JSON document]')
-verify_options+=('--json[print one JSON document]')
+info_options=('--json[print one JSON document]')
+verify_options=('--json[print one JSON document]')
 
 _arguments -C \
   '(- :)--help[print a summary of the commands and options]' \
