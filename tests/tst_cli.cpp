@@ -385,6 +385,28 @@ private slots:
         QCOMPARE(run.err, QString());
     }
 
+    // "--" ends the options of every command, so a file may be called "--help".
+    void doubleDashEndsOptions() {
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("dashes"));
+        const QByteArray content = RandomBytes(2500, 23);
+        WriteTestFile(dir + QStringLiteral("--help"), content);
+        const QString output = TestEnvironment().NewFolder(QStringLiteral("joined"));
+        const QList<QPair<QStringList, QString>> steps = {
+            {{"split", "--size", "1K", "--checksum", "--direct", "--", "--help"}, QString()},
+            {{"info", "--", "--help.qvx"}, QStringLiteral("Pieces:         3\n")},
+            {{"crc32", "--", "--help"}, Hex8(ZlibCrc(content)) + QStringLiteral("  --help\n")},
+            {{"join", "--direct", "--", "--help.qvx", output}, QString()},
+        };
+        for (const auto& [arguments, out] : steps) {
+            const TCliRun run = RunCli(arguments, dir);
+            VERIFY_EXIT(run, 0);
+            QVERIFY2(run.out.contains(out) && !run.out.contains(QStringLiteral("Usage:")),
+                     qPrintable(arguments.join(' ') + QStringLiteral(": ") + run.out));
+        }
+        QCOMPARE(ReadTestFile(dir + QStringLiteral("--help.3__")), content.mid(2048));
+        QVERIFY(ReadTestFile(output + QStringLiteral("--help")) == content);
+    }
+
     void existingTargets_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("route");
