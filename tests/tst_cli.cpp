@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <functional>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 namespace {
@@ -551,10 +552,13 @@ private slots:
     void hostileDescriptor_data() {
         QTest::addColumn<QByteArray>("baseName");
         QTest::addColumn<QByteArray>("sourceName");
+        QTest::addColumn<QByteArray>("count");
         QTest::addColumn<QString>("route");
         for (const char* route : {"--direct", "--via-temp"}) {
-            auto row = [route](const char* name, QByteArray base, QByteArray source) {
-                QTest::addRow("%s %s", name, route) << base << source << QString::fromLatin1(route);
+            auto row = [route](const char* name, QByteArray base, QByteArray source,
+                               QByteArray count = "1") {
+                QTest::addRow("%s %s", name, route)
+                    << base << source << count << QString::fromLatin1(route);
             };
             row("source up a folder", "x", "../escaped");
             row("source two folders up", "x", "../../escaped");
@@ -565,6 +569,12 @@ private slots:
             row("base ..", "..", "ok.bin");
             row("empty base", "", "ok.bin");
             row("base in a subfolder", "../x", "ok.bin");
+            // A lenient decoder reads these as "x\uFFFD", whose piece is there.
+            row("base not UTF-8", "x\xff", "ok.bin");
+            row("source not UTF-8", "x", "ok\xff.bin");
+            row("count -1", "x", "ok.bin", "-1");
+            row("count 1000", "x", "ok.bin", "1000");
+            row("count 2147483647", "x", "ok.bin", "2147483647");
         }
     }
 
@@ -572,6 +582,7 @@ private slots:
     void hostileDescriptor() {
         QFETCH(QByteArray, baseName);
         QFETCH(QByteArray, sourceName);
+        QFETCH(QByteArray, count);
         QFETCH(QString, route);
         const QString container = TestEnvironment().NewFolder(QStringLiteral("hostile"));
         const QString set = container + QStringLiteral("set/");
@@ -580,7 +591,8 @@ private slots:
         QVERIFY(QDir().mkpath(destination) && QDir().mkpath(workingDir));
         sourceName.replace("@ABS@", (container + QStringLiteral("absolute")).toUtf8());
         const QString descriptor = set + QStringLiteral("x.qvx");
-        WriteTestFile(descriptor, baseName + "\r\n" + sourceName + "\r\n1\r\n0\r\n95\r\n");
+        WriteTestFile(descriptor,
+                      baseName + "\r\n" + sourceName + "\r\n" + count + "\r\n0\r\n95\r\n");
         // The piece the descriptor names is there, so only the names can stop the join.
         WriteTestFile(set + QString::fromUtf8(baseName) + QStringLiteral(".1__"), "piece");
         const QString parent = QFileInfo(container + QStringLiteral("..")).canonicalFilePath();
@@ -593,6 +605,26 @@ private slots:
         QCOMPARE(run.err, QStringLiteral("Error: Invalid File: ") + descriptor + QLatin1Char('\n'));
         QCOMPARE(Listing(container), before);
         QCOMPARE(QDir(parent).entryList(QDir::AllEntries | QDir::Hidden), parentBefore);
+    }
+
+    void pipeAsDescriptor_data() {
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("info") << QStringList{"info"};
+        QTest::newRow("join --direct") << QStringList{"join", "--direct"};
+        QTest::newRow("join --via-temp") << QStringList{"join", "--via-temp"};
+    }
+
+    // A pipe given as the descriptor is refused at once, not waited on for a writer.
+    void pipeAsDescriptor() {
+        QFETCH(QStringList, command);
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("pipe"));
+        const QString pipe = dir + QStringLiteral("p.qvx");
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        const TCliRun run = RunCli(command << pipe);
+        VERIFY_EXIT(run, 1);
+        QCOMPARE(run.err,
+                 QStringLiteral("Error: Cannot open file %1: not a regular file\n").arg(pipe));
+        QCOMPARE(Listing(dir), QStringList{QStringLiteral("p.qvx 0")});
     }
 
     void refusedSourceName_data() {
