@@ -10,9 +10,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <fcntl.h>
 #include <functional>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -24,10 +26,11 @@ struct TCliRun {
     QString problem; // set when the program did not start, crashed or hung
 };
 
-TCliRun RunCli(const QStringList& arguments, const QString& workingDir = QString()) {
+TCliRun RunProgram(const QString& program, const QStringList& arguments,
+                   const QString& workingDir) {
     TCliRun run;
     QProcess process;
-    process.setProgram(QStringLiteral(TESSALOOM_CLI));
+    process.setProgram(program);
     process.setArguments(arguments);
     if (!workingDir.isEmpty())
         process.setWorkingDirectory(workingDir);
@@ -48,6 +51,26 @@ TCliRun RunCli(const QStringList& arguments, const QString& workingDir = QString
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+TCliRun RunCli(const QStringList& arguments, const QString& workingDir = QString()) {
+    return RunProgram(QStringLiteral(TESSALOOM_CLI), arguments, workingDir);
+}
+
+// Runs the program with `arguments` and then `rawName`, bytes that need not be UTF-8: a
+// QProcess argument is text, so the shell's printf makes them.
+TCliRun RunCliWithRawName(const QStringList& arguments, const QByteArray& rawName,
+                          const QString& workingDir) {
+    QString escaped;
+    for (const char c : rawName)
+        escaped += QStringLiteral("\\%1").arg(uint(uchar(c)), 3, 8, QLatin1Char('0'));
+    return RunProgram(
+        QStringLiteral("/bin/sh"),
+        QStringList{QStringLiteral("-c"),
+                    QStringLiteral("exec \"$0\" \"$@\" \"$(printf '%1')\"").arg(escaped),
+                    QStringLiteral(TESSALOOM_CLI)} +
+            arguments,
+        workingDir);
 }
 
 QString Describe(const TCliRun& run, int expectedExit) {
@@ -605,6 +628,38 @@ private slots:
         QCOMPARE(run.err, QStringLiteral("Error: Invalid File: ") + descriptor + QLatin1Char('\n'));
         QCOMPARE(Listing(container), before);
         QCOMPARE(QDir(parent).entryList(QDir::AllEntries | QDir::Hidden), parentBefore);
+    }
+
+    void nameNotUtf8_data() {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("split") << QStringList{"split", "--size", "1K", "--direct"}
+                               << QByteArray("a\xff");
+        QTest::newRow("crc32") << QStringList{"crc32"} << QByteArray("a\xff");
+        QTest::newRow("join") << QStringList{"join", "--direct"} << QByteArray("s\xff.qvx");
+        QTest::newRow("info") << QStringList{"info"} << QByteArray("s\xff.qvx");
+    }
+
+    // A name whose bytes are not UTF-8 is refused: decoded leniently it would become "a\uFFFD",
+    // the name of another file, which is there.
+    void nameNotUtf8() {
+        QFETCH(QStringList, command);
+        QFETCH(QByteArray, name);
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("bytes"));
+        WriteTestFile(dir + QString::fromUtf8("a\uFFFD"), RandomBytes(2500, 24));
+        WriteTestFile(dir + QString::fromUtf8("s\uFFFD.qvx"),
+                      DescriptorBytes(QString::fromUtf8("a\uFFFD"), QStringLiteral("s.bin"), 1, 0));
+        WriteTestFile(dir + QString::fromUtf8("a\uFFFD.1__"), "piece");
+        QVERIFY(::close(::open((QFile::encodeName(dir) + name).constData(), O_CREAT | O_WRONLY,
+                               0600)) == 0);
+        const QStringList before = Listing(dir);
+        const TCliRun run = RunCliWithRawName(command, name, dir);
+        VERIFY_EXIT(run, 1);
+        QCOMPARE(run.err, QStringLiteral("Error: The name \"%1\" is not valid UTF-8; it cannot be "
+                                         "opened without opening another file in its place.\n")
+                              .arg(QString::fromLatin1(name).replace(QChar(0xFF), "\\xFF")));
+        QCOMPARE(run.out, QString());
+        QCOMPARE(Listing(dir), before);
     }
 
     void pipeAsDescriptor_data() {
