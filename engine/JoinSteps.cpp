@@ -7,6 +7,7 @@
 #include "engine/BlockCopy.h"
 #include "engine/Crc32.h"
 #include "engine/Descriptor.h"
+#include "engine/FileHelpers.h"
 #include "engine/WorkFile.h"
 #include "i18n/Language.h"
 
@@ -18,6 +19,27 @@ bool ReadJoinDescriptor(TUserPort& port, const QString& descriptorPath, PieceSet
         return true;
     port.MsgBox(error.text, ErrorCaption(), MsgFlags::ErrorOk);
     return false;
+}
+
+bool CheckJoinTarget(TUserPort& port, const QString& descriptorPath, const PieceSetDescriptor& set,
+                     const QString& target) {
+    TFileIdentity targetFile;
+    if (!IdentityOf(target, false, targetFile))
+        return true;
+    QStringList ownFiles = {descriptorPath};
+    for (qint32 i = 1; i <= set.PieceCount; ++i)
+        ownFiles << FolderOf(descriptorPath) + set.BaseName + PieceExtension(i, set.FillChar);
+    for (const QString& own : ownFiles)
+        for (const bool followLinks : {false, true})
+            if (TFileIdentity ownFile;
+                IdentityOf(own, followLinks, ownFile) && ownFile == targetFile) {
+                port.MsgBox(QStringLiteral("The joined file %1 would take the place of %2, a file "
+                                           "of the set it is made from.")
+                                .arg(target, own),
+                            ErrorCaption(), MsgFlags::ErrorOk);
+                return false;
+            }
+    return true;
 }
 
 bool AppendPieces(TUserPort& port, TWorkFile& output, const QString& descriptorPath,

@@ -13,6 +13,12 @@ class TWorkFile;
 // The descriptor read for a join; false after showing the error.
 bool ReadJoinDescriptor(TUserPort& port, const QString& descriptorPath, PieceSetDescriptor& set);
 
+// Refuses, before anything is touched, a target that is one of the set's own files (the
+// descriptor or a piece, by whatever path): replacing it would destroy what the join is made
+// from. False after telling the user.
+bool CheckJoinTarget(TUserPort& port, const QString& descriptorPath, const PieceSetDescriptor& set,
+                     const QString& target);
+
 // Appends pieces 1..PieceCount from the descriptor's folder to `output`, folding them into
 // `crcRegister` when `compare`. False when the join stopped.
 bool AppendPieces(TUserPort& port, TWorkFile& output, const QString& descriptorPath,

@@ -7,11 +7,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -568,8 +572,155 @@ private slots:
         VERIFY_EXIT(run, 1);
         QCOMPARE(run.err, QStringLiteral("Choose a file: ") + missing +
                               QStringLiteral("\nTessaloom: Canceled by user!\n"));
-        if (route == QLatin1String("--via-temp"))
-            QCOMPARE(Listing(outputDir), QStringList());
+        QCOMPARE(Listing(outputDir), QStringList());
+    }
+
+    void joinOntoItsOwnSet_data() {
+        QTest::addColumn<QByteArray>("sourceName");
+        QTest::addColumn<QString>("own");      // the set's file that the joined file would replace
+        QTest::addColumn<bool>("throughLink"); // DESTDIR is a link to the set's folder
+        QTest::addColumn<QString>("route");
+        for (const char* route : {"--direct", "--via-temp"}) {
+            auto row = [route](const char* name, QByteArray source, const char* own,
+                               bool throughLink) {
+                QTest::addRow("%s %s", name, route) << source << QString::fromLatin1(own)
+                                                    << throughLink << QString::fromLatin1(route);
+            };
+            row("first piece", "orig.1__", "orig.1__", false);
+            row("last piece", "orig.3__", "orig.3__", false);
+            row("the descriptor itself", "evil.qvx", "evil.qvx", false);
+            row("first piece through a link to the folder", "orig.1__", "orig.1__", true);
+        }
+    }
+
+    // A descriptor whose file would replace one of its own set's files is refused before
+    // anything is asked or touched, --yes or not.
+    void joinOntoItsOwnSet() {
+        QFETCH(QByteArray, sourceName);
+        QFETCH(QString, own);
+        QFETCH(bool, throughLink);
+        QFETCH(QString, route);
+        const QByteArray content = RandomBytes(2500, 26);
+        const QString set = SplitFresh(QStringLiteral("orig"), content,
+                                       {QStringLiteral("--size"), QStringLiteral("1000")});
+        QVERIFY(!set.isEmpty());
+        WriteTestFile(set + QStringLiteral("evil.qvx"),
+                      DescriptorBytes(QStringLiteral("orig"), QString::fromUtf8(sourceName), 3, 0));
+        QStringList arguments = {QStringLiteral("join"), QStringLiteral("--yes"), route,
+                                 set + QStringLiteral("evil.qvx")};
+        QString destination = set;
+        if (throughLink) {
+            destination =
+                TestEnvironment().NewFolder(QStringLiteral("links")) + QStringLiteral("to-set/");
+            QVERIFY(QFile::link(set, destination.chopped(1)));
+            arguments << destination;
+        }
+        const QStringList before = Listing(set);
+
+        const TCliRun run = RunCli(arguments);
+        VERIFY_EXIT(run, 1);
+        QCOMPARE(run.err, QStringLiteral("Error: The joined file %1 would take the place of %2, a "
+                                         "file of the set it is made from.\n")
+                              .arg(destination + QString::fromUtf8(sourceName), set + own));
+        QCOMPARE(Listing(set), before);
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY(ReadTestFile(set + PieceName(QStringLiteral("orig"), i)) ==
+                    content.mid((i - 1) * 1000, 1000));
+    }
+
+    void failedJoinKeepsTheOldTarget_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("locked"); // piece 2 is locked by another program, else missing
+        for (const char* route : {"--direct", "--via-temp"})
+            for (bool locked : {false, true})
+                QTest::addRow("%s, piece %s", route, locked ? "locked" : "missing")
+                    << QString::fromLatin1(route) << locked;
+    }
+
+    // A join that stops, after --yes agreed to replace the target, leaves the old target as it
+    // was and nothing of its own.
+    void failedJoinKeepsTheOldTarget() {
+        QFETCH(QString, route);
+        QFETCH(bool, locked);
+        const QString set = SplitFresh(QStringLiteral("orig"), RandomBytes(2500, 27),
+                                       {QStringLiteral("--size"), QStringLiteral("1000")});
+        QVERIFY(!set.isEmpty());
+        const QString piece = set + PieceName(QStringLiteral("orig"), 2);
+        const QString output = TestEnvironment().NewFolder(QStringLiteral("output"));
+        const QByteArray old = RandomBytes(1234, 28);
+        WriteTestFile(output + QStringLiteral("orig"), old);
+        const int holder = ::open(QFile::encodeName(piece).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(holder >= 0 && (locked ? ::flock(holder, LOCK_EX) == 0 : QFile::remove(piece)));
+
+        const TCliRun run = RunCli({QStringLiteral("join"), QStringLiteral("--yes"), route,
+                                    set + QStringLiteral("orig.qvx"), output});
+        ::close(holder);
+        VERIFY_EXIT(run, 1);
+        QCOMPARE(Listing(output), QStringList{QStringLiteral("orig 1234")});
+        QVERIFY(ReadTestFile(output + QStringLiteral("orig")) == old);
+    }
+
+    void twoJoinsAtOnce_data() {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("no target yet") << false;
+        QTest::newRow("an old target") << true;
+    }
+
+    // Two real joins into one folder, the second run whole while the first is frozen in the
+    // middle of its copy: the target ends up holding the whole file, whoever wins, and neither
+    // leaves a build behind.
+    void twoJoinsAtOnce() {
+        QFETCH(bool, targetExists);
+        const QString set = TestEnvironment().NewFolder(QStringLiteral("race"));
+        const qint64 size = 64 * 1024 * 1024;
+        const QByteArray head = RandomBytes(4096, 29);
+        WriteTestFile(set + QStringLiteral("r.1__"), head);
+        QVERIFY(QFile::resize(set + QStringLiteral("r.1__"), size));
+        WriteTestFile(set + QStringLiteral("r.qvx"),
+                      DescriptorBytes(QStringLiteral("r"), QStringLiteral("r.bin"), 1, 0));
+        const QString output = TestEnvironment().NewFolder(QStringLiteral("output"));
+        if (targetExists)
+            WriteTestFile(output + QStringLiteral("r.bin"), "old");
+        const QStringList join = {QStringLiteral("join"), QStringLiteral("--yes"),
+                                  QStringLiteral("--direct"), set + QStringLiteral("r.qvx"),
+                                  output};
+
+        QProcess first;
+        first.start(QStringLiteral(TESSALOOM_CLI), join);
+        QVERIFY(first.waitForStarted(kTimeoutMs));
+        first.closeWriteChannel();
+        // Frozen once a file it writes in the output folder holds part of the join.
+        const QStringList before = Listing(output);
+        const auto writing = [&] {
+            for (const QFileInfo& entry : QDir(output).entryInfoList(QDir::Files))
+                if (entry.size() > 0 && entry.size() < size &&
+                    !before.contains(
+                        QStringLiteral("%1 %2").arg(entry.fileName()).arg(entry.size())))
+                    return true;
+            return false;
+        };
+        QElapsedTimer clock;
+        clock.start();
+        while (!writing() && first.state() == QProcess::Running && clock.elapsed() < kTimeoutMs)
+            QThread::usleep(200);
+        QVERIFY(::kill(pid_t(first.processId()), SIGSTOP) == 0);
+        if (!writing()) {
+            ::kill(pid_t(first.processId()), SIGCONT);
+            first.waitForFinished(kTimeoutMs);
+            QSKIP("the first join ended before it could be stopped in the middle");
+        }
+        const TCliRun second = RunCli(join);
+        ::kill(pid_t(first.processId()), SIGCONT);
+        QVERIFY(first.waitForFinished(kTimeoutMs));
+        const QString firstErr = QString::fromUtf8(first.readAllStandardError());
+
+        QVERIFY2(firstErr.endsWith(QStringLiteral("Join: Executed.\n")) ||
+                     second.err.endsWith(QStringLiteral("Join: Executed.\n")),
+                 qPrintable(firstErr + second.err));
+        QCOMPARE(Listing(output), QStringList{QStringLiteral("r.bin %1").arg(size)});
+        const QByteArray joined = ReadTestFile(output + QStringLiteral("r.bin"));
+        QVERIFY(joined.startsWith(head) && joined.count('\0') >= size - 4096 &&
+                joined.size() == size);
     }
 
     void hostileDescriptor_data() {

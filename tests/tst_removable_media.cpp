@@ -135,7 +135,8 @@ private slots:
         port.Then(MsgAnswer::Cancel);
         JoinFiles(port, work + "set/j.qvx", disk.Root());
         QCOMPARE(port.Messages(), QStringList{"Join - File 1|No space left on device|21"});
-        QVERIFY(QFile::exists(disk.Root() + "j.out")); // kept as far as written
+        // A stopped join leaves nothing of its own, neither the file nor its unfinished build.
+        QCOMPARE(QDir(disk.Root()).entryList(QDir::Files), QStringList{"filler"});
     }
 
     void fullWorkingDirectoryIsNamedInTheQuestion() {

@@ -212,7 +212,7 @@ private slots:
         cancel.ThenChoose(QString());
         JoinFiles(cancel, work + "set/mbin.qvx", work + "out2/");
         QCOMPARE(cancel.Messages(), QStringList{ApplicationTitle() + "|Canceled by user!|16"});
-        QCOMPARE(ReadTestFile(work + "out2/m.bin"), data.left(100000));
+        QCOMPARE(Entries(work + "out2/"), QStringList()); // no partial file under any name
     }
 
     // Yes deletes (after the file operation's own confirmation), No asks again, Cancel stops.
