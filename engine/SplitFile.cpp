@@ -35,7 +35,7 @@ TOutcome SplitFile(TUserPort& port, const QString& sourcePath, const QString& de
     if (!BeginSplit(port, source, sourcePath, pieceSize, batch, start))
         return scope.Stopped();
     const PieceSetDescriptor& set = start.set;
-    if (!EnsureDirectory(port, destinationDir))
+    if (!EnsureDirectory(port, destinationDir) || !RemoveOldDescriptor(port, destinationDir, set))
         return scope.Stopped();
     qint32 pieces = 0;
     std::uint32_t crc = Crc32Preset;

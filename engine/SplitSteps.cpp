@@ -85,6 +85,12 @@ bool CopyPieces(TUserPort& port, TWorkFile& source, qint64 pieceSize, bool check
     return true;
 }
 
+bool RemoveOldDescriptor(TUserPort& port, const QString& destinationDir,
+                         const PieceSetDescriptor& set) {
+    const QString name = set.BaseName + DescriptorExtension;
+    return AskToRemoveExisting(port, destinationDir + name, name);
+}
+
 void WriteSetDescriptor(const TSplitStart& start, qint32 pieces, quint32 checksum,
                         const QString& path) {
     TFileError error;

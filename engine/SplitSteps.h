@@ -25,6 +25,12 @@ struct TSplitStart {
 bool BeginSplit(TUserPort& port, TWorkFile& source, const QString& sourcePath, qint64 pieceSize,
                 bool batch, TSplitStart& start);
 
+// Before the first piece of a split over an older set of the same name: its descriptor is
+// asked about and deleted like any existing target, so that it never describes pieces this
+// split has replaced, however the split ends. False when the user cancelled.
+bool RemoveOldDescriptor(TUserPort& port, const QString& destinationDir,
+                         const PieceSetDescriptor& set);
+
 // Writes the descriptor of the split's `pieces` to `path`. A failure is no step's to handle:
 // it leaves the split as EAppError, for the front end's default error display.
 void WriteSetDescriptor(const TSplitStart& start, qint32 pieces, quint32 checksum,

@@ -56,6 +56,8 @@ TOutcome SplitFileViaTemp(TUserPort& port, const QString& sourcePath, const QStr
     if (!BeginSplit(port, source, sourcePath, pieceSize, batch, start))
         return scope.Stopped();
     const PieceSetDescriptor& set = start.set;
+    if (!RemoveOldDescriptor(port, destinationDir, set))
+        return scope.Stopped();
     TTemporaryFile temporary(NewTemporaryPath(WorkingDirectory()));
     qint32 pieces = 0;
     std::uint32_t crc = Crc32Preset;

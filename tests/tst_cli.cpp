@@ -512,6 +512,50 @@ private slots:
         }
     }
 
+    void failedResplitLeavesNoOldDescriptor_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("diskFull"); // else a folder stands where piece 2 goes
+        for (const char* route : {"--direct", "--via-temp"})
+            for (bool diskFull : {false, true})
+                QTest::addRow("%s, %s", route, diskFull ? "the disk fills" : "piece 2 blocked")
+                    << QString::fromLatin1(route) << diskFull;
+    }
+
+    // Another file split with --yes over an old set of the same name, stopped in the middle:
+    // the old descriptor went before the first new piece, so no join passes the mixture of new
+    // and old pieces off as a file.
+    void failedResplitLeavesNoOldDescriptor() {
+        QFETCH(QString, route);
+        QFETCH(bool, diskFull);
+        const QString disk = TestEnvironment().NewFolder(QStringLiteral("resplit"));
+        const QByteArray mountPoint = QFile::encodeName(disk);
+        if (diskFull && ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=1m") != 0)
+            QSKIP("mounting a tmpfs is not allowed here");
+        const QString source =
+            TestEnvironment().NewFolder(QStringLiteral("src")) + QStringLiteral("data.bin");
+        WriteTestFile(source, RandomBytes(250 * 1024, 32));
+        const TCliRun old =
+            RunCli({QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("100K"),
+                    QStringLiteral("--direct"), source, disk});
+        WriteTestFile(source, RandomBytes((diskFull ? 1200 : 250) * 1024, 33));
+        if (!diskFull)
+            QVERIFY(QFile::remove(disk + QStringLiteral("databin.2__")) &&
+                    QDir().mkpath(disk + QStringLiteral("databin.2__")));
+        const TCliRun run = RunCli(
+            {QStringLiteral("split"), QStringLiteral("--yes"), route, QStringLiteral("--size"),
+             diskFull ? QStringLiteral("400K") : QStringLiteral("100K"), source, disk});
+        const bool descriptorLeft = QFileInfo::exists(disk + QStringLiteral("databin.qvx"));
+        const TCliRun join = RunCli({QStringLiteral("join"), disk + QStringLiteral("databin.qvx"),
+                                     TestEnvironment().NewFolder(QStringLiteral("joined"))});
+        if (diskFull)
+            ::umount2(mountPoint.constData(), MNT_DETACH);
+        VERIFY_EXIT(old, 0);
+        VERIFY_EXIT(run, 1);
+        QVERIFY(!descriptorLeft);
+        VERIFY_EXIT(join, 1);
+        QVERIFY2(!join.err.contains(QStringLiteral("Executed")), qPrintable(join.err));
+    }
+
     void changedPiece_data() {
         QTest::addColumn<QString>("route");
         QTest::addColumn<bool>("checksum");
