@@ -127,6 +127,16 @@ QByteArray DescriptorBytes(const QString& base, const QString& source, qint64 pi
            QByteArray::number(qint32(checksum)) + "\r\n95\r\n";
 }
 
+// A row for each route and each value of a flag column, named "--direct, <what the flag says>".
+void AddRouteAndFlagRows(const char* flag, const char* whenFalse, const char* whenTrue) {
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<bool>(flag);
+    for (const char* route : {"--direct", "--via-temp"})
+        for (bool value : {false, true})
+            QTest::addRow("%s, %s", route, value ? whenTrue : whenFalse)
+                << QString::fromLatin1(route) << value;
+}
+
 qint64 PiecesFor(qint64 size, qint64 pieceSize) {
     return (size + pieceSize - 1) / pieceSize;
 }
@@ -513,12 +523,8 @@ private slots:
     }
 
     void failedResplitLeavesNoOldDescriptor_data() {
-        QTest::addColumn<QString>("route");
-        QTest::addColumn<bool>("diskFull"); // else a folder stands where piece 2 goes
-        for (const char* route : {"--direct", "--via-temp"})
-            for (bool diskFull : {false, true})
-                QTest::addRow("%s, %s", route, diskFull ? "the disk fills" : "piece 2 blocked")
-                    << QString::fromLatin1(route) << diskFull;
+        // Without a full disk a folder stands where piece 2 goes.
+        AddRouteAndFlagRows("diskFull", "piece 2 blocked", "the disk fills");
     }
 
     // Another file split with --yes over an old set of the same name, stopped in the middle:
@@ -557,12 +563,7 @@ private slots:
     }
 
     void changedPiece_data() {
-        QTest::addColumn<QString>("route");
-        QTest::addColumn<bool>("checksum");
-        for (const char* route : {"--direct", "--via-temp"})
-            for (bool checksum : {true, false})
-                QTest::addRow("%s %s", route, checksum ? "with checksum" : "without checksum")
-                    << QString::fromLatin1(route) << checksum;
+        AddRouteAndFlagRows("checksum", "without checksum", "with checksum");
     }
 
     void changedPiece() {
@@ -673,12 +674,8 @@ private slots:
     }
 
     void failedJoinKeepsTheOldTarget_data() {
-        QTest::addColumn<QString>("route");
-        QTest::addColumn<bool>("locked"); // piece 2 is locked by another program, else missing
-        for (const char* route : {"--direct", "--via-temp"})
-            for (bool locked : {false, true})
-                QTest::addRow("%s, piece %s", route, locked ? "locked" : "missing")
-                    << QString::fromLatin1(route) << locked;
+        // Piece 2 is missing, or locked by another program.
+        AddRouteAndFlagRows("locked", "piece missing", "piece locked");
     }
 
     // A join that stops, after --yes agreed to replace the target, leaves the old target as it
