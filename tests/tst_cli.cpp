@@ -61,6 +61,24 @@ TCliRun RunCli(const QStringList& arguments, const QString& workingDir = QString
     return RunProgram(QStringLiteral(TESSALOOM_CLI), arguments, workingDir);
 }
 
+// Starts the program in the background, its stdin closed as RunCli closes it.
+bool StartCli(QProcess& process, const QStringList& arguments) {
+    process.start(QStringLiteral(TESSALOOM_CLI), arguments);
+    if (!process.waitForStarted(kTimeoutMs))
+        return false;
+    process.closeWriteChannel();
+    return true;
+}
+
+// Polls `condition` while `process` runs, for the test's time at most; returns its last answer.
+bool PollWhileRunning(const QProcess& process, const std::function<bool()>& condition) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && process.state() == QProcess::Running && clock.elapsed() < kTimeoutMs)
+        QThread::usleep(200);
+    return condition();
+}
+
 // Runs the program with `arguments` and then `rawName`, bytes that need not be UTF-8: a
 // QProcess argument is text, so the shell's printf makes them.
 TCliRun RunCliWithRawName(const QStringList& arguments, const QByteArray& rawName,
@@ -727,9 +745,7 @@ private slots:
                                   output};
 
         QProcess first;
-        first.start(QStringLiteral(TESSALOOM_CLI), join);
-        QVERIFY(first.waitForStarted(kTimeoutMs));
-        first.closeWriteChannel();
+        QVERIFY(StartCli(first, join));
         // Frozen once a file it writes in the output folder holds part of the join.
         const QStringList before = Listing(output);
         const auto writing = [&] {
@@ -740,10 +756,7 @@ private slots:
                     return true;
             return false;
         };
-        QElapsedTimer clock;
-        clock.start();
-        while (!writing() && first.state() == QProcess::Running && clock.elapsed() < kTimeoutMs)
-            QThread::usleep(200);
+        PollWhileRunning(first, writing);
         QVERIFY(::kill(pid_t(first.processId()), SIGSTOP) == 0);
         if (!writing()) {
             ::kill(pid_t(first.processId()), SIGCONT);
@@ -1104,6 +1117,60 @@ private slots:
         WriteSettings("Language=200\n");
         VERIFY_EXIT(inserted, 0);
         QCOMPARE(written, (QStringList{QStringLiteral("abin.1__"), QStringLiteral("abin.qvx")}));
+    }
+
+    void terminationSignalsCancel_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<int>("signal");
+        for (const auto& [name, signal] : {std::pair{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}}) {
+            QTest::addRow("split --via-temp, %s", name) << "split"
+                                                        << "--via-temp" << signal;
+            QTest::addRow("join --via-temp, %s", name) << "join"
+                                                       << "--via-temp" << signal;
+            QTest::addRow("join --direct, %s", name) << "join"
+                                                     << "--direct" << signal;
+        }
+    }
+
+    // SIGTERM and SIGHUP in the middle of a copy end the program as Ctrl-C does: cancelled, and
+    // its unfinished file is gone, from the temporary directory and from the destination.
+    void terminationSignalsCancel() {
+        QFETCH(QString, command);
+        QFETCH(QString, route);
+        QFETCH(int, signal);
+        // Sparse, so that it costs nothing unless the copy runs on.
+        const qint64 size = 256 * 1024 * 1024;
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("signal"));
+        WriteTestFile(dir + QStringLiteral("s.1__"), "start");
+        QVERIFY(QFile::resize(dir + QStringLiteral("s.1__"), size));
+        WriteTestFile(dir + QStringLiteral("s.qvx"),
+                      DescriptorBytes(QStringLiteral("s"), QStringLiteral("s.bin"), 1, 0));
+        const QString output = TestEnvironment().NewFolder(QStringLiteral("output"));
+        const QStringList arguments =
+            command == QLatin1String("split")
+                ? QStringList{command, QStringLiteral("--size"),      QStringLiteral("256M"),
+                              route,   dir + QStringLiteral("s.1__"), output}
+                : QStringList{command, route, dir + QStringLiteral("s.qvx"), output};
+
+        QProcess process;
+        QVERIFY(StartCli(process, arguments));
+        const QString building = route == QLatin1String("--direct")
+                                     ? output
+                                     : qEnvironmentVariable("TMPDIR") + QLatin1Char('/');
+        PollWhileRunning(process, [&] {
+            for (const QFileInfo& entry : QDir(building).entryInfoList({QStringLiteral("Qvx*")}))
+                if (entry.size() > 0)
+                    return true;
+            return false;
+        });
+        QVERIFY(::kill(pid_t(process.processId()), signal) == 0);
+        QVERIFY(process.waitForFinished(kTimeoutMs));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 1,
+                 qPrintable(err));
+        QCOMPARE(err, QStringLiteral("Tessaloom: Canceled by user!\n"));
+        QCOMPARE(Listing(output), QStringList());
     }
 
     void noProgressWithoutTerminal_data() {
