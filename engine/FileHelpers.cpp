@@ -153,6 +153,19 @@ bool VolumeFreeBytes(const QString& root, qint64& freeBytes, TFileError& error) 
     return true;
 }
 
+bool FlushToMedium(const QString& path, TFileError& error) {
+    for (const QString& entry : {path, FolderOf(path)}) {
+        // Read-only is enough for fsync; non-blocking, so that nothing swapped in can hang it.
+        const TScopedFd fd(
+            ::open(Native(entry).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        if (!fd.IsValid() || ::fsync(fd.Get()) != 0) {
+            error = TFileError::OnFile(QStringLiteral("Cannot write file"), path, errno);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool IdentityOf(const QString& path, bool followLinks, TFileIdentity& identity) {
     struct stat info {};
     const QByteArray native = Native(path);

@@ -38,6 +38,10 @@ bool FileExistsAt(const QString& path);
 // a new file must not go there.
 bool EntryExistsAt(const QString& path);
 
+// Writes what the page cache holds of the file at `path` and of its folder entry to the medium
+// (fsync). A failure names the file and the system's reason.
+bool FlushToMedium(const QString& path, TFileError& error);
+
 // Creates every missing folder of `dir`.
 bool MakeDirectoryPath(const QString& dir, TFileError& error);
 

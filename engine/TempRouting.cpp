@@ -65,8 +65,8 @@ TOutcome SplitFileViaTemp(TUserPort& port, const QString& sourcePath, const QStr
         port, source, pieceSize, checksum, pieces, crc,
         [&](qint32, TWorkFile& piece) { return temporary.Create(port, pieceSize, &piece); },
         [&](qint32 n) {
-            return temporary.MoveTo(port, destinationDir + set.BaseName +
-                                              PieceExtension(n, set.FillChar));
+            const QString piece = destinationDir + set.BaseName + PieceExtension(n, set.FillChar);
+            return temporary.MoveTo(port, piece) && FlushOnDriveA(port, destinationDir, piece);
         });
     if (!split)
         return scope.Stopped();
@@ -75,13 +75,16 @@ TOutcome SplitFileViaTemp(TUserPort& port, const QString& sourcePath, const QStr
     if (!temporary.CreateClosed(port))
         return scope.Stopped();
     WriteSetDescriptor(start, pieces, finalChecksum, temporary.Path());
-    if (!temporary.MoveTo(port, destinationDir + set.BaseName + DescriptorExtension))
+    const QString descriptor = destinationDir + set.BaseName + DescriptorExtension;
+    if (!temporary.MoveTo(port, descriptor) || !FlushOnDriveA(port, destinationDir, descriptor))
         return scope.Stopped();
     if (batch) {
         if (!temporary.CreateClosed(port))
             return scope.Stopped();
         WriteBatchFile(set.BaseName, start.sourceName, pieces, set.FillChar, temporary.Path());
-        if (!temporary.MoveOnceTo(port, destinationDir + set.BaseName + QStringLiteral(".bat")))
+        const QString batchFile = destinationDir + set.BaseName + QStringLiteral(".bat");
+        if (!temporary.MoveOnceTo(port, batchFile) ||
+            !FlushOnDriveA(port, destinationDir, batchFile))
             return scope.Stopped();
     }
     ShowExecuted(port, StringId::Split);
