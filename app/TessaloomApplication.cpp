@@ -2,6 +2,7 @@
 
 #include "app/GuiUserPort.h"
 #include "app/HelpTopics.h"
+#include "app/TerminationSignals.h"
 #include "base/AppError.h"
 #include "base/DefaultErrorDisplay.h"
 #include "i18n/Language.h"
@@ -32,6 +33,7 @@ void ShowUncaught(const QString& text) {
 TTessaloomApplication::TTessaloomApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setStyle(new THintDelayStyle(style()->name()));
     installEventFilter(new TShortCutHelp(this));
+    new TTerminationSignals(this);
 }
 
 bool TTessaloomApplication::notify(QObject* receiver, QEvent* event) {

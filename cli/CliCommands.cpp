@@ -361,12 +361,19 @@ int Verify(const QStringList& args) {
     return ReportVerify(*set, check, json);
 }
 
+// The arguments of a command without options: a leading "--" is dropped, so that a name
+// beginning with "--" can follow it.
+QStringList NamesOnly(const QStringList& args) {
+    return !args.isEmpty() && args[0] == QLatin1String("--") ? args.mid(1) : args;
+}
+
 int Crc32(const QStringList& args) {
-    if (args.isEmpty())
+    const QStringList names = NamesOnly(args);
+    if (names.isEmpty())
         return UsageError(QStringLiteral("crc32 needs at least one FILE"));
     int status = CliExit::Done;
     std::vector<char> buffer(1 << 20);
-    for (const QString& name : args) {
+    for (const QString& name : names) {
         const TScopedFd fd(::open(name.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC));
         std::uint32_t reg = Crc32Preset;
         int error = fd.IsValid() ? 0 : errno;
@@ -406,7 +413,8 @@ int RunCli(const QStringList& arguments) {
         Print(stdout, QStringLiteral("tessaloom-cli %1\n").arg(QLatin1String(TESSALOOM_VERSION)));
         return CliExit::Done;
     }
-    if (rest.contains(QLatin1String("--help"))) {
+    // "--" ends the options: what follows it is a file name, "--help" included.
+    if (rest.mid(0, rest.indexOf(QLatin1String("--"))).contains(QLatin1String("--help"))) {
         Print(stdout, QString::fromLatin1(kUsage));
         return CliExit::Done;
     }

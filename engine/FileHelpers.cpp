@@ -153,6 +153,52 @@ bool VolumeFreeBytes(const QString& root, qint64& freeBytes, TFileError& error) 
     return true;
 }
 
+bool FlushToMedium(const QString& path, TFileError& error) {
+    for (const QString& entry : {path, FolderOf(path)}) {
+        // Read-only is enough for fsync; non-blocking, so that nothing swapped in can hang it.
+        const TScopedFd fd(
+            ::open(Native(entry).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        if (!fd.IsValid() || ::fsync(fd.Get()) != 0) {
+            error = TFileError::OnFile(QStringLiteral("Cannot write file"), path, errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IdentityOf(const QString& path, bool followLinks, TFileIdentity& identity) {
+    struct stat info {};
+    const QByteArray native = Native(path);
+    if ((followLinks ? ::stat(native.constData(), &info) : ::lstat(native.constData(), &info)) != 0)
+        return false;
+    identity = {static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino)};
+    return true;
+}
+
+bool RenameInPlace(const QString& source, const QString& target, const TReplaceConsent& consent,
+                   bool& occupied, TFileError& error) {
+    occupied = false;
+    const QByteArray from = Native(source), to = Native(target);
+    const auto outcome = [](int result) { return result == 0 ? 0 : errno; };
+    int code = outcome(
+        ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE));
+    // A filesystem without the no-replace rename is looked at first, with a small race.
+    if (code == EINVAL || code == ENOSYS)
+        code = EntryExistsAt(target) ? EEXIST : outcome(::rename(from.constData(), to.constData()));
+    if (code == EEXIST && EntryExistsAt(target)) {
+        TFileIdentity present;
+        if (!consent.given || !IdentityOf(target, false, present) || present != consent.file) {
+            occupied = true;
+            return false;
+        }
+        code = outcome(::rename(from.constData(), to.constData()));
+    }
+    if (code == 0)
+        return true;
+    error = TFileError::System(code);
+    return false;
+}
+
 bool MakeDirectoryPath(const QString& dir, TFileError& error) {
     const QByteArray native = Native(dir);
     for (qsizetype i = 1; i <= native.size(); ++i) {

@@ -54,7 +54,10 @@ bool ReadJoinSet(const QString& path, TJoinSet& set, TFileError& error) {
                                               : ReadDescriptorSet(path, set, error);
     if (!read)
         return false;
-    if (set.pieceCount > MaxSetPieces || NamesFileOfSet(set, set.outputName)) {
+    // A descriptor naming one of its own files is refused when a join would write there
+    // (CheckJoinTarget, by the file itself rather than its name); a .crc that does is malformed.
+    if (set.pieceCount > MaxSetPieces ||
+        (set.kind != TSetKind::Descriptor && NamesFileOfSet(set, set.outputName))) {
         error = TFileError::Problem(QStringLiteral("Invalid File: ") + path);
         return false;
     }

@@ -5,6 +5,8 @@
 #include "base/TUserPort.h"
 #include "engine/BlockCopy.h"
 #include "engine/Crc32.h"
+#include "engine/Descriptor.h"
+#include "engine/FileHelpers.h"
 #include "engine/WorkFile.h"
 #include "i18n/Language.h"
 
@@ -14,6 +16,26 @@ bool ReadJoinDescriptor(TUserPort& port, const QString& descriptorPath, TJoinSet
         return true;
     port.MsgBox(error.text, ErrorCaption(), MsgFlags::ErrorOk);
     return false;
+}
+
+bool CheckJoinTarget(TUserPort& port, const TJoinSet& set, const QString& target) {
+    TFileIdentity targetFile;
+    if (!IdentityOf(target, false, targetFile))
+        return true;
+    QStringList ownFiles = {set.path};
+    for (qint32 i = 1; i <= set.pieceCount; ++i)
+        ownFiles << PiecePath(set, i);
+    for (const QString& own : ownFiles)
+        for (const bool followLinks : {false, true})
+            if (TFileIdentity ownFile;
+                IdentityOf(own, followLinks, ownFile) && ownFile == targetFile) {
+                port.MsgBox(QStringLiteral("The joined file %1 would take the place of %2, a file "
+                                           "of the set it is made from.")
+                                .arg(target, own),
+                            ErrorCaption(), MsgFlags::ErrorOk);
+                return false;
+            }
+    return true;
 }
 
 bool AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set, bool compare,

@@ -14,6 +14,11 @@ class TWorkFile;
 // error.
 bool ReadJoinDescriptor(TUserPort& port, const QString& descriptorPath, TJoinSet& set);
 
+// Refuses, before anything is touched, a target that is one of the set's own files (the
+// descriptor or a piece, by whatever path): replacing it would destroy what the join is made
+// from. False after telling the user.
+bool CheckJoinTarget(TUserPort& port, const TJoinSet& set, const QString& target);
+
 // Appends pieces 1..pieceCount from the set's folder to `output`, folding them into
 // `crcRegister` when `compare`. False when the join stopped.
 bool AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set, bool compare,

@@ -7,6 +7,9 @@
 using TFillChar = unsigned char;
 constexpr TFillChar DefaultFillChar = '_';
 
+// The most pieces a split writes; the start action refuses to make more.
+constexpr qint32 MaxPieceCount = 999;
+
 // The descriptor's extension, also the file type the program registers.
 inline const QString DescriptorExtension = QStringLiteral(".qvx");
 

@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,9 +16,14 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -61,6 +67,40 @@ TCliRun RunProgram(const QString& program, const QStringList& arguments,
 
 TCliRun RunCli(const QStringList& arguments, const QString& workingDir = QString()) {
     return RunProgram(QStringLiteral(TESSALOOM_CLI), arguments, workingDir);
+}
+
+// Starts the program in the background, its stdin closed as RunCli closes it.
+bool StartCli(QProcess& process, const QStringList& arguments) {
+    process.start(QStringLiteral(TESSALOOM_CLI), arguments);
+    if (!process.waitForStarted(kTimeoutMs))
+        return false;
+    process.closeWriteChannel();
+    return true;
+}
+
+// Polls `condition` while `process` runs, for the test's time at most; returns its last answer.
+bool PollWhileRunning(const QProcess& process, const std::function<bool()>& condition) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && process.state() == QProcess::Running && clock.elapsed() < kTimeoutMs)
+        QThread::usleep(200);
+    return condition();
+}
+
+// Runs the program with `arguments` and then `rawName`, bytes that need not be UTF-8: a
+// QProcess argument is text, so the shell's printf makes them.
+TCliRun RunCliWithRawName(const QStringList& arguments, const QByteArray& rawName,
+                          const QString& workingDir) {
+    QString escaped;
+    for (const char c : rawName)
+        escaped += QStringLiteral("\\%1").arg(uint(uchar(c)), 3, 8, QLatin1Char('0'));
+    return RunProgram(
+        QStringLiteral("/bin/sh"),
+        QStringList{QStringLiteral("-c"),
+                    QStringLiteral("exec \"$0\" \"$@\" \"$(printf '%1')\"").arg(escaped),
+                    QStringLiteral(TESSALOOM_CLI)} +
+            arguments,
+        workingDir);
 }
 
 QString Describe(const TCliRun& run, int expectedExit) {
@@ -115,6 +155,16 @@ QByteArray DescriptorBytes(const QString& base, const QString& source, qint64 pi
                            quint32 checksum) {
     return base.toUtf8() + "\r\n" + source.toUtf8() + "\r\n" + QByteArray::number(pieces) + "\r\n" +
            QByteArray::number(qint32(checksum)) + "\r\n95\r\n";
+}
+
+// A row for each route and each value of a flag column, named "--direct, <what the flag says>".
+void AddRouteAndFlagRows(const char* flag, const char* whenFalse, const char* whenTrue) {
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<bool>(flag);
+    for (const char* route : {"--direct", "--via-temp"})
+        for (bool value : {false, true})
+            QTest::addRow("%s, %s", route, value ? whenTrue : whenFalse)
+                << QString::fromLatin1(route) << value;
 }
 
 qint64 PiecesFor(qint64 size, qint64 pieceSize) {
@@ -466,6 +516,28 @@ private slots:
         QCOMPARE(run.err, QString());
     }
 
+    // "--" ends the options of every command, so a file may be called "--help".
+    void doubleDashEndsOptions() {
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("dashes"));
+        const QByteArray content = RandomBytes(2500, 23);
+        WriteTestFile(dir + QStringLiteral("--help"), content);
+        const QString output = TestEnvironment().NewFolder(QStringLiteral("joined"));
+        const QList<QPair<QStringList, QString>> steps = {
+            {{"split", "--size", "1K", "--checksum", "--direct", "--", "--help"}, QString()},
+            {{"info", "--", "--help.qvx"}, QStringLiteral("Pieces:         3\n")},
+            {{"crc32", "--", "--help"}, Hex8(ZlibCrc(content)) + QStringLiteral("  --help\n")},
+            {{"join", "--direct", "--", "--help.qvx", output}, QString()},
+        };
+        for (const auto& [arguments, out] : steps) {
+            const TCliRun run = RunCli(arguments, dir);
+            VERIFY_EXIT(run, 0);
+            QVERIFY2(run.out.contains(out) && !run.out.contains(QStringLiteral("Usage:")),
+                     qPrintable(arguments.join(' ') + QStringLiteral(": ") + run.out));
+        }
+        QCOMPARE(ReadTestFile(dir + QStringLiteral("--help.3__")), content.mid(2048));
+        QVERIFY(ReadTestFile(output + QStringLiteral("--help")) == content);
+    }
+
     void existingTargets_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("route");
@@ -543,13 +615,48 @@ private slots:
         }
     }
 
+    void failedResplitLeavesNoOldDescriptor_data() {
+        // Without a full disk a folder stands where piece 2 goes.
+        AddRouteAndFlagRows("diskFull", "piece 2 blocked", "the disk fills");
+    }
+
+    // Another file split with --yes over an old set of the same name, stopped in the middle:
+    // the old descriptor went before the first new piece, so no join passes the mixture of new
+    // and old pieces off as a file.
+    void failedResplitLeavesNoOldDescriptor() {
+        QFETCH(QString, route);
+        QFETCH(bool, diskFull);
+        const QString disk = TestEnvironment().NewFolder(QStringLiteral("resplit"));
+        const QByteArray mountPoint = QFile::encodeName(disk);
+        if (diskFull && ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=1m") != 0)
+            QSKIP("mounting a tmpfs is not allowed here");
+        const QString source =
+            TestEnvironment().NewFolder(QStringLiteral("src")) + QStringLiteral("data.bin");
+        WriteTestFile(source, RandomBytes(250 * 1024, 32));
+        const TCliRun old =
+            RunCli({QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("100K"),
+                    QStringLiteral("--direct"), source, disk});
+        WriteTestFile(source, RandomBytes((diskFull ? 1200 : 250) * 1024, 33));
+        if (!diskFull)
+            QVERIFY(QFile::remove(disk + QStringLiteral("databin.2__")) &&
+                    QDir().mkpath(disk + QStringLiteral("databin.2__")));
+        const TCliRun run = RunCli(
+            {QStringLiteral("split"), QStringLiteral("--yes"), route, QStringLiteral("--size"),
+             diskFull ? QStringLiteral("400K") : QStringLiteral("100K"), source, disk});
+        const bool descriptorLeft = QFileInfo::exists(disk + QStringLiteral("databin.qvx"));
+        const TCliRun join = RunCli({QStringLiteral("join"), disk + QStringLiteral("databin.qvx"),
+                                     TestEnvironment().NewFolder(QStringLiteral("joined"))});
+        if (diskFull)
+            ::umount2(mountPoint.constData(), MNT_DETACH);
+        VERIFY_EXIT(old, 0);
+        VERIFY_EXIT(run, 1);
+        QVERIFY(!descriptorLeft);
+        VERIFY_EXIT(join, 1);
+        QVERIFY2(!join.err.contains(QStringLiteral("Executed")), qPrintable(join.err));
+    }
+
     void changedPiece_data() {
-        QTest::addColumn<QString>("route");
-        QTest::addColumn<bool>("checksum");
-        for (const char* route : {"--direct", "--via-temp"})
-            for (bool checksum : {true, false})
-                QTest::addRow("%s %s", route, checksum ? "with checksum" : "without checksum")
-                    << QString::fromLatin1(route) << checksum;
+        AddRouteAndFlagRows("checksum", "without checksum", "with checksum");
     }
 
     void changedPiece() {
@@ -603,17 +710,158 @@ private slots:
         VERIFY_EXIT(run, 1);
         QCOMPARE(run.err, QStringLiteral("Choose a file: ") + missing +
                               QStringLiteral("\nTessaloom: Canceled by user!\n"));
-        if (route == QLatin1String("--via-temp"))
-            QCOMPARE(Listing(outputDir), QStringList());
+        QCOMPARE(Listing(outputDir), QStringList());
+    }
+
+    void joinOntoItsOwnSet_data() {
+        QTest::addColumn<QByteArray>("sourceName");
+        QTest::addColumn<QString>("own");      // the set's file that the joined file would replace
+        QTest::addColumn<bool>("throughLink"); // DESTDIR is a link to the set's folder
+        QTest::addColumn<QString>("route");
+        for (const char* route : {"--direct", "--via-temp"}) {
+            auto row = [route](const char* name, QByteArray source, const char* own,
+                               bool throughLink) {
+                QTest::addRow("%s %s", name, route) << source << QString::fromLatin1(own)
+                                                    << throughLink << QString::fromLatin1(route);
+            };
+            row("first piece", "orig.1__", "orig.1__", false);
+            row("last piece", "orig.3__", "orig.3__", false);
+            row("the descriptor itself", "evil.qvx", "evil.qvx", false);
+            row("first piece through a link to the folder", "orig.1__", "orig.1__", true);
+        }
+    }
+
+    // A descriptor whose file would replace one of its own set's files is refused before
+    // anything is asked or touched, --yes or not.
+    void joinOntoItsOwnSet() {
+        QFETCH(QByteArray, sourceName);
+        QFETCH(QString, own);
+        QFETCH(bool, throughLink);
+        QFETCH(QString, route);
+        const QByteArray content = RandomBytes(2500, 26);
+        const QString set = SplitFresh(QStringLiteral("orig"), content,
+                                       {QStringLiteral("--size"), QStringLiteral("1000")});
+        QVERIFY(!set.isEmpty());
+        WriteTestFile(set + QStringLiteral("evil.qvx"),
+                      DescriptorBytes(QStringLiteral("orig"), QString::fromUtf8(sourceName), 3, 0));
+        QStringList arguments = {QStringLiteral("join"), QStringLiteral("--yes"), route,
+                                 set + QStringLiteral("evil.qvx")};
+        QString destination = set;
+        if (throughLink) {
+            destination =
+                TestEnvironment().NewFolder(QStringLiteral("links")) + QStringLiteral("to-set/");
+            QVERIFY(QFile::link(set, destination.chopped(1)));
+            arguments << destination;
+        }
+        const QStringList before = Listing(set);
+
+        const TCliRun run = RunCli(arguments);
+        VERIFY_EXIT(run, 1);
+        QCOMPARE(run.err, QStringLiteral("Error: The joined file %1 would take the place of %2, a "
+                                         "file of the set it is made from.\n")
+                              .arg(destination + QString::fromUtf8(sourceName), set + own));
+        QCOMPARE(Listing(set), before);
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY(ReadTestFile(set + PieceName(QStringLiteral("orig"), i)) ==
+                    content.mid((i - 1) * 1000, 1000));
+    }
+
+    void failedJoinKeepsTheOldTarget_data() {
+        // Piece 2 is missing, or locked by another program.
+        AddRouteAndFlagRows("locked", "piece missing", "piece locked");
+    }
+
+    // A join that stops, after --yes agreed to replace the target, leaves the old target as it
+    // was and nothing of its own.
+    void failedJoinKeepsTheOldTarget() {
+        QFETCH(QString, route);
+        QFETCH(bool, locked);
+        const QString set = SplitFresh(QStringLiteral("orig"), RandomBytes(2500, 27),
+                                       {QStringLiteral("--size"), QStringLiteral("1000")});
+        QVERIFY(!set.isEmpty());
+        const QString piece = set + PieceName(QStringLiteral("orig"), 2);
+        const QString output = TestEnvironment().NewFolder(QStringLiteral("output"));
+        const QByteArray old = RandomBytes(1234, 28);
+        WriteTestFile(output + QStringLiteral("orig"), old);
+        const int holder = ::open(QFile::encodeName(piece).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(holder >= 0 && (locked ? ::flock(holder, LOCK_EX) == 0 : QFile::remove(piece)));
+
+        const TCliRun run = RunCli({QStringLiteral("join"), QStringLiteral("--yes"), route,
+                                    set + QStringLiteral("orig.qvx"), output});
+        ::close(holder);
+        VERIFY_EXIT(run, 1);
+        QCOMPARE(Listing(output), QStringList{QStringLiteral("orig 1234")});
+        QVERIFY(ReadTestFile(output + QStringLiteral("orig")) == old);
+    }
+
+    void twoJoinsAtOnce_data() {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("no target yet") << false;
+        QTest::newRow("an old target") << true;
+    }
+
+    // Two real joins into one folder, the second run whole while the first is frozen in the
+    // middle of its copy: the target ends up holding the whole file, whoever wins, and neither
+    // leaves a build behind.
+    void twoJoinsAtOnce() {
+        QFETCH(bool, targetExists);
+        const QString set = TestEnvironment().NewFolder(QStringLiteral("race"));
+        const qint64 size = 64 * 1024 * 1024;
+        const QByteArray head = RandomBytes(4096, 29);
+        WriteTestFile(set + QStringLiteral("r.1__"), head);
+        QVERIFY(QFile::resize(set + QStringLiteral("r.1__"), size));
+        WriteTestFile(set + QStringLiteral("r.qvx"),
+                      DescriptorBytes(QStringLiteral("r"), QStringLiteral("r.bin"), 1, 0));
+        const QString output = TestEnvironment().NewFolder(QStringLiteral("output"));
+        if (targetExists)
+            WriteTestFile(output + QStringLiteral("r.bin"), "old");
+        const QStringList join = {QStringLiteral("join"), QStringLiteral("--yes"),
+                                  QStringLiteral("--direct"), set + QStringLiteral("r.qvx"),
+                                  output};
+
+        QProcess first;
+        QVERIFY(StartCli(first, join));
+        // Frozen once a file it writes in the output folder holds part of the join.
+        const QStringList before = Listing(output);
+        const auto writing = [&] {
+            for (const QFileInfo& entry : QDir(output).entryInfoList(QDir::Files))
+                if (entry.size() > 0 && entry.size() < size &&
+                    !before.contains(
+                        QStringLiteral("%1 %2").arg(entry.fileName()).arg(entry.size())))
+                    return true;
+            return false;
+        };
+        PollWhileRunning(first, writing);
+        QVERIFY(::kill(pid_t(first.processId()), SIGSTOP) == 0);
+        if (!writing()) {
+            ::kill(pid_t(first.processId()), SIGCONT);
+            first.waitForFinished(kTimeoutMs);
+            QSKIP("the first join ended before it could be stopped in the middle");
+        }
+        const TCliRun second = RunCli(join);
+        ::kill(pid_t(first.processId()), SIGCONT);
+        QVERIFY(first.waitForFinished(kTimeoutMs));
+        const QString firstErr = QString::fromUtf8(first.readAllStandardError());
+
+        QVERIFY2(firstErr.endsWith(QStringLiteral("Join: Executed.\n")) ||
+                     second.err.endsWith(QStringLiteral("Join: Executed.\n")),
+                 qPrintable(firstErr + second.err));
+        QCOMPARE(Listing(output), QStringList{QStringLiteral("r.bin %1").arg(size)});
+        const QByteArray joined = ReadTestFile(output + QStringLiteral("r.bin"));
+        QVERIFY(joined.startsWith(head) && joined.count('\0') >= size - 4096 &&
+                joined.size() == size);
     }
 
     void hostileDescriptor_data() {
         QTest::addColumn<QByteArray>("baseName");
         QTest::addColumn<QByteArray>("sourceName");
+        QTest::addColumn<QByteArray>("count");
         QTest::addColumn<QString>("route");
         for (const char* route : {"--direct", "--via-temp"}) {
-            auto row = [route](const char* name, QByteArray base, QByteArray source) {
-                QTest::addRow("%s %s", name, route) << base << source << QString::fromLatin1(route);
+            auto row = [route](const char* name, QByteArray base, QByteArray source,
+                               QByteArray count = "1") {
+                QTest::addRow("%s %s", name, route)
+                    << base << source << count << QString::fromLatin1(route);
             };
             row("source up a folder", "x", "../escaped");
             row("source two folders up", "x", "../../escaped");
@@ -624,6 +872,12 @@ private slots:
             row("base ..", "..", "ok.bin");
             row("empty base", "", "ok.bin");
             row("base in a subfolder", "../x", "ok.bin");
+            // A lenient decoder reads these as "x\uFFFD", whose piece is there.
+            row("base not UTF-8", "x\xff", "ok.bin");
+            row("source not UTF-8", "x", "ok\xff.bin");
+            row("count -1", "x", "ok.bin", "-1");
+            row("count 1000", "x", "ok.bin", "1000");
+            row("count 2147483647", "x", "ok.bin", "2147483647");
         }
     }
 
@@ -631,6 +885,7 @@ private slots:
     void hostileDescriptor() {
         QFETCH(QByteArray, baseName);
         QFETCH(QByteArray, sourceName);
+        QFETCH(QByteArray, count);
         QFETCH(QString, route);
         const QString container = TestEnvironment().NewFolder(QStringLiteral("hostile"));
         const QString set = container + QStringLiteral("set/");
@@ -639,7 +894,8 @@ private slots:
         QVERIFY(QDir().mkpath(destination) && QDir().mkpath(workingDir));
         sourceName.replace("@ABS@", (container + QStringLiteral("absolute")).toUtf8());
         const QString descriptor = set + QStringLiteral("x.qvx");
-        WriteTestFile(descriptor, baseName + "\r\n" + sourceName + "\r\n1\r\n0\r\n95\r\n");
+        WriteTestFile(descriptor,
+                      baseName + "\r\n" + sourceName + "\r\n" + count + "\r\n0\r\n95\r\n");
         // The piece the descriptor names is there, so only the names can stop the join.
         WriteTestFile(set + QString::fromUtf8(baseName) + QStringLiteral(".1__"), "piece");
         const QString parent = QFileInfo(container + QStringLiteral("..")).canonicalFilePath();
@@ -652,6 +908,58 @@ private slots:
         QCOMPARE(run.err, QStringLiteral("Error: Invalid File: ") + descriptor + QLatin1Char('\n'));
         QCOMPARE(Listing(container), before);
         QCOMPARE(QDir(parent).entryList(QDir::AllEntries | QDir::Hidden), parentBefore);
+    }
+
+    void nameNotUtf8_data() {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("split") << QStringList{"split", "--size", "1K", "--direct"}
+                               << QByteArray("a\xff");
+        QTest::newRow("crc32") << QStringList{"crc32"} << QByteArray("a\xff");
+        QTest::newRow("join") << QStringList{"join", "--direct"} << QByteArray("s\xff.qvx");
+        QTest::newRow("info") << QStringList{"info"} << QByteArray("s\xff.qvx");
+    }
+
+    // A name whose bytes are not UTF-8 is refused: decoded leniently it would become "a\uFFFD",
+    // the name of another file, which is there.
+    void nameNotUtf8() {
+        QFETCH(QStringList, command);
+        QFETCH(QByteArray, name);
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("bytes"));
+        WriteTestFile(dir + QString::fromUtf8("a\uFFFD"), RandomBytes(2500, 24));
+        WriteTestFile(dir + QString::fromUtf8("s\uFFFD.qvx"),
+                      DescriptorBytes(QString::fromUtf8("a\uFFFD"), QStringLiteral("s.bin"), 1, 0));
+        WriteTestFile(dir + QString::fromUtf8("a\uFFFD.1__"), "piece");
+        QVERIFY(::close(::open((QFile::encodeName(dir) + name).constData(), O_CREAT | O_WRONLY,
+                               0600)) == 0);
+        const QStringList before = Listing(dir);
+        const TCliRun run = RunCliWithRawName(command, name, dir);
+        VERIFY_EXIT(run, 1);
+        QCOMPARE(run.err, QStringLiteral("Error: The name \"%1\" is not valid UTF-8; it cannot be "
+                                         "opened without opening another file in its place.\n")
+                              .arg(QString::fromLatin1(name).replace(QChar(0xFF), "\\xFF")));
+        QCOMPARE(run.out, QString());
+        QCOMPARE(Listing(dir), before);
+    }
+
+    void pipeAsDescriptor_data() {
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("info") << QStringList{"info"};
+        QTest::newRow("join --direct") << QStringList{"join", "--direct"};
+        QTest::newRow("join --via-temp") << QStringList{"join", "--via-temp"};
+    }
+
+    // A pipe given as the descriptor is refused at once, not waited on for a writer.
+    void pipeAsDescriptor() {
+        QFETCH(QStringList, command);
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("pipe"));
+        const QString pipe = dir + QStringLiteral("p.qvx");
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        const TCliRun run = RunCli(command << pipe);
+        VERIFY_EXIT(run, 1);
+        QCOMPARE(run.err,
+                 QStringLiteral("Error: Cannot open file %1: not a regular file\n").arg(pipe));
+        QCOMPARE(Listing(dir), QStringList{QStringLiteral("p.qvx 0")});
     }
 
     void refusedSourceName_data() {
@@ -884,6 +1192,60 @@ private slots:
         WriteSettings("Language=200\n");
         VERIFY_EXIT(inserted, 0);
         QCOMPARE(written, (QStringList{QStringLiteral("abin.1__"), QStringLiteral("abin.qvx")}));
+    }
+
+    void terminationSignalsCancel_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<int>("signal");
+        for (const auto& [name, signal] : {std::pair{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}}) {
+            QTest::addRow("split --via-temp, %s", name) << "split"
+                                                        << "--via-temp" << signal;
+            QTest::addRow("join --via-temp, %s", name) << "join"
+                                                       << "--via-temp" << signal;
+            QTest::addRow("join --direct, %s", name) << "join"
+                                                     << "--direct" << signal;
+        }
+    }
+
+    // SIGTERM and SIGHUP in the middle of a copy end the program as Ctrl-C does: cancelled, and
+    // its unfinished file is gone, from the temporary directory and from the destination.
+    void terminationSignalsCancel() {
+        QFETCH(QString, command);
+        QFETCH(QString, route);
+        QFETCH(int, signal);
+        // Sparse, so that it costs nothing unless the copy runs on.
+        const qint64 size = 256 * 1024 * 1024;
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("signal"));
+        WriteTestFile(dir + QStringLiteral("s.1__"), "start");
+        QVERIFY(QFile::resize(dir + QStringLiteral("s.1__"), size));
+        WriteTestFile(dir + QStringLiteral("s.qvx"),
+                      DescriptorBytes(QStringLiteral("s"), QStringLiteral("s.bin"), 1, 0));
+        const QString output = TestEnvironment().NewFolder(QStringLiteral("output"));
+        const QStringList arguments =
+            command == QLatin1String("split")
+                ? QStringList{command, QStringLiteral("--size"),      QStringLiteral("256M"),
+                              route,   dir + QStringLiteral("s.1__"), output}
+                : QStringList{command, route, dir + QStringLiteral("s.qvx"), output};
+
+        QProcess process;
+        QVERIFY(StartCli(process, arguments));
+        const QString building = route == QLatin1String("--direct")
+                                     ? output
+                                     : qEnvironmentVariable("TMPDIR") + QLatin1Char('/');
+        PollWhileRunning(process, [&] {
+            for (const QFileInfo& entry : QDir(building).entryInfoList({QStringLiteral("Qvx*")}))
+                if (entry.size() > 0)
+                    return true;
+            return false;
+        });
+        QVERIFY(::kill(pid_t(process.processId()), signal) == 0);
+        QVERIFY(process.waitForFinished(kTimeoutMs));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 1,
+                 qPrintable(err));
+        QCOMPARE(err, QStringLiteral("Tessaloom: Canceled by user!\n"));
+        QCOMPARE(Listing(output), QStringList());
     }
 
     void noProgressWithoutTerminal_data() {

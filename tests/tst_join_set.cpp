@@ -29,11 +29,13 @@ private slots:
         QCOMPARE(PiecePath(set, 12), dir + QStringLiteral("movieavi.12#"));
         QCOMPARE(HashListPath(set), dir + QStringLiteral("movieavi.sha256"));
 
-        // 0 records no checksum; a negative count joins nothing.
-        WriteTestFile(dir + QStringLiteral("b.qvx"), "b\r\nb.bin\r\n-4\r\n0\r\n95\r\n");
+        // 0 records no checksum; a count no split writes is an invalid file.
+        WriteTestFile(dir + QStringLiteral("b.qvx"), "b\r\nb.bin\r\n0\r\n0\r\n95\r\n");
         QVERIFY(ReadJoinSet(dir + QStringLiteral("b.qvx"), set, error));
         QCOMPARE(set.checksum, std::optional<quint32>());
         QCOMPARE(set.pieceCount, 0);
+        WriteTestFile(dir + QStringLiteral("c.qvx"), "c\r\nc.bin\r\n-4\r\n0\r\n95\r\n");
+        QVERIFY(!ReadJoinSet(dir + QStringLiteral("c.qvx"), set, error));
     }
 
     void numberedSet_data() {
@@ -143,10 +145,7 @@ private slots:
     void refused_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("source named as its first piece")
-            << "x.qvx" << QByteArray("x\r\nx.1__\r\n2\r\n");
-        QTest::newRow("source named as the descriptor")
-            << "x.qvx" << QByteArray("x\r\nx.qvx\r\n2\r\n");
+        // A descriptor naming its own files is refused by the join itself (tst_cli).
         QTest::newRow("crc naming a piece") << "d.crc" << QByteArray("filename=d.001");
         QTest::newRow("crc naming itself") << "d.crc" << QByteArray("filename=d.crc");
         QTest::newRow("more pieces than a set holds")

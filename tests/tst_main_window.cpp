@@ -2,6 +2,7 @@
 #include "app/MainFrm.h"
 #include "app/OptionsFrm.h"
 #include "app/RunningMarker.h"
+#include "app/TerminationSignals.h"
 #include "app/TessaloomApplication.h"
 #include "base/ProcessValues.h"
 #include "base/Settings.h"
@@ -28,7 +29,9 @@
 #include <QGroupBox>
 #include <QProgressBar>
 #include <QUrl>
+#include <csignal>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 // Catches what the program hands the browser, instead of a browser.
@@ -428,6 +431,38 @@ private slots:
         form->StartBtnClick();
         QVERIFY(answers.messages.contains(ApplicationTitle() + "|Canceled by user!"));
         QVERIFY(!form->isVisible());
+    }
+
+    void terminationSignalsEndTheProgram_data() {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<bool>("viaTemp");
+        for (const auto& [name, signal] : {std::pair{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}})
+            for (bool viaTemp : {true, false})
+                QTest::addRow("%s, %s", name, viaTemp ? "via temp" : "direct") << signal << viaTemp;
+    }
+
+    // A real SIGTERM or SIGHUP in the middle of a join: the copy stops as Abort stops it, the
+    // unfinished file is gone, no message waits for a person and the main window closes.
+    void terminationSignalsEndTheProgram() {
+        QFETCH(int, signal);
+        QFETCH(bool, viaTemp);
+        const TTerminationSignals ending;
+        const QString dir = TestEnvironment().NewFolder();
+        WriteTestFile(dir + "big.1__", "start");
+        QVERIFY(QFile::resize(dir + "big.1__", 256 * 1024 * 1024)); // sparse: costs nothing
+        WriteTestFile(dir + "big.qvx", "big\r\nbig.bin\r\n1\r\n0\r\n95\r\n");
+        WriteFlagSetting(SettingName::UseStandartTempPath, viaTemp);
+        WriteIntegerSetting(SettingName::BufferSize, 4);
+        auto form = NewMainForm({dir + "big.qvx"});
+        TDialogAnswerer answers;
+        answers.onProgress = [&](QWidget*) { ::kill(::getpid(), signal); };
+        form->StartBtnClick();
+        QVERIFY(ending.Ending());
+        QCOMPARE(form->LastOutcome(), std::optional<TOutcome>(TOutcome::Cancelled));
+        QTRY_VERIFY(!form->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(QDir(dir).entryList(QDir::Files), (QStringList{"big.1__", "big.qvx"}));
+        QCOMPARE(QDir(TempDir()).entryList({"Qvx*"}, QDir::Files), QStringList());
     }
 
     void engineErrorInTheMiddleOfAStart() {
