@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QRandomGenerator;
 class TUserPort;
 struct TFileError;
 
@@ -11,9 +12,15 @@ enum class TShellOperation { Move, Copy, Delete };
 // asked through `port`: before deleting a file, and before replacing an existing target
 // (Yes replaces, No declines, Cancel aborts). Deletion is permanent. Returns true when the
 // operation was done and nothing was aborted; `aborted` tells whether the user cancelled.
-// A failed copy leaves no partial target behind.
+// A copy takes the target's name only once complete, in one step: a failed one leaves no
+// partial file and an existing target as it was.
 bool ShellFileOperation(TUserPort& port, const QString& source, const QString& target,
                         TShellOperation operation, bool& aborted);
+
+// A path "Qvx" + six upper-case hex digits (a random number below 1000000) + ".tmp" in `dir`
+// under which nothing exists yet, drawing numbers from `random`.
+QString NewTemporaryPath(const QString& dir, QRandomGenerator& random);
+QString NewTemporaryPath(const QString& dir);
 
 // Deletes the file without asking; true when it was deleted.
 bool DeleteFileQuietly(const QString& path);

@@ -16,36 +16,13 @@
 #include "engine/WorkFile.h"
 #include "i18n/Language.h"
 
-#include <QDateTime>
 #include <QFileInfo>
-#include <sys/stat.h>
 
 QString WorkingDirectory() {
     const QString stored = ReadStandartTempPathSetting();
     if (!stored.isEmpty() && QFileInfo(stored).isDir())
         return WithTrailingSlash(stored);
     return TempDir();
-}
-
-QString NewTemporaryPath(const QString& dir) {
-    static QRandomGenerator random(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()) ^
-                                   QRandomGenerator::system()->generate());
-    return NewTemporaryPath(dir, random);
-}
-
-QString NewTemporaryPath(const QString& dir, QRandomGenerator& random) {
-    // Anything already under the name, a planted link or folder included, is skipped: the
-    // file is then created exclusively and never through a link.
-    for (;;) {
-        const quint32 number = random.bounded(1000000u);
-        const QString path =
-            dir + QStringLiteral("Qvx") +
-            QString::number(number, 16).toUpper().rightJustified(6, QLatin1Char('0')) +
-            QStringLiteral(".tmp");
-        struct stat info {};
-        if (::lstat(path.toUtf8().constData(), &info) != 0)
-            return path;
-    }
 }
 
 TOutcome SplitFileViaTemp(TUserPort& port, const QString& sourcePath, const QString& destinationDir,

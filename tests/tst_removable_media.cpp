@@ -103,6 +103,13 @@ private:
 };
 
 const QString kSplitDone = QStringLiteral("Split|Executed.|64");
+
+// A set of one piece of `size` random bytes in `work`set/ that joins to j.out; its descriptor.
+QString OnePieceSet(const QString& work, qsizetype size, quint32 seed) {
+    WriteTestFile(work + "set/j.qvx", "j\r\nj.out\r\n1\r\n0\r\n95\r\n");
+    WriteTestFile(work + "set/j.1__", RandomBytes(size, seed));
+    return work + "set/j.qvx";
+}
 } // namespace
 
 class TestRemovableMedia : public QObject {
@@ -173,14 +180,13 @@ private slots:
 
     void joinOutputNeedsNoFreeSpaceQuery() {
         const QString work = TestEnvironment().NewFolder();
-        WriteTestFile(work + "set/j.qvx", "j\r\nj.out\r\n1\r\n0\r\n95\r\n");
-        WriteTestFile(work + "set/j.1__", RandomBytes(20000, 4));
+        const QString descriptor = OnePieceSet(work, 20000, 4);
         TMedium disk(work + "disk");
         INSERT_OR_SKIP(disk, "64k");
         WriteTestFile(disk.Root() + "filler", QByteArray(64 * 1024, 'f'));
         TScriptedUserPort port;
         port.Then(MsgAnswer::Cancel);
-        JoinFiles(port, work + "set/j.qvx", disk.Root());
+        JoinFiles(port, descriptor, disk.Root());
         QCOMPARE(port.Messages(), QStringList{"Join - File 1|No space left on device|21"});
         // A stopped join leaves nothing of its own, neither the file nor its unfinished build.
         QCOMPARE(QDir(disk.Root()).entryList(QDir::Files), QStringList{"filler"});
@@ -229,6 +235,24 @@ private slots:
         QVERIFY(floppy.Holds(data));
         for (const char* name : {"abin.qvx", "abin.bat"})
             QVERIFY2(floppy.Holds(ReadTestFile(floppy.Root() + name)), name);
+    }
+
+    // Replacing a file on another filesystem: a copy that fails for want of room leaves the old
+    // file as it was, however often the user agrees to replace it.
+    void failedCopyKeepsTheFileItWouldReplace() {
+        const QString work = TestEnvironment().NewFolder();
+        const QString descriptor = OnePieceSet(work, 100000, 8);
+        TMedium disk(work + "disk");
+        INSERT_OR_SKIP(disk, "64k");
+        const QByteArray old = RandomBytes(1000, 9);
+        WriteTestFile(disk.Root() + "j.out", old);
+        TScriptedUserPort port;
+        port.Then(MsgAnswer::Yes).Then(MsgAnswer::Yes).Then(MsgAnswer::Cancel);
+        JoinFilesViaTemp(port, descriptor, disk.Root());
+        QCOMPARE(port.unanswered, 0);
+        QCOMPARE(port.events.first().kind, TScriptedUserPort::TKind::ConfirmReplace);
+        QCOMPARE(ReadTestFile(disk.Root() + "j.out"), old);
+        QCOMPARE(QDir(disk.Root()).entryList(QDir::Files | QDir::Hidden), QStringList{"j.out"});
     }
 
     void fullWorkingDirectoryIsNamedInTheQuestion() {

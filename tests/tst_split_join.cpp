@@ -2,6 +2,7 @@
 #include "base/MessageFlags.h"
 #include "base/ProcessValues.h"
 #include "base/Settings.h"
+#include "engine/FileHelpers.h"
 #include "engine/JoinFiles.h"
 #include "engine/SplitFile.h"
 #include "engine/TempRouting.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
