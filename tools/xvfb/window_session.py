@@ -52,7 +52,7 @@ class Session:
         self.stop_app()
         for process in (self.wm, self.xvfb):
             if process:
-                process.kill()
+                process.terminate()  # Xvfb then removes its lock file
                 process.wait()
         had_wm = self.wm is not None
         self.wm = self.xvfb = None
@@ -69,7 +69,7 @@ class Session:
 
     def start_display(self):
         for number in range(90, 140):
-            if os.path.exists("/tmp/.X%d-lock" % number):
+            if display_in_use(number):
                 continue
             self.xvfb = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "1024x768x24",
                                           "-nolisten", "tcp"],
@@ -81,7 +81,8 @@ class Session:
                                   capture_output=True).returncode == 0:
                     return
                 time.sleep(0.1)
-            self.xvfb.kill()
+            self.xvfb.terminate()
+            self.xvfb.wait()
         raise RuntimeError("no Xvfb display could be started")
 
     def settings(self, **values):
@@ -179,9 +180,29 @@ class Session:
             self.wm.kill()
             self.wm.wait()
         if self.xvfb:
-            self.xvfb.kill()
+            # Terminated, not killed, so that it removes its lock file.
+            self.xvfb.terminate()
             self.xvfb.wait()
         shutil.rmtree(self.root, ignore_errors=True)
+
+
+def display_in_use(number):
+    """Whether an X server holds display `number`. A lock left by a server that was killed
+    does not count: Xvfb takes such a display over and clears the lock itself."""
+    try:
+        with open("/tmp/.X%d-lock" % number) as lock:
+            pid = int(lock.read().strip())
+    except FileNotFoundError:
+        return False
+    except (OSError, ValueError):
+        return True
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        pass
+    return True
 
 
 def sha256(path):
