@@ -4,7 +4,9 @@
 #include "app/HelpTopics.h"
 #include "base/AppError.h"
 #include "base/DefaultErrorDisplay.h"
+#include "controls/Accessibility.h"
 #include "i18n/Language.h"
+#include "update/CreditsAccessibility.h"
 
 #include <QKeyEvent>
 #include <QProxyStyle>
@@ -32,6 +34,8 @@ void ShowUncaught(const QString& text) {
 TTessaloomApplication::TTessaloomApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setStyle(new THintDelayStyle(style()->name()));
     installEventFilter(new TShortCutHelp(this));
+    InstallAccessibility();
+    InstallCreditsAccessibility();
 }
 
 bool TTessaloomApplication::notify(QObject* receiver, QEvent* event) {

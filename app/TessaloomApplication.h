@@ -3,7 +3,8 @@
 #include <QApplication>
 
 // The window program's application: shows the errors no handler caught (the program goes
-// on), answers F1 in every window with the main window's help, and shows hints at once.
+// on), answers F1 in every window with the main window's help, shows hints at once, and makes
+// its windows known to assistive technology.
 class TTessaloomApplication : public QApplication {
     Q_OBJECT
 public:

@@ -1,5 +1,5 @@
-// Keyboard use of the program's windows: the Tab order, the mnemonics in every language,
-// Return and Escape, and a split done with keys alone.
+// Keyboard and screen-reader use of the program's windows: the accessible tree a screen reader
+// walks, the Tab order, the mnemonics in every language, and a split done with keys alone.
 
 #include "app/GuiUserPort.h"
 #include "app/MainFrm.h"
@@ -60,12 +60,60 @@ QAccessibleInterface* Node(QObject* object) {
     return QAccessible::queryAccessibleInterface(object);
 }
 
+QString NameOf(QObject* object) {
+    QAccessibleInterface* node = Node(object);
+    return node ? node->text(QAccessible::Name) : QStringLiteral("<no interface>");
+}
+
+// What labels a control: on Linux a list is named by its current entry and labelled through
+// a relation, as a screen reader expects.
+QString LabelOf(QObject* object) {
+    const auto labels = Node(object)->relations(QAccessible::Label);
+    return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
+}
+
 QString Describe(QAccessibleInterface* node) {
     QObject* object = node->object();
     return QStringLiteral("%1 \"%2\" (role 0x%3)")
         .arg(object ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("?"),
              node->text(QAccessible::Name))
         .arg(int(node->role()), 0, 16);
+}
+
+// The role a screen reader must hear for a control, by what the control is; nothing for the
+// panels and pictures around them.
+std::optional<Role> ExpectedRole(QObject* object) {
+    if (auto* image = dynamic_cast<TVxImage*>(object))
+        return image->OnClick ? Role::PushButton : Role::Graphic;
+    if (auto* label = dynamic_cast<TVXLabel*>(object))
+        return label->OnClick ? Role::Link : Role::StaticText;
+    if (auto* bar = dynamic_cast<TXPTitle*>(object))
+        return bar->BarAlign() == TXPTitle::TBarAlign::Top ? Role::TitleBar : Role::StaticText;
+    if (dynamic_cast<TUpDown*>(object))
+        return Role::SpinBox;
+    if (dynamic_cast<TVXCreditsScroller*>(object))
+        return Role::StaticText;
+    if (qobject_cast<QCheckBox*>(object))
+        return Role::CheckBox;
+    if (qobject_cast<QRadioButton*>(object))
+        return Role::RadioButton;
+    if (qobject_cast<QPushButton*>(object) || qobject_cast<QToolButton*>(object))
+        return Role::PushButton;
+    if (qobject_cast<QComboBox*>(object))
+        return Role::ComboBox;
+    if (qobject_cast<QLineEdit*>(object))
+        return Role::EditableText;
+    if (qobject_cast<QProgressBar*>(object))
+        return Role::ProgressBar;
+    if (qobject_cast<QGroupBox*>(object))
+        return Role::Grouping;
+    if (qobject_cast<QMessageBox*>(object))
+        return Role::AlertMessage;
+    if (qobject_cast<QDialog*>(object))
+        return Role::Dialog;
+    if (auto* widget = qobject_cast<QWidget*>(object); widget && widget->isWindow())
+        return Role::Window;
+    return std::nullopt;
 }
 
 bool IsInteractive(QAccessibleInterface* node) {
@@ -81,6 +129,31 @@ bool IsInteractive(QAccessibleInterface* node) {
     default:
         return node->state().focusable;
     }
+}
+
+// What a screen reader would get wrong in `window`: an interactive control without a name,
+// a control with another role than it is, a control that takes the focus but is missing
+// from the tree.
+QStringList TreeProblems(QWidget* window) {
+    QStringList problems;
+    const QList<QAccessibleInterface*> nodes = Walk(Node(window));
+    QSet<QObject*> present;
+    for (QAccessibleInterface* node : nodes) {
+        present.insert(node->object());
+        if (node->state().invisible)
+            continue;
+        if (IsInteractive(node) && node->text(QAccessible::Name).trimmed().isEmpty())
+            problems << QStringLiteral("no name: ") + Describe(node);
+        if (const auto role = ExpectedRole(node->object()); role && *role != node->role())
+            problems << QStringLiteral("role should be 0x%1: ").arg(int(*role), 0, 16) +
+                            Describe(node);
+    }
+    for (QWidget* widget : window->findChildren<QWidget*>())
+        if (widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus) &&
+            !present.contains(widget))
+            problems << QStringLiteral("focusable but not in the tree: ") +
+                            QString::fromLatin1(widget->metaObject()->className());
+    return problems;
 }
 
 std::unique_ptr<TMainForm> NewMainForm(const QStringList& arguments = {}) {
@@ -137,6 +210,17 @@ Qt::Key MnemonicKey(const QString& caption) {
     return Qt::Key(caption.at(at + 1).toUpper().unicode());
 }
 
+// Fails the test with every problem TreeProblems finds in `window`.
+#define VERIFY_TREE(window)                                                                        \
+    do {                                                                                           \
+        const QStringList problems = TreeProblems(window);                                         \
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));                \
+    } while (false)
+
+QString Plain(StringId id) {
+    return PlainText(id);
+}
+
 // The language the windows open in: stored, as the language list stores it.
 void UseLanguage(int language) {
     WriteIntegerSetting(SettingName::Language, language);
@@ -161,6 +245,154 @@ private slots:
     void init() {
         QFile::remove(RegKeyFile(SettingsKey));
         LoadLanguage(200);
+    }
+
+    void windowsInTwoLanguages_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("language");
+        for (const char* window : {"main", "options", "about", "progress", "message", "download"})
+            for (int language : {200, 100})
+                QTest::addRow("%s %s", window, language == 200 ? "English" : "Deutsch")
+                    << QString::fromLatin1(window) << language;
+    }
+    // Every window, as a screen reader walks it: no interactive control without a name or with
+    // the wrong role, and the names in the window's language.
+    void windowsInTwoLanguages() {
+        QFETCH(QString, window);
+        QFETCH(int, language);
+        UseLanguage(language);
+        auto main = NewMainForm();
+        QCOMPARE(CurrentLanguage(), language);
+        if (window == "main") {
+            VERIFY_TREE(main.get());
+            QCOMPARE(NameOf(main->HelpBtn), Plain(StringId::Help));
+            QCOMPARE(NameOf(main->InfoBtn), Plain(StringId::About));
+            QCOMPARE(NameOf(main->OpenBtn), Plain(StringId::ChooseFile));
+            QCOMPARE(NameOf(main->SaveBtn), Plain(StringId::ChooseDirectory));
+            QCOMPARE(NameOf(main->CloseBtn), Plain(StringId::Exit));
+            QCOMPARE(NameOf(main->MiniBtn), Plain(StringId::Minimize));
+            QCOMPARE(NameOf(main->OptionsLabel), Plain(StringId::MoreOptions));
+            QCOMPARE(NameOf(main->StartBtn), Plain(StringId::Start));
+            QCOMPARE(NameOf(main->VxXPForm->TitleBar()), main->windowTitle());
+            QCOMPARE(NameOf(main.get()), main->windowTitle());
+            QCOMPARE(Node(main->MediaComboBox)->text(QAccessible::Value),
+                     LangText(StringId::FirstMediaPreset));
+            QCOMPARE(LabelOf(main->MediaComboBox).trimmed(), LangText(StringId::PieceSizeInBytes));
+            QVERIFY(NameOf(main->MediaSizeEdit).contains(LangText(StringId::PieceSizeInBytes)));
+        } else if (window == "options") {
+            TOptionsForm options(main.get());
+            options.CashEdit->SetValue(256);
+            options.show();
+            VERIFY_TREE(&options);
+            QCOMPARE(NameOf(options.CashEdit), LangText(StringId::CacheSize));
+            QCOMPARE(NameOf(options.PraefEdit), LangText(StringId::FillCharacter));
+            QCOMPARE(LabelOf(options.StyleComboBox), LangText(StringId::StyleColor));
+            QCOMPARE(LabelOf(options.BackComboBox), LangText(StringId::BackgroundColor));
+            QCOMPARE(Node(options.StyleComboBox)->text(QAccessible::Value), QStringLiteral("1"));
+            QCOMPARE(NameOf(options.OpenBtn), Plain(StringId::ChooseFile));
+            QAccessibleInterface* spin = Node(options.CashEdit->UpDown());
+            QCOMPARE(spin->text(QAccessible::Name), LangText(StringId::CacheSize));
+            QCOMPARE(spin->valueInterface()->currentValue().toInt(), 256);
+            QCOMPARE(spin->valueInterface()->maximumValue().toInt(), 1024);
+            spin->valueInterface()->setCurrentValue(5000);
+            QCOMPARE(options.CashEdit->Value(), 1024);
+        } else if (window == "about") {
+            TAboutForm about(main.get());
+            about.setWindowTitle(Plain(StringId::About));
+            about.show();
+            VERIFY_TREE(&about);
+            QCOMPARE(NameOf(about.CloseBtn), Plain(StringId::Ok));
+            QCOMPARE(NameOf(about.WwwLabel2), TAboutForm::MakerAddressText());
+            const QString credits = NameOf(about.CreditsScroller);
+            QVERIFY(credits.startsWith(QStringLiteral("Special thanks to\n")));
+            QVERIFY(credits.contains(QStringLiteral("for the Persian translation")));
+            QVERIFY(!credits.contains(QStringLiteral("* * *")));
+        } else if (window == "progress") {
+            TGuiUserPort port(main.get());
+            auto progress =
+                port.OpenProgress(QStringLiteral("movie.avi"), LangText(StringId::Abort));
+            progress->SetPercent(42, QStringLiteral("42%"));
+            auto* form = main->findChild<TProgressForm*>();
+            QVERIFY(form);
+            VERIFY_TREE(form);
+            QCOMPARE(NameOf(form), QStringLiteral("movie.avi"));
+            QCOMPARE(NameOf(form->AbortButton()), Plain(StringId::Abort));
+            QAccessibleInterface* bar = Node(form->findChild<QProgressBar*>());
+            QCOMPARE(bar->valueInterface()->currentValue().toInt(), 42);
+        } else if (window == "message") {
+            QStringList problems;
+            WhenModalShows([&](QWidget* box) {
+                problems = TreeProblems(box);
+                if (NameOf(box) != LangText(StringId::ChecksumCaption))
+                    problems << QStringLiteral("message box named ") + NameOf(box);
+                static_cast<QMessageBox*>(box)->done(QMessageBox::No);
+            });
+            MsgBox(main.get(), LangText(StringId::InvalidChecksum),
+                   LangText(StringId::ChecksumCaption), MsgFlags::QuestionYesNo);
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        } else if (window == "download") {
+            // The dialog deletes itself when it closes.
+            auto* download = new TDownloadDialog(LangText(StringId::CheckForNewVersion),
+                                                 LangText(StringId::PleaseWait), main.get());
+            download->show();
+            download->SetProgress(512, 1024);
+            VERIFY_TREE(download);
+            QAccessibleInterface* bar = Node(download->Bar());
+            QCOMPARE(bar->valueInterface()->currentValue().toInt(), 512);
+            QCOMPARE(bar->valueInterface()->maximumValue().toInt(), 1024);
+            download->CloseDialog();
+        }
+    }
+
+    // The language list switches the names at once, as a user picks with the arrow keys.
+    void namesFollowTheLanguageList() {
+        auto form = NewMainForm();
+        QCOMPARE(NameOf(form->HelpBtn), QStringLiteral("Help"));
+        form->LangComboBox->setFocus(Qt::TabFocusReason);
+        Key(Qt::Key_Up); // English is entry 1, German entry 0
+        QCOMPARE(CurrentLanguage(), 100);
+        QCOMPARE(NameOf(form->HelpBtn), QStringLiteral("Hilfe"));
+        QCOMPARE(NameOf(form->MiniBtn), QStringLiteral("Minimieren"));
+        QCOMPARE(NameOf(form->SaveBtn), QStringLiteral("Verzeichnis auswählen"));
+        QCOMPARE(NameOf(form->RdBtnSplit), QStringLiteral("Teilen"));
+        QCOMPARE(Node(form->LangComboBox)->text(QAccessible::Value), QStringLiteral("Deutsch"));
+    }
+
+    // States a screen reader reports: checked, disabled in join mode, read-only.
+    void states() {
+        WriteFlagSetting(SettingName::Check, true);
+        auto form = NewMainForm();
+        QVERIFY(Node(form->CheckChkBx)->state().checked);
+        QVERIFY(!Node(form->BatchChkBx)->state().checked);
+        QVERIFY(Node(form->RdBtnSplit)->state().checked);
+        QVERIFY(Node(form->FileSizeEdit)->state().readOnly);
+        QVERIFY(!Node(form->CheckChkBx)->state().disabled);
+        form->RdBtnJoin->click();
+        QVERIFY(Node(form->RdBtnJoin)->state().checked);
+        QVERIFY(Node(form->CheckChkBx)->state().disabled);
+        QVERIFY(Node(form->MediaComboBox)->state().disabled);
+    }
+
+    // The screen reader's "press" does what a click does.
+    void pressActions() {
+        auto form = NewMainForm();
+        bool minimised = false;
+        form->MiniBtn->OnClick = [&](QObject*) { minimised = true; };
+        QAccessibleInterface* mini = Node(form->MiniBtn);
+        QVERIFY(mini->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
+        mini->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(minimised);
+
+        bool optionsShown = false;
+        WhenModalShows([&](QWidget* dialog) {
+            optionsShown = qobject_cast<TOptionsForm*>(dialog) != nullptr;
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        Node(form->OptionsLabel)
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(optionsShown);
     }
 
     // Tab visits every control in reading order, the title bar's buttons last; the radio pair
