@@ -12,6 +12,7 @@
 #include "controls/ApplyLanguage.h"
 #include "controls/CaptionButtons.h"
 #include "controls/ControlTag.h"
+#include "controls/KeyboardAccess.h"
 #include "controls/SpeedButtonBase.h"
 #include "controls/StyleColors.h"
 #include "controls/VXBtn.h"
@@ -240,6 +241,7 @@ void TMainForm::BuildControls() {
     OptionsLabel->setCursor(Qt::PointingHandCursor);
     OptionsLabel->SetAutoHover(true);
     OptionsLabel->SetHoverFontStyle(TVXLabel::fsUnderline);
+    OptionsLabel->setFocusPolicy(Qt::TabFocus);
     SetTag(OptionsLabel, IdOf(StringId::MoreOptions));
 
     GbFileSize = NewGroup(MainPanel, {189, 102, 113, 45}, StringId::FileSize);
@@ -342,6 +344,13 @@ void TMainForm::FormCreate() {
     VxXPForm->TitleBar()->AnchorTopRight(MiniBtn, 36);
     CloseBtn->OnClick = [this](QObject*) { CloseBtnClick(); };
     MiniBtn->OnClick = [this](QObject*) { MiniBtnClick(); };
+    // Tab follows the reading order, the title bar's buttons (focusable once wired) last, so
+    // that the window opens on its first choice; Return starts wherever nothing else takes it.
+    SetTabOrder({RdBtnSplit,   RdBtnJoin,     LangComboBox, MediaComboBox, MediaSizeEdit,
+                 BatchChkBx,   NewDirChkBx,   ToAChkBx,     CheckChkBx,    OptionsLabel,
+                 FileSizeEdit, FileCountEdit, OpenBtn,      SaveBtn,       StartBtn,
+                 HelpBtn,      InfoBtn,       Close2Btn,    MiniBtn,       CloseBtn});
+    PressOnReturn(this, StartBtn);
     QImage glyph;
     if (SpeedButtonImages->GetBitmap(0, glyph))
         HelpBtn->SetGlyph(glyph);

@@ -133,15 +133,22 @@ TOptionsForm::TOptionsForm(QWidget* owner)
     StyleComboBox = new TVXComboBox(client);
     StyleComboBox->setGeometry(123, 128, 173, 22);
     StyleComboBox->SetStyle(TVXComboBox::csOwnerDrawFixed);
+    // The swatches are drawn; the texts, the schemes' numbers, are what a screen reader says.
     for (int i = 0; i < XPFColorCount; ++i)
-        StyleComboBox->addItem(QString());
+        StyleComboBox->addItem(QString::number(i + 1));
     BackLabel = NewRightLabel(client, 121, 164, StringId::BackgroundColor);
     auto* back = new TColorComboBox(client);
     BackComboBox = back;
     BackComboBox->setGeometry(123, 160, 173, 22);
     BackComboBox->SetStyle(TVXComboBox::csOwnerDrawFixed);
     BackComboBox->addItem(QString());
+    SetBackColor(backColor_);
     back->onOpen = [this] { BackComboBoxDropDown(); };
+    // The labels name their fields for assistive technology.
+    CashLabel->setBuddy(CashEdit);
+    PraefLabel->setBuddy(PraefEdit);
+    StyleLabel->setBuddy(StyleComboBox);
+    BackLabel->setBuddy(BackComboBox);
 
     ResetBtn = NewButton(bottom, {3, 8, 144, 27}, StringId::Default);
     HelpBtn = NewButton(bottom, {164, 8, 144, 27}, StringId::Help);
@@ -175,6 +182,8 @@ void TOptionsForm::showEvent(QShowEvent* event) {
 
 void TOptionsForm::SetBackColor(quint32 color) {
     backColor_ = color;
+    // What a screen reader says of the swatch.
+    BackComboBox->setItemText(0, ToQColor(color).name());
     BackComboBox->update();
 }
 

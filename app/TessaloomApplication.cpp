@@ -5,7 +5,9 @@
 #include "app/TerminationSignals.h"
 #include "base/AppError.h"
 #include "base/DefaultErrorDisplay.h"
+#include "controls/Accessibility.h"
 #include "i18n/Language.h"
+#include "update/CreditsAccessibility.h"
 
 #include <QKeyEvent>
 #include <QProxyStyle>
@@ -34,6 +36,8 @@ TTessaloomApplication::TTessaloomApplication(int& argc, char** argv) : QApplicat
     setStyle(new THintDelayStyle(style()->name()));
     installEventFilter(new TShortCutHelp(this));
     new TTerminationSignals(this);
+    InstallAccessibility();
+    InstallCreditsAccessibility();
 }
 
 bool TTessaloomApplication::notify(QObject* receiver, QEvent* event) {

@@ -1,6 +1,7 @@
 #include "controls/ApplyLanguage.h"
 
 #include "base/RemoveChars.h"
+#include "controls/Accessibility.h"
 #include "controls/ControlTag.h"
 #include "controls/SpeedButtonBase.h"
 #include "controls/VXBtn.h"
@@ -48,4 +49,5 @@ void ApplyLanguage(QWidget* window) {
     for (QObject* control : window->findChildren<QObject*>())
         if (const int tag = TagOf(control); tag != 0)
             ApplyToControl(control, tag);
+    AnnounceNamesChanged(window);
 }

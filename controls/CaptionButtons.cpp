@@ -31,6 +31,8 @@ void CaptionButtonMouseUp(TVxImage& button, int normalImage) {
 }
 
 void WireCaptionButton(TVxImage& button, TVXImageList* images, int normalImage) {
+    // Not a target for the mouse's clicks to focus: the keyboard reaches it with Tab.
+    button.setFocusPolicy(Qt::TabFocus);
     button.SetImages(images);
     button.SetTransparent(true);
     button.SetImageIndex(normalImage);

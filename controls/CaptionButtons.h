@@ -29,6 +29,7 @@ void CaptionButtonMouseLeave(TVxImage& button, int normalImage);
 void CaptionButtonMouseDown(TVxImage& button, int normalImage);
 void CaptionButtonMouseUp(TVxImage& button, int normalImage);
 
-// Shows the normal image, lets the bar show through the button's corners and installs the
-// four handlers above; the owner still sets OnClick.
+// Shows the normal image, lets the bar show through the button's corners, installs the four
+// handlers above and lets Tab reach the button (Space and Return click it); the owner still
+// sets OnClick.
 void WireCaptionButton(TVxImage& button, TVXImageList* images, int normalImage);

@@ -1,8 +1,10 @@
 #include "controls/SpeedButtonBase.h"
 
 #include "base/AnsiCodePage.h"
+#include "controls/KeyboardAccess.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionToolButton>
@@ -33,8 +35,9 @@ QImage GlyphWithTransparency(const QImage& glyph) {
 
 TVxSpeedButtonBase::TVxSpeedButtonBase(QWidget* owner)
     : QToolButton(owner), languageSet_([this](const TLanguageSet& set) { ApplyLanguageSet(set); }) {
-    // A speed button is clicked, never tabbed to; the size is the classic speed button's.
-    setFocusPolicy(Qt::NoFocus);
+    // A click never gives a speed button the focus, so the mouse sees the classic look; the
+    // keyboard reaches it with Tab. The size is the classic speed button's.
+    setFocusPolicy(Qt::TabFocus);
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     resize(23, 22);
     connect(this, &QAbstractButton::toggled, this, [this](bool down) {
@@ -168,6 +171,16 @@ QRect TVxSpeedButtonBase::PaintFrame(QPainter& painter, bool themed) {
     r.adjust(2, 2, -2, -2);
     painter.fillRect(r, colors.color(QPalette::Button));
     return r;
+}
+
+void TVxSpeedButtonBase::keyPressEvent(QKeyEvent* event) {
+    // Return presses the focused button, as it does a push button, rather than reaching the
+    // window's default button.
+    if (IsPressKey(event, false)) {
+        click();
+        return;
+    }
+    QToolButton::keyPressEvent(event);
 }
 
 void TVxSpeedButtonBase::enterEvent(QEnterEvent* event) {

@@ -7,10 +7,10 @@
 #include <QImage>
 #include <QToolButton>
 
-// What the speed buttons share: a small tool button that never takes the focus, shows a glyph
-// bitmap (its bottom-left pixel's colour is transparent), can stay down as one of a group of
-// siblings (GroupIndex, AllowAllUp, Down), docks to an edge of its parent (Align), and owns a
-// language set for its caption and hint.
+// What the speed buttons share: a small tool button that takes the focus from the keyboard
+// only (Tab; Space or Return press it), shows a glyph bitmap (its bottom-left pixel's colour
+// is transparent), can stay down as one of a group of siblings (GroupIndex, AllowAllUp, Down),
+// docks to an edge of its parent (Align), and owns a language set for its caption and hint.
 class TVxSpeedButtonBase : public QToolButton {
     Q_OBJECT
 
@@ -58,6 +58,7 @@ protected:
 
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void nextCheckState() override;

@@ -1,8 +1,10 @@
 #include "controls/VXLabel.h"
 
 #include "base/AnsiCodePage.h"
+#include "controls/KeyboardAccess.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace {
@@ -152,4 +154,12 @@ void TVXLabel::mouseDoubleClickEvent(QMouseEvent* event) {
     QLabel::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton && OnDblClick)
         OnDblClick(this);
+}
+
+void TVXLabel::keyPressEvent(QKeyEvent* event) {
+    if (OnClick && IsPressKey(event)) {
+        OnClick(this);
+        return;
+    }
+    QLabel::keyPressEvent(event);
 }

@@ -62,6 +62,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // With the focus, Space and Return click a label that answers clicks (a link).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ApplyLanguageSet(const TLanguageSet& set);

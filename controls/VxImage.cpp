@@ -1,7 +1,9 @@
 #include "controls/VxImage.h"
 
+#include "controls/KeyboardAccess.h"
 #include "controls/VXImageList.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QTimer>
@@ -174,4 +176,12 @@ void TVxImage::mouseReleaseEvent(QMouseEvent* event) {
             RaiseNotifyEvent(OnClick, this);
     }
     event->accept();
+}
+
+void TVxImage::keyPressEvent(QKeyEvent* event) {
+    if (OnClick && IsPressKey(event)) {
+        RaiseNotifyEvent(OnClick, this);
+        return;
+    }
+    QLabel::keyPressEvent(event);
 }

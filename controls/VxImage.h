@@ -80,6 +80,8 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // With the focus, Space and Return click it as the left button does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ImageListChanged();

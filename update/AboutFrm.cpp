@@ -129,6 +129,7 @@ void TAboutForm::BuildComponents() {
     WwwLabel2->setCursor(Qt::PointingHandCursor);
     WwwLabel2->SetAutoHover(true);
     WwwLabel2->SetHoverFontStyle(TVXLabel::fsUnderline);
+    WwwLabel2->setFocusPolicy(Qt::TabFocus);
     WwwLabel2->setText(MakerAddressText());
     for (QLabel* label : {VersionLabel1, VersionLabel2, WwwLabel1})
         label->setTextFormat(Qt::PlainText);
@@ -159,9 +160,12 @@ void TAboutForm::BuildComponents() {
     for (auto [button, tag] : {std::pair{CloseBtn, 105}, std::pair{ChkVersionBtn, 114}}) {
         button->setFont(bold);
         button->SetMainColor(ButtonMainColor);
-        button->setAutoDefault(false);
         SetTag(button, tag);
     }
+    // Return presses the focused button, else OK; the dialog opens with the focus on OK, so
+    // that Return closes it rather than following the link above.
+    CloseBtn->setDefault(true);
+    CloseBtn->setFocus();
     layout->addWidget(BottomPanel);
 
     QvxCheckVersion = new TVXCheckVersion(this);

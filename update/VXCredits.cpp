@@ -1,5 +1,6 @@
 #include "update/VXCredits.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,6 +21,9 @@ TVXCreditsScroller::~TVXCreditsScroller() = default;
 void TVXCreditsScroller::SetCredits(const QStringList& lines) {
     credits_ = lines;
     Changed();
+    // Assistive technology reads the credits as the scroller's name.
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void TVXCreditsScroller::SetCreditsFont(const QFont& font) {

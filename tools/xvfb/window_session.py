@@ -53,7 +53,7 @@ class Session:
         self.stop_app()
         for process in (self.wm, self.xvfb):
             if process:
-                process.kill()
+                process.terminate()  # Xvfb then removes its lock file
                 process.wait()
         had_wm = self.wm is not None
         self.wm = self.xvfb = None
@@ -185,7 +185,8 @@ class Session:
             self.wm.kill()
             self.wm.wait()
         if self.xvfb:
-            self.xvfb.kill()
+            # Terminated, not killed, so that it removes its lock file.
+            self.xvfb.terminate()
             self.xvfb.wait()
         shutil.rmtree(self.root, ignore_errors=True)
 
