@@ -1,20 +1,15 @@
 #include "engine/TempRouting.h"
 
 #include "base/FilePaths.h"
-#include "base/MessageFlags.h"
 #include "base/ProcessValues.h"
 #include "base/Settings.h"
-#include "base/TUserPort.h"
 #include "engine/BatchFile.h"
-#include "engine/BlockCopy.h"
 #include "engine/Crc32.h"
 #include "engine/FileHelpers.h"
 #include "engine/JoinFiles.h"
 #include "engine/OperationMessages.h"
 #include "engine/SplitSteps.h"
 #include "engine/TemporaryFile.h"
-#include "engine/WorkFile.h"
-#include "i18n/Language.h"
 
 #include <QFileInfo>
 

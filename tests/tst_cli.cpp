@@ -167,6 +167,14 @@ void AddRouteAndFlagRows(const char* flag, const char* whenFalse, const char* wh
                 << QString::fromLatin1(route) << value;
 }
 
+// Whether pieces 1 to 3 of `base` in `set` hold the first three thousands of `content`.
+bool ThreePiecesHold(const QString& set, const QString& base, const QByteArray& content) {
+    for (int i = 1; i <= 3; ++i)
+        if (ReadTestFile(set + PieceName(base, i)) != content.mid((i - 1) * 1000, 1000))
+            return false;
+    return true;
+}
+
 qint64 PiecesFor(qint64 size, qint64 pieceSize) {
     return (size + pieceSize - 1) / pieceSize;
 }
@@ -609,9 +617,7 @@ private slots:
                      qPrintable(run.err));
             QVERIFY(ReadTestFile(target) == before);
             QCOMPARE(ReadTestFile(dir + QStringLiteral("databin.qvx")), descriptorBefore);
-            for (int i = 1; i <= 3; ++i)
-                QVERIFY(ReadTestFile(dir + PieceName(QStringLiteral("databin"), i)) ==
-                        original.mid((i - 1) * 1000, 1000));
+            QVERIFY(ThreePiecesHold(dir, QStringLiteral("databin"), original));
         }
     }
 
@@ -761,9 +767,7 @@ private slots:
                                          "file of the set it is made from.\n")
                               .arg(destination + QString::fromUtf8(sourceName), set + own));
         QCOMPARE(Listing(set), before);
-        for (int i = 1; i <= 3; ++i)
-            QVERIFY(ReadTestFile(set + PieceName(QStringLiteral("orig"), i)) ==
-                    content.mid((i - 1) * 1000, 1000));
+        QVERIFY(ThreePiecesHold(set, QStringLiteral("orig"), content));
     }
 
     void failedJoinKeepsTheOldTarget_data() {
