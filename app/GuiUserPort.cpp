@@ -94,6 +94,11 @@ int TGuiUserPort::ConfirmReplace(const QString& target) {
         QStringLiteral("Replace File"), MsgFlags::WarningYesNoCancel);
 }
 
+void TGuiUserPort::AbortCopy() {
+    if (progressForm_ && progressForm_->IsAlive())
+        progressForm_->close();
+}
+
 void TGuiUserPort::ProcessMessages() {
     // The copy asks after every block, thousands of times a second; turning the event loop a
     // hundred times a second keeps the windows as lively and costs nothing measurable.

@@ -25,6 +25,9 @@ public:
     int ConfirmReplace(const QString& target) override;
     void ProcessMessages() override;
 
+    // Closes the progress window as its Abort button does: the running copy stops.
+    void AbortCopy();
+
     // The window that owns the program's dialogs now.
     QWidget* Owner() const;
 

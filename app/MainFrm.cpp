@@ -13,7 +13,6 @@
 #include "controls/CaptionButtons.h"
 #include "controls/ControlTag.h"
 #include "controls/KeyboardAccess.h"
-#include "controls/SpeedButtonBase.h"
 #include "controls/StyleColors.h"
 #include "controls/VXBtn.h"
 #include "controls/VXChkBx.h"
@@ -40,16 +39,12 @@
 #include "services/VXStoreForm.h"
 #include "update/AboutFrm.h"
 
-#include <QApplication>
-#include <QCheckBox>
+#include <QCoreApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QPainter>
-#include <QRadioButton>
 #include <QStyle>
 #include <QUrl>
 
@@ -432,10 +427,9 @@ void TMainForm::SetDestination(const QString& path) {
 
 void TMainForm::ChangeDirect() {
     const bool split = RdBtnSplit->isChecked();
-    for (QWidget* control : {static_cast<QWidget*>(GbMedia), static_cast<QWidget*>(GbFileSize),
-                             static_cast<QWidget*>(GbFileCount), static_cast<QWidget*>(BatchChkBx),
-                             static_cast<QWidget*>(NewDirChkBx), static_cast<QWidget*>(ToAChkBx),
-                             static_cast<QWidget*>(CheckChkBx)})
+    const QList<QWidget*> splitOnly = {GbMedia,     GbFileSize, GbFileCount, BatchChkBx,
+                                       NewDirChkBx, ToAChkBx,   CheckChkBx};
+    for (QWidget* control : splitOnly)
         control->setEnabled(split);
     if (!split && !Source().toLower().endsWith(DescriptorExtension))
         SetSource(QString());
@@ -633,9 +627,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         // The copy runs inside this handler's caller: stop it the way Abort does, and close
         // once the engine has returned.
         closeWanted_ = true;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->objectName() == QLatin1String("ProgressForm") && window->isVisible())
-                window->close();
+        port_.AbortCopy();
         event->ignore();
         return;
     }

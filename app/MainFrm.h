@@ -59,7 +59,6 @@ public:
     bool Busy() const { return busy_; }
     // What the last Start achieved, when it reached the engine.
     std::optional<TOutcome> LastOutcome() const { return lastOutcome_; }
-    TGuiUserPort& Port() { return port_; }
 
     // Controls, named as in the window's layout.
     TVxXPForm* VxXPForm;

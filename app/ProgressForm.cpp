@@ -89,14 +89,6 @@ void TProgressForm::Reopen(const QString& caption) {
     show();
 }
 
-int TProgressForm::Percent() const {
-    return bar_->value();
-}
-
-QString TProgressForm::PercentText() const {
-    return percentLabel_->text();
-}
-
 void TProgressForm::closeEvent(QCloseEvent* event) {
     alive_ = false;
     timer_->stop();

@@ -22,8 +22,6 @@ public:
     void Release();
     void Reopen(const QString& caption);
     bool IsAlive() const { return alive_ && isVisible(); }
-    int Percent() const;
-    QString PercentText() const;
     QPushButton* AbortButton() const { return abortBtn_; }
 
 protected:
