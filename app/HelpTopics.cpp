@@ -1,9 +1,9 @@
 #include "app/HelpTopics.h"
 
+#include "base/InstallLayout.h"
 #include "base/ProcessValues.h"
 
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
@@ -19,7 +19,7 @@ QString HelpPagePath(int context) {
     const QString name = QStringLiteral("%1.html").arg(context);
     const QStringList candidates = {
         ProgramDir() + QStringLiteral("help/") + name,
-        QDir::cleanPath(ProgramDir() + QStringLiteral("../share/tessaloom/help/") + name),
+        InstalledDataDir() + QStringLiteral("tessaloom/help/") + name,
         QStandardPaths::locate(QStandardPaths::GenericDataLocation,
                                QStringLiteral("tessaloom/help/") + name)};
     for (const QString& path : candidates)

@@ -1,5 +1,6 @@
 #include "app/MainFrm.h"
 
+#include "app/FixedLayout.h"
 #include "app/HelpTopics.h"
 #include "app/MainModel.h"
 #include "app/OptionsFrm.h"
@@ -31,6 +32,7 @@
 #include "engine/PieceSet.h"
 #include "engine/SplitRequest.h"
 #include "i18n/Language.h"
+#include "services/ProgramIcon.h"
 #include "services/ShellFolders.h"
 #include "services/ShellIntegration.h"
 #include "services/VXDragDrop.h"
@@ -48,6 +50,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
+#include <QStyle>
 #include <QUrl>
 
 namespace {
@@ -58,21 +61,6 @@ constexpr int ClientWidth = int(312 * WidthScale);
 constexpr int ClientHeight = 387;
 constexpr int TitleHeight = 27;
 constexpr int LanguageCount = 12;
-
-// Widens a layout drawn in design pixels: every position across, and the width of every
-// control that does not size itself (check boxes, radio buttons) or show a glyph.
-void Widen(QWidget* parent) {
-    for (QWidget* child : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        const QRect r = child->geometry();
-        const bool keepWidth = qobject_cast<TVxSpeedButtonBase*>(child) ||
-                               qobject_cast<QCheckBox*>(child) ||
-                               qobject_cast<QRadioButton*>(child);
-        child->setGeometry(int(r.x() * WidthScale), r.y(),
-                           keepWidth ? r.width() : int(r.width() * WidthScale), r.height());
-        if (!qobject_cast<QComboBox*>(child) && !qobject_cast<QLineEdit*>(child))
-            Widen(child);
-    }
-}
 
 QFont ControlFont() {
     QFont font(QStringLiteral("Tahoma"));
@@ -112,16 +100,23 @@ QFrame* NewPathPanel(QWidget* parent) {
 
 // Entries of an owner-drawn list with an image: white, black text, the image 3 pixels from
 // the left edge and centred, the text behind it.
-void DrawImageItem(QPainter& canvas, const QRect& rect, TVXImageList* images, int index,
-                   const QString& text) {
+void DrawImageItem(const QWidget& list, QPainter& canvas, const QRect& rect, TVXImageList* images,
+                   int index, const QString& text) {
     canvas.fillRect(rect, Qt::white);
+    // Laid out left to right, then turned round for right-to-left reading.
+    const int imageWidth = images ? images->Width() : 0;
+    const QRect image =
+        QStyle::visualRect(list.layoutDirection(), rect,
+                           QRect(rect.left() + 3, rect.top() + (rect.height() - imageWidth) / 2,
+                                 imageWidth, imageWidth));
     if (images && index < images->Count())
-        images->Draw(canvas, rect.left() + 3, rect.top() + (rect.height() - images->Height()) / 2,
-                     index);
+        images->Draw(canvas, image.left(), image.top(), index);
     canvas.setPen(Qt::black);
-    const int textLeft = rect.left() + (images ? images->Width() : 0) + 6;
-    canvas.drawText(QRect(textLeft, rect.top() + 2, rect.right() - textLeft, rect.height() - 2),
-                    Qt::AlignLeft | Qt::AlignVCenter, text);
+    const int textLeft = rect.left() + imageWidth + 6;
+    const QRect textRect = QStyle::visualRect(
+        list.layoutDirection(), rect,
+        QRect(textLeft, rect.top() + 2, rect.right() - textLeft, rect.height() - 2));
+    canvas.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
 TVXImageList* NewImageList(QObject* owner, int resource, int size) {
@@ -296,7 +291,8 @@ void TMainForm::BuildControls() {
     Close2Btn->setFont(BoldFont());
     SetTag(Close2Btn, IdOf(StringId::Exit));
 
-    Widen(MainPanel);
+    MainPanel->resize(ClientWidth - 4, ClientHeight - 2 * TitleHeight);
+    WidenLayout(MainPanel, WidthScale);
 
     placement_ = new TVXStoreForm(this);
     dragDrop_ = new TVXDragDrop(this);
@@ -315,11 +311,11 @@ void TMainForm::BuildControls() {
     LangComboBox->OnChange = [this](QObject*) { LangComboBoxChange(); };
     MediaComboBox->OnDrawItem = [this](TVXComboBox& sender, QPainter& canvas, int index,
                                        const QRect& rect, TVXComboBox::TOwnerDrawState) {
-        DrawImageItem(canvas, rect, MediaImages, index, sender.itemText(index));
+        DrawImageItem(sender, canvas, rect, MediaImages, index, sender.itemText(index));
     };
     LangComboBox->OnDrawItem = [this](TVXComboBox& sender, QPainter& canvas, int index,
                                       const QRect& rect, TVXComboBox::TOwnerDrawState) {
-        DrawImageItem(canvas, rect, FlagImages, index, sender.itemText(index));
+        DrawImageItem(sender, canvas, rect, FlagImages, index, sender.itemText(index));
     };
     OptionsLabel->OnClick = [this](QObject*) { OptionsLabelClick(); };
     OpenLabel->OnDblClick = [this](QObject*) { OpenBtnClick(); };
@@ -368,6 +364,7 @@ void TMainForm::FormCreate() {
     LoadLanguage(ReadLanguageSetting());
     LangComboBox->setCurrentIndex(CurrentLanguage() / 100 - 1);
     ApplyLanguage(this);
+    FollowReadingOrder();
 
     placement_->SetRegKey(SettingsKey);
     placement_->RestorePlacement();
@@ -390,9 +387,18 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TMainForm::RegisterWithDesktop() {
     const QString name = QStringLiteral("Tessaloom");
+    // The icon is the program's artwork file: a desktop cannot take one out of the program.
     CreateShellLink(SpecialFolderPath(ShellFolder::SendTo) + name + QStringLiteral(".lnk"),
-                    ProgramFile(), ProgramDir(), name, QString(), ProgramFile());
-    RegisterFileType(DescriptorExtension, ProgramFile(), ProgramFile(), name, name);
+                    ProgramFile(), ProgramDir(), name, QString(), ProgramIconPath());
+    RegisterFileType(DescriptorExtension, ProgramFile(), ProgramIconPath(), name, name);
+}
+
+void TMainForm::FollowReadingOrder() {
+    ApplyReadingOrder();
+    if (isRightToLeft() != mirrored_) {
+        MirrorLayout(MainPanel);
+        mirrored_ = !mirrored_;
+    }
 }
 
 void TMainForm::LoadSettings() {
@@ -494,6 +500,7 @@ void TMainForm::MediaComboBoxChange() {
 void TMainForm::LangComboBoxChange() {
     LoadLanguage(100 * LangComboBox->currentIndex() + 100);
     ApplyLanguage(this);
+    FollowReadingOrder();
     WriteIntegerSetting(SettingName::Language, CurrentLanguage());
 }
 

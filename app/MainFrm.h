@@ -85,6 +85,8 @@ protected:
 private:
     void FormCreate();
     void RegisterWithDesktop();
+    // Mirrors the layout when the language's reading order differs from the one it shows.
+    void FollowReadingOrder();
     void LoadSettings();
     void BuildControls();
     void SetWindowEnabled(bool enabled);
@@ -100,5 +102,6 @@ private:
     QString FLastSizeText;
     bool busy_ = false;
     bool closeWanted_ = false;
+    bool mirrored_ = false;
     std::optional<TOutcome> lastOutcome_;
 };

@@ -1,5 +1,6 @@
 #include "app/OptionsFrm.h"
 
+#include "app/FixedLayout.h"
 #include "app/HelpTopics.h"
 #include "app/MainFrm.h"
 #include "base/AnsiCodePage.h"
@@ -154,6 +155,8 @@ TOptionsForm::TOptionsForm(QWidget* owner)
     OkBtn = NewButton(bottom, {3, 41, 144, 27}, StringId::Ok);
     AbortBtn = NewButton(bottom, {164, 41, 144, 27}, StringId::Abort);
     OkBtn->setDefault(true);
+    if (isRightToLeft())
+        MirrorLayout(this);
 
     StyleComboBox->OnDrawItem = [](TVXComboBox&, QPainter& canvas, int index, const QRect& rect,
                                    TVXComboBox::TOwnerDrawState) {

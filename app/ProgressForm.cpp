@@ -1,6 +1,7 @@
 #include "app/ProgressForm.h"
 
 #include "app/CopyAnimation.h"
+#include "app/FixedLayout.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -51,6 +52,8 @@ TProgressForm::TProgressForm(const QString& caption, const QString& abortText, Q
     abortBtn_->setDefault(true);
     connect(abortBtn_, &QPushButton::clicked, this, &QWidget::close);
 
+    if (isRightToLeft())
+        MirrorLayout(this);
     if (owner) {
         const QPoint offset = DialogUnits(this, 20, 20);
         move(owner->mapToGlobal(QPoint(0, 0)) + offset);

@@ -2,6 +2,7 @@
 
 #include "app/GuiUserPort.h"
 #include "app/HelpTopics.h"
+#include "app/TerminationSignals.h"
 #include "base/AppError.h"
 #include "base/DefaultErrorDisplay.h"
 #include "controls/Accessibility.h"
@@ -34,6 +35,7 @@ void ShowUncaught(const QString& text) {
 TTessaloomApplication::TTessaloomApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setStyle(new THintDelayStyle(style()->name()));
     installEventFilter(new TShortCutHelp(this));
+    new TTerminationSignals(this);
     InstallAccessibility();
     InstallCreditsAccessibility();
 }

@@ -3,7 +3,10 @@
 #include "app/MainFrm.h"
 #include "app/RunningMarker.h"
 #include "app/TessaloomApplication.h"
+#include "base/MessageFlags.h"
 #include "base/ProcessValues.h"
+#include "base/Utf8Text.h"
+#include "controls/WindowMsgBox.h"
 
 #include <QIcon>
 
@@ -17,7 +20,14 @@ int main(int argc, char** argv) {
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/tessaloom-%1.png").arg(size), QSize(size, size));
     app.setWindowIcon(icon);
-    TMainForm mainForm(app.arguments().mid(1));
+    // A name that is not UTF-8 would come back from the program's text as another file's name.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        if (QString name; DecodeUtf8(QByteArray(argv[i]), name))
+            arguments << name;
+        else
+            MsgBox(nullptr, NameNotUtf8Text(argv[i]), ApplicationTitle(), MsgFlags::ErrorOk);
+    TMainForm mainForm(arguments);
     mainForm.show();
     return app.exec();
 }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 bool WriteWholeFile(const QString& path, const QByteArray& data, TFileError& error) {
     const QByteArray native = path.toUtf8();
@@ -25,9 +26,20 @@ bool WriteWholeFile(const QString& path, const QByteArray& data, TFileError& err
 
 bool ReadFileHead(const QString& path, qint64 maxBytes, QByteArray& data, TFileError& error) {
     const QByteArray native = path.toUtf8();
-    const TScopedFd fd(::open(native.constData(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that opening a pipe cannot wait for a writer.
+    const TScopedFd fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.IsValid()) {
         error = TFileError::OnFile(QStringLiteral("Cannot open file"), path, errno);
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0) {
+        error = TFileError::OnFile(QStringLiteral("Cannot open file"), path, errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = TFileError::Problem(
+            QStringLiteral("Cannot open file %1: not a regular file").arg(path));
         return false;
     }
     data = QByteArray(maxBytes + 1, Qt::Uninitialized);

@@ -10,5 +10,6 @@ struct TFileError;
 bool WriteWholeFile(const QString& path, const QByteArray& data, TFileError& error);
 
 // Reads at most `maxBytes` + 1 bytes of `path` into `data`, so callers can tell an oversized
-// file. A failure names the file and the system's reason.
+// file. Only a regular file is read: anything else (a pipe, which would block for ever, a
+// device, a folder) fails at once. A failure names the file and the reason.
 bool ReadFileHead(const QString& path, qint64 maxBytes, QByteArray& data, TFileError& error);

@@ -54,15 +54,17 @@ def clean(path):
     shutil.rmtree(path, ignore_errors=True)
 
 
-def main():
-    parser = argparse.ArgumentParser()
+def add_common_arguments(parser):
+    """--cli, --size-mib and --work, which every benchmark here takes."""
     parser.add_argument("--cli", default=os.path.join(os.path.dirname(__file__), "..", "build",
                                                       "cli", "tessaloom-cli"))
     parser.add_argument("--size-mib", type=int, default=1024)
-    parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--work", default=None)
-    parser.add_argument("--memory-sizes-mib", default="1024,4096")
-    args = parser.parse_args()
+
+
+def prepare(args):
+    """Returns the program, the work folder, an environment whose settings and temporary files
+    live in that folder, and the source file, made there and cached."""
     cli = os.path.abspath(args.cli)
     work = args.work or tempfile.mkdtemp(prefix="tessaloom-bench-", dir=os.getcwd())
     os.makedirs(work, exist_ok=True)
@@ -72,6 +74,16 @@ def main():
     os.makedirs(env["TMPDIR"], exist_ok=True)
     source = os.path.join(work, "source.bin")
     make_source(source, args.size_mib)
+    return cli, work, env, source
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    add_common_arguments(parser)
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--memory-sizes-mib", default="1024,4096")
+    args = parser.parse_args()
+    cli, work, env, source = prepare(args)
     piece = "100M"
 
     # Sets to join: one without and one with a checksum.

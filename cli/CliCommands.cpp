@@ -7,12 +7,19 @@
 #include "base/MessageFlags.h"
 #include "base/ScopedFd.h"
 #include "base/Settings.h"
+#include "base/WholeFile.h"
+#include "cli/CliOutput.h"
+#include "cli/JoinCheck.h"
+#include "cli/SetReports.h"
+#include "cli/SplitExtras.h"
 #include "cli/TerminalUserPort.h"
 #include "engine/Crc32.h"
-#include "engine/Descriptor.h"
 #include "engine/FileHelpers.h"
+#include "engine/JoinSet.h"
 #include "engine/MediaPresets.h"
+#include "engine/SetCheck.h"
 #include "engine/SplitRequest.h"
+#include "i18n/Language.h"
 
 #include <QFileInfo>
 #include <cerrno>
@@ -25,21 +32,30 @@
 namespace {
 const char kUsage[] =
     "Usage:\n"
-    "  tessaloom-cli split (--size BYTES | --preset NAME) [options] SOURCE [DESTDIR]\n"
+    "  tessaloom-cli split (--size BYTES | --preset NAME | --pieces N) [options] SOURCE\n"
+    "                [DESTDIR]\n"
     "  tessaloom-cli join [options] DESCRIPTOR [DESTDIR]\n"
-    "  tessaloom-cli info DESCRIPTOR\n"
+    "  tessaloom-cli verify [--json] DESCRIPTOR\n"
+    "  tessaloom-cli info [--json] DESCRIPTOR\n"
     "  tessaloom-cli crc32 FILE...\n"
     "  tessaloom-cli --help | --version\n"
     "\n"
     "Split cuts SOURCE into numbered pieces and writes a .qvx descriptor beside them;\n"
-    "join rebuilds the file that a descriptor names from its pieces.\n"
+    "join rebuilds the file that a descriptor names from its pieces; verify checks the\n"
+    "pieces without writing anything. DESCRIPTOR may also be the first piece (NAME.001)\n"
+    "or the NAME.crc file of a plain numbered set of another program.\n"
     "DESTDIR defaults to the folder of SOURCE or DESCRIPTOR.\n"
     "\n"
     "Split options:\n"
     "  --size BYTES     piece size; K, M and G multiply by 1024, 1024^2, 1024^3\n"
     "  --preset NAME    floppy35 (1457664), floppy525 (1213952), zip100 (104857600),\n"
     "                   cd650 (681574400), cd700 (734003200)\n"
+    "  --pieces N       N pieces of one size, the last perhaps shorter (1 to 999)\n"
     "  --checksum       store the CRC-32 of the file in the descriptor\n"
+    "  --hashes         also write BASE.sha256, the SHA-256 of each piece in the format\n"
+    "                   that sha256sum -c and shasum -a 256 -c check\n"
+    "  --script         also write BASE.sh, a POSIX shell script that rebuilds the file\n"
+    "                   with cat where this program is not installed\n"
     "  --batch          also write a .bat file that joins the pieces on Windows\n"
     "  --new-dir        put the set into a new folder named after the source\n"
     "  --to-a           split onto drive A: (the DriveA setting, /media/floppy/ by\n"
@@ -50,14 +66,13 @@ const char kUsage[] =
     "  --via-temp       build every file in the temporary directory first\n"
     "                   (default: the UseStandartTempPath setting, on unless changed)\n"
     "  --yes            without a terminal, answer Yes when asked to replace or delete\n"
+    "Verify and info options:\n"
+    "  --json           print one JSON document on standard output\n"
     "\n"
-    "Without a terminal every other question is answered Cancel. Exit status: 0 done,\n"
-    "1 stopped, 2 usage error, 3 joined but the checksum did not match.\n";
-
-void Print(FILE* stream, const QString& text) {
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-}
+    "Join and verify check the pieces against BASE.sha256 when it is there. Without a\n"
+    "terminal every other question is answered Cancel. Exit status: 0 done, 1 stopped,\n"
+    "2 usage error, 3 a checksum did not match (verify: everything else is whole; join:\n"
+    "the joined file is kept, or nothing was joined when a piece failed its SHA-256).\n";
 
 int UsageError(const QString& problem) {
     Print(stderr, QStringLiteral("tessaloom-cli: ") + problem + QStringLiteral("\n\n") +
@@ -114,6 +129,8 @@ struct TOptions {
     std::optional<qint64> size;
     bool checksum = false, batch = false, newDir = false, toA = false, yes = false;
     std::optional<bool> viaTemp;
+    std::optional<qint64> pieces;
+    bool hashes = false, script = false, json = false;
 };
 
 // Parses the options a command allows; returns a usage problem or empty.
@@ -164,6 +181,19 @@ QString ParseOptions(const QStringList& args, const QStringList& allowed, TOptio
             options.viaTemp = false;
         } else if (name == QLatin1String("--via-temp")) {
             options.viaTemp = true;
+        } else if (name == QLatin1String("--pieces")) {
+            const auto text = value();
+            bool ok = false;
+            const qint64 count = text ? text->toLongLong(&ok) : 0;
+            if (!ok || count < 1)
+                return QStringLiteral("--pieces needs a number of pieces such as 3");
+            options.pieces = count;
+        } else if (name == QLatin1String("--hashes")) {
+            options.hashes = true;
+        } else if (name == QLatin1String("--script")) {
+            options.script = true;
+        } else if (name == QLatin1String("--json")) {
+            options.json = true;
         }
     }
     return {};
@@ -192,20 +222,36 @@ template <typename TOperation> int RunEngine(TTerminalUserPort& port, TOperation
     }
 }
 
+// Whether `path` is a file to read; tells the user why not.
+bool SourceReadable(TUserPort& port, const QString& path) {
+    QByteArray head;
+    if (TFileError error; !ReadFileHead(path, 0, head, error)) {
+        port.MsgBox(error.text, ErrorCaption(), MsgFlags::ErrorOk);
+        return false;
+    }
+    return true;
+}
+
 int Split(const QStringList& args) {
     TOptions options;
-    const QString problem = ParseOptions(args,
-                                         {"--size", "--preset", "--checksum", "--batch",
-                                          "--new-dir", "--to-a", "--direct", "--via-temp", "--yes"},
-                                         options);
+    const QString problem =
+        ParseOptions(args,
+                     {"--size", "--preset", "--checksum", "--batch", "--new-dir", "--to-a",
+                      "--direct", "--via-temp", "--yes", "--pieces", "--hashes", "--script"},
+                     options);
     if (!problem.isEmpty())
         return UsageError(problem);
     if (options.positional.size() < 1 || options.positional.size() > 2)
         return UsageError(QStringLiteral("split needs SOURCE and optionally DESTDIR"));
     if (options.toA && options.positional.size() > 1)
         return UsageError(QStringLiteral("--to-a and DESTDIR exclude each other"));
-    if (!options.size)
-        return UsageError(QStringLiteral("split needs --size or --preset"));
+    if (!options.size && !options.pieces)
+        return UsageError(QStringLiteral("split needs --size, --preset or --pieces"));
+    if (options.size && options.pieces)
+        return UsageError(QStringLiteral("--pieces excludes --size and --preset"));
+    if (options.toA && (options.hashes || options.script))
+        return UsageError(QStringLiteral("--hashes and --script need the whole set in one folder, "
+                                         "and --to-a spreads it over disks"));
     if (EmptyDestination(options.positional))
         return UsageError(QStringLiteral("DESTDIR must not be empty"));
     TSplitRequest request;
@@ -214,16 +260,41 @@ int Split(const QStringList& args) {
         true, request.sourcePath,
         options.positional.size() > 1 ? AbsoluteDir(options.positional[1]) : QString(),
         options.newDir, options.toA);
-    request.pieceSize = *options.size;
+    request.pieceSize = options.size.value_or(0);
     request.checksum = options.checksum;
     request.batch = options.batch;
 
     TTerminalUserPort port(options.yes);
-    if (!CheckSplitStart(port, PieceCountFor(FileSizeOf(request.sourcePath), request.pieceSize),
-                         request.pieceSize, options.toA))
+    const bool extras = options.hashes || options.script;
+    // These work from the file itself, so it must be there rather than be picked on the way.
+    if ((options.pieces || extras) && !SourceReadable(port, request.sourcePath))
+        return CliExit::Stopped;
+    qint64 pieceCount = PieceCountFor(FileSizeOf(request.sourcePath), request.pieceSize);
+    if (options.pieces) {
+        pieceCount = *options.pieces;
+        request.pieceSize = PieceSizeForCount(FileSizeOf(request.sourcePath), pieceCount);
+        // A count the start check allows, but which no size gives.
+        if (request.pieceSize == 0 &&
+            SplitStartProblem(pieceCount, 1, false) != TSplitStartProblem::TooManyPieces) {
+            port.MsgBox(QStringLiteral("A file of %1 bytes cannot be cut into %2 pieces of one "
+                                       "size.")
+                            .arg(FileSizeOf(request.sourcePath))
+                            .arg(pieceCount),
+                        PlainText(StringId::Split), MsgFlags::WarningOk);
+            return CliExit::Stopped;
+        }
+    }
+    if (!CheckSplitStart(port, pieceCount, request.pieceSize, options.toA))
         return CliExit::Stopped;
     const bool viaTemp = options.viaTemp.value_or(ReadUseStandartTempPathSetting());
-    return RunEngine(port, [&] { return RunSplit(port, request, viaTemp); });
+    const QString descriptorPath =
+        request.destinationDir + PieceBaseName(request.sourcePath) + DescriptorExtension;
+    return RunEngine(port, [&] {
+        const TOutcome outcome = RunSplit(port, request, viaTemp);
+        if (outcome != TOutcome::Done || !extras)
+            return outcome;
+        return WriteSplitExtras(port, descriptorPath, options.hashes, options.script);
+    });
 }
 
 int Join(const QStringList& args) {
@@ -241,58 +312,68 @@ int Join(const QStringList& args) {
         options.positional.size() > 1 ? AbsoluteDir(options.positional[1]) : QString(), false,
         false);
     TTerminalUserPort port(options.yes);
+    if (const int status = CheckBeforeJoin(port, descriptor); status != CliExit::Done)
+        return status;
     const bool viaTemp = options.viaTemp.value_or(ReadUseStandartTempPathSetting());
     return RunEngine(port, [&] { return RunJoin(port, descriptor, destination, viaTemp); });
 }
 
+// The arguments of `info` or `verify` ([--json] DESCRIPTOR) and the set they name. Without a
+// set, `status` is the exit status to end with: a usage error, or a set that cannot be read.
+std::optional<TJoinSet> ReadSetArgument(const QString& command, const QStringList& args, bool& json,
+                                        int& status) {
+    TOptions options;
+    const QString problem = ParseOptions(args, {"--json"}, options);
+    if (!problem.isEmpty() || options.positional.size() != 1) {
+        status = UsageError(!problem.isEmpty()
+                                ? problem
+                                : QStringLiteral("%1 needs exactly one DESCRIPTOR").arg(command));
+        return std::nullopt;
+    }
+    json = options.json;
+    TJoinSet set;
+    const QString path = QFileInfo(options.positional[0]).absoluteFilePath();
+    if (TFileError error; !ReadJoinSet(path, set, error)) {
+        status = ReportUnreadableSet(path, error.text, json);
+        return std::nullopt;
+    }
+    return set;
+}
+
 int Info(const QStringList& args) {
-    if (args.size() != 1 || args[0].startsWith(QLatin1String("--")))
-        return UsageError(QStringLiteral("info needs exactly one DESCRIPTOR"));
-    const QString path = QFileInfo(args[0]).absoluteFilePath();
-    PieceSetDescriptor set;
-    if (TFileError error; !ReadDescriptor(path, set.BaseName, set.SourceName, set.FillChar,
-                                          set.Checksum, set.PieceCount, error)) {
-        Print(stderr, ErrorCaption() + QStringLiteral(": ") + error.text + QLatin1Char('\n'));
+    bool json = false;
+    int status = CliExit::Stopped;
+    const auto set = ReadSetArgument(QStringLiteral("info"), args, json, status);
+    return set ? ReportInfo(*set, json) : status;
+}
+
+int Verify(const QStringList& args) {
+    bool json = false;
+    int status = CliExit::Stopped;
+    const auto set = ReadSetArgument(QStringLiteral("verify"), args, json, status);
+    if (!set)
+        return status;
+    TTerminalUserPort port(false);
+    InstallInterruptHandler();
+    TSetCheck check;
+    if (!CheckSet(port, *set, true, check))
         return CliExit::Stopped;
-    }
-    QString out;
-    out += QStringLiteral("Descriptor:     %1\n").arg(path);
-    out += QStringLiteral("Source name:    %1\n").arg(set.SourceName);
-    out += QStringLiteral("Base name:      %1\n").arg(set.BaseName);
-    out += QStringLiteral("Pieces:         %1\n").arg(set.PieceCount);
-    out += QStringLiteral("Checksum:       %1\n")
-               .arg(set.Checksum == 0
-                        ? QStringLiteral("none")
-                        : QStringLiteral("%1").arg(set.Checksum, 8, 16, QLatin1Char('0')));
-    out += QStringLiteral("Fill character: %1 (%2)\n")
-               .arg(FillCharText(set.FillChar))
-               .arg(set.FillChar);
-    int missing = 0;
-    qint64 total = 0;
-    for (qint32 i = 1; i <= set.PieceCount; ++i) {
-        const QString piece = FolderOf(path) + set.BaseName + PieceExtension(i, set.FillChar);
-        if (FileExistsAt(piece)) {
-            total += FileSizeOf(piece);
-            out += QStringLiteral("  %1  %2 bytes\n").arg(FileNameOf(piece)).arg(FileSizeOf(piece));
-        } else {
-            ++missing;
-            out += QStringLiteral("  %1  missing\n").arg(FileNameOf(piece));
-        }
-    }
-    out += QStringLiteral("Present:        %1 of %2 pieces, %3 bytes\n")
-               .arg(set.PieceCount - missing)
-               .arg(qMax(set.PieceCount, 0))
-               .arg(total);
-    Print(stdout, out);
-    return missing == 0 ? CliExit::Done : CliExit::Stopped;
+    return ReportVerify(*set, check, json);
+}
+
+// The arguments of a command without options: a leading "--" is dropped, so that a name
+// beginning with "--" can follow it.
+QStringList NamesOnly(const QStringList& args) {
+    return !args.isEmpty() && args[0] == QLatin1String("--") ? args.mid(1) : args;
 }
 
 int Crc32(const QStringList& args) {
-    if (args.isEmpty())
+    const QStringList names = NamesOnly(args);
+    if (names.isEmpty())
         return UsageError(QStringLiteral("crc32 needs at least one FILE"));
     int status = CliExit::Done;
     std::vector<char> buffer(1 << 20);
-    for (const QString& name : args) {
+    for (const QString& name : names) {
         const TScopedFd fd(::open(name.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC));
         std::uint32_t reg = Crc32Preset;
         int error = fd.IsValid() ? 0 : errno;
@@ -332,7 +413,8 @@ int RunCli(const QStringList& arguments) {
         Print(stdout, QStringLiteral("tessaloom-cli %1\n").arg(QLatin1String(TESSALOOM_VERSION)));
         return CliExit::Done;
     }
-    if (rest.contains(QLatin1String("--help"))) {
+    // "--" ends the options: what follows it is a file name, "--help" included.
+    if (rest.mid(0, rest.indexOf(QLatin1String("--"))).contains(QLatin1String("--help"))) {
         Print(stdout, QString::fromLatin1(kUsage));
         return CliExit::Done;
     }
@@ -342,6 +424,8 @@ int RunCli(const QStringList& arguments) {
         return Join(rest);
     if (command == QLatin1String("info"))
         return Info(rest);
+    if (command == QLatin1String("verify"))
+        return Verify(rest);
     if (command == QLatin1String("crc32"))
         return Crc32(rest);
     return UsageError(QStringLiteral("unknown command %1").arg(command));

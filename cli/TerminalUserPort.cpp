@@ -100,7 +100,10 @@ void InstallInterruptHandler() {
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
+    // SIGTERM (kill, a shutdown) and SIGHUP (the terminal went away) stop the copy as Ctrl-C
+    // does, so the operation still removes what is its own.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
 }
 
 TTerminalUserPort::TTerminalUserPort(bool assumeYes)

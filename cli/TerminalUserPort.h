@@ -7,7 +7,8 @@
 // The engine's user on a terminal: messages go to standard error as "caption: text";
 // questions are asked on the terminal when standard input is one, otherwise answered as the
 // options say (--yes answers Yes to replace and delete questions, everything else Cancel).
-// Ctrl-C closes the progress window, which the copy reports as a cancellation.
+// Ctrl-C, SIGTERM and SIGHUP close the progress window, which the copy reports as a
+// cancellation.
 class TTerminalUserPort : public TUserPort {
 public:
     explicit TTerminalUserPort(bool assumeYes);
@@ -36,5 +37,6 @@ private:
     bool interactive_;
 };
 
-// Installs the Ctrl-C handler that makes progress windows die instead of killing the process.
+// Installs the handler of Ctrl-C, SIGTERM and SIGHUP that makes progress windows die instead of
+// killing the process.
 void InstallInterruptHandler();

@@ -1,9 +1,12 @@
+#include "base/MessageFlags.h"
 #include "base/ProcessValues.h"
 #include "base/Settings.h"
+#include "base/Utf8Text.h"
 #include "cli/CliCommands.h"
 #include "i18n/Language.h"
 
 #include <QCoreApplication>
+#include <cstdio>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -11,5 +14,13 @@ int main(int argc, char** argv) {
     // messages and the same external language file beside it.
     InitProcessValues(QCoreApplication::applicationDirPath() + QStringLiteral("/tessaloom"));
     LoadLanguage(ReadLanguageSetting());
+    for (int i = 1; i < argc; ++i)
+        if (QString name; !DecodeUtf8(QByteArray(argv[i]), name)) {
+            const QByteArray line = (ErrorCaption() + QStringLiteral(": ") +
+                                     NameNotUtf8Text(argv[i]) + QLatin1Char('\n'))
+                                        .toLocal8Bit();
+            std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+            return CliExit::Stopped;
+        }
     return RunCli(app.arguments().mid(1));
 }

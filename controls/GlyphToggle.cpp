@@ -116,10 +116,13 @@ template <class TButtonBase> void TVXGlyphToggle<TButtonBase>::AdjustBounds() {
         return;
     const QSize fitted = FittedSize();
     const QRect bounds = this->geometry();
-    const QRect wanted = alignment_ == TLeftRight::taLeftJustify
-                             ? QRect(bounds.x() + bounds.width() - fitted.width(), bounds.y(),
-                                     fitted.width(), fitted.height())
-                             : QRect(bounds.topLeft(), fitted);
+    // The edge away from the caption stays: the box's edge, which right-to-left reading turns
+    // round.
+    const bool boxOnRight =
+        (alignment_ == TLeftRight::taLeftJustify) != (this->layoutDirection() == Qt::RightToLeft);
+    const QRect wanted = boxOnRight ? QRect(bounds.x() + bounds.width() - fitted.width(),
+                                            bounds.y(), fitted.width(), fitted.height())
+                                    : QRect(bounds.topLeft(), fitted);
     if (wanted != bounds)
         this->setGeometry(wanted);
 }

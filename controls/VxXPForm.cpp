@@ -151,7 +151,9 @@ void TXPTitle::paintEvent(QPaintEvent*) {
     if (caption.isEmpty())
         return;
     painter.setFont(font());
-    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
+    // Absolute: the caption sits at CaptionX from the left in either reading order (the
+    // rectangle runs far past the right edge, where a mirrored left would put it).
+    const int flags = Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop | Qt::TextSingleLine;
     // The caption twice: in black 2 pixels down and right as its shadow, then in its colour.
     painter.setPen(Qt::black);
     painter.drawText(QRect(captionX_ + 2, captionY_ + 2, width() + 1000, height() + 1000), flags,

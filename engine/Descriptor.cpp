@@ -2,6 +2,7 @@
 
 #include "base/FileError.h"
 #include "base/TextLines.h"
+#include "base/Utf8Text.h"
 #include "base/WholeFile.h"
 
 #include <QList>
@@ -85,12 +86,14 @@ bool ReadDescriptor(const QString& path, QString& baseName, QString& sourceName,
     const QList<QByteArray> lines = SplitTextLines(data);
     if (lines.size() < 3)
         return InvalidFile(path, error);
-    const QString base = QString::fromUtf8(lines[0]);
-    const QString source = QString::fromUtf8(lines[1]);
-    if (!DescriptorNameProblem(base).isEmpty() || !DescriptorNameProblem(source).isEmpty())
+    // Names that are not UTF-8 would be read as other names: the pieces of another set.
+    QString base, source;
+    if (!DecodeUtf8(lines[0], base) || !DecodeUtf8(lines[1], source) ||
+        !DescriptorNameProblem(base).isEmpty() || !DescriptorNameProblem(source).isEmpty())
         return InvalidFile(path, error);
-    const auto count = ParseInteger(lines[2], std::numeric_limits<qint32>::min(),
-                                    std::numeric_limits<qint32>::max());
+    // A count no split writes: a negative one would join nothing and report success, a huge one
+    // would look for pieces for hours.
+    const auto count = ParseInteger(lines[2], 0, MaxPieceCount);
     if (!count)
         return InvalidFile(path, error);
     baseName = base;

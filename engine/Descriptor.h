@@ -18,7 +18,8 @@ bool WriteDescriptor(const QString& baseName, const QString& sourceName, qint32 
                      quint32 checksum, TFillChar fillChar, const QString& path, TFileError& error);
 
 // Reads a descriptor into the out-parameters; callers preset the fill character, checksum and
-// piece count, which keep their values when the file lacks those lines. A malformed file fails
-// with "Invalid File: " and the path, one that cannot be read with the system's reason.
+// piece count, which keep their values when the file lacks those lines. A malformed file (names
+// that are not plain UTF-8 file names, a piece count outside 0..MaxPieceCount) fails with
+// "Invalid File: " and the path, one that cannot be read with the reason.
 bool ReadDescriptor(const QString& path, QString& baseName, QString& sourceName,
                     TFillChar& fillChar, quint32& checksum, qint32& pieceCount, TFileError& error);

@@ -7,6 +7,8 @@
 #include "base/ScopedFd.h"
 #include "base/TUserPort.h"
 
+#include <QDateTime>
+#include <QRandomGenerator>
 #include <QStorageInfo>
 #include <cerrno>
 #include <fcntl.h>
@@ -70,16 +72,16 @@ bool ShellFileOperation(TUserPort& port, const QString& source, const QString& t
         }
         return true;
     }
+    // Yes covers the file there now, which is replaced in one step once its replacement is
+    // complete.
+    TReplaceConsent consent;
     if (EntryExistsAt(target)) {
         const int answer = port.ConfirmReplace(target);
         if (answer == MsgAnswer::Cancel)
             aborted = true;
         if (answer != MsgAnswer::Yes)
             return false;
-        if (::unlink(Native(target).constData()) != 0) {
-            ReportFailure(port, QStringLiteral("Cannot replace file"), target, errno);
-            return false;
-        }
+        consent.given = IdentityOf(target, false, consent.file);
     }
     // Like the desktop's own copy, a copy into a folder that does not exist yet creates it.
     TFileError error;
@@ -87,23 +89,58 @@ bool ShellFileOperation(TUserPort& port, const QString& source, const QString& t
         ReportFailure(port, QStringLiteral("Cannot create folder"), FolderOf(target), error.code);
         return false;
     }
-    // A move within one filesystem is a rename; the target name is free at this point, and
-    // renameat2 with RENAME_NOREPLACE keeps it so if someone races us to it.
+    // A move within one filesystem is a rename.
+    bool occupied = false;
     if (operation == TShellOperation::Move &&
-        ::renameat2(AT_FDCWD, Native(source).constData(), AT_FDCWD, Native(target).constData(),
-                    RENAME_NOREPLACE) == 0)
+        RenameInPlace(source, target, consent, occupied, error))
         return true;
-    if (!CopyContents(source, target, error)) {
-        ReportFailure(port, QStringLiteral("Cannot copy to"), target, error.code);
-        return false;
+    // Anything else is copied under a temporary name beside the target, which takes the
+    // target's name only once complete: a copy that fails leaves the target as it was.
+    if (!occupied) {
+        const QString copy = NewTemporaryPath(FolderOf(target));
+        if (!CopyContents(source, copy, error)) {
+            ReportFailure(port, QStringLiteral("Cannot copy to"), target, error.code);
+            return false;
+        }
+        if (RenameInPlace(copy, target, consent, occupied, error)) {
+            if (operation == TShellOperation::Move)
+                ::unlink(Native(source).constData());
+            return true;
+        }
+        ::unlink(Native(copy).constData());
+        if (!occupied) {
+            ReportFailure(port, QStringLiteral("Cannot copy to"), target, error.code);
+            return false;
+        }
     }
-    if (operation == TShellOperation::Move)
-        ::unlink(Native(source).constData());
-    return true;
+    // Another file took the name after the question: not the one the user agreed to lose.
+    ReportFailure(port, QStringLiteral("Cannot replace file"), target, EEXIST);
+    return false;
 }
 
 bool DeleteFileQuietly(const QString& path) {
     return ::unlink(Native(path).constData()) == 0;
+}
+
+QString NewTemporaryPath(const QString& dir) {
+    static QRandomGenerator random(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()) ^
+                                   QRandomGenerator::system()->generate());
+    return NewTemporaryPath(dir, random);
+}
+
+QString NewTemporaryPath(const QString& dir, QRandomGenerator& random) {
+    // Anything already under the name, a planted link or folder included, is skipped: the
+    // file is then created exclusively and never through a link.
+    for (;;) {
+        const quint32 number = random.bounded(1000000u);
+        const QString path =
+            dir + QStringLiteral("Qvx") +
+            QString::number(number, 16).toUpper().rightJustified(6, QLatin1Char('0')) +
+            QStringLiteral(".tmp");
+        struct stat info {};
+        if (::lstat(Native(path).constData(), &info) != 0)
+            return path;
+    }
 }
 
 qint64 FileSizeOf(const QString& path) {
@@ -151,6 +188,52 @@ bool VolumeFreeBytes(const QString& root, qint64& freeBytes, TFileError& error) 
     }
     freeBytes = static_cast<qint64>(info.f_bfree) * static_cast<qint64>(info.f_frsize);
     return true;
+}
+
+bool FlushToMedium(const QString& path, TFileError& error) {
+    for (const QString& entry : {path, FolderOf(path)}) {
+        // Read-only is enough for fsync; non-blocking, so that nothing swapped in can hang it.
+        const TScopedFd fd(
+            ::open(Native(entry).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        if (!fd.IsValid() || ::fsync(fd.Get()) != 0) {
+            error = TFileError::OnFile(QStringLiteral("Cannot write file"), path, errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IdentityOf(const QString& path, bool followLinks, TFileIdentity& identity) {
+    struct stat info {};
+    const QByteArray native = Native(path);
+    if ((followLinks ? ::stat(native.constData(), &info) : ::lstat(native.constData(), &info)) != 0)
+        return false;
+    identity = {static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino)};
+    return true;
+}
+
+bool RenameInPlace(const QString& source, const QString& target, const TReplaceConsent& consent,
+                   bool& occupied, TFileError& error) {
+    occupied = false;
+    const QByteArray from = Native(source), to = Native(target);
+    const auto outcome = [](int result) { return result == 0 ? 0 : errno; };
+    int code = outcome(
+        ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE));
+    // A filesystem without the no-replace rename is looked at first, with a small race.
+    if (code == EINVAL || code == ENOSYS)
+        code = EntryExistsAt(target) ? EEXIST : outcome(::rename(from.constData(), to.constData()));
+    if (code == EEXIST && EntryExistsAt(target)) {
+        TFileIdentity present;
+        if (!consent.given || !IdentityOf(target, false, present) || present != consent.file) {
+            occupied = true;
+            return false;
+        }
+        code = outcome(::rename(from.constData(), to.constData()));
+    }
+    if (code == 0)
+        return true;
+    error = TFileError::System(code);
+    return false;
 }
 
 bool MakeDirectoryPath(const QString& dir, TFileError& error) {

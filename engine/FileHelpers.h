@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QRandomGenerator;
 class TUserPort;
 struct TFileError;
 
@@ -11,9 +12,15 @@ enum class TShellOperation { Move, Copy, Delete };
 // asked through `port`: before deleting a file, and before replacing an existing target
 // (Yes replaces, No declines, Cancel aborts). Deletion is permanent. Returns true when the
 // operation was done and nothing was aborted; `aborted` tells whether the user cancelled.
-// A failed copy leaves no partial target behind.
+// A copy takes the target's name only once complete, in one step: a failed one leaves no
+// partial file and an existing target as it was.
 bool ShellFileOperation(TUserPort& port, const QString& source, const QString& target,
                         TShellOperation operation, bool& aborted);
+
+// A path "Qvx" + six upper-case hex digits (a random number below 1000000) + ".tmp" in `dir`
+// under which nothing exists yet, drawing numbers from `random`.
+QString NewTemporaryPath(const QString& dir, QRandomGenerator& random);
+QString NewTemporaryPath(const QString& dir);
 
 // Deletes the file without asking; true when it was deleted.
 bool DeleteFileQuietly(const QString& path);
@@ -38,5 +45,31 @@ bool FileExistsAt(const QString& path);
 // a new file must not go there.
 bool EntryExistsAt(const QString& path);
 
+// Writes what the page cache holds of the file at `path` and of its folder entry to the medium
+// (fsync). A failure names the file and the system's reason.
+bool FlushToMedium(const QString& path, TFileError& error);
+
 // Creates every missing folder of `dir`.
 bool MakeDirectoryPath(const QString& dir, TFileError& error);
+
+// Which file a path is: its device and inode.
+struct TFileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    friend bool operator==(const TFileIdentity&, const TFileIdentity&) = default;
+};
+// The identity of what sits at `path`: the entry itself, or with `followLinks` the file a
+// symlink there leads to. False when there is nothing.
+bool IdentityOf(const QString& path, bool followLinks, TFileIdentity& identity);
+
+// The file at a target that the user agreed to have replaced (AskToReplaceExisting).
+struct TReplaceConsent {
+    bool given = false;
+    TFileIdentity file;
+};
+
+// Renames `source` to `target` in one step: over the file at `target` only when it is the one
+// `consent` names, else only while nothing is there. On false `occupied` tells that another
+// file sits at the target; otherwise `error` says why the rename failed.
+bool RenameInPlace(const QString& source, const QString& target, const TReplaceConsent& consent,
+                   bool& occupied, TFileError& error);

@@ -1,24 +1,41 @@
 #include "engine/JoinFiles.h"
 
+#include "base/FilePaths.h"
 #include "engine/Crc32.h"
+#include "engine/FileHelpers.h"
 #include "engine/JoinSteps.h"
 #include "engine/OperationMessages.h"
+#include "engine/TempRouting.h"
+#include "engine/TemporaryFile.h"
 #include "engine/WorkFile.h"
 
-TOutcome JoinFiles(TUserPort& port, const QString& descriptorPath, const QString& destinationDir) {
+TOutcome JoinFiles(TUserPort& port, const QString& descriptorPath, const QString& destinationDir,
+                   TJoinRoute route) {
     const TOutcomeScope scope;
-    PieceSetDescriptor set;
+    TJoinSet set;
     if (!ReadJoinDescriptor(port, descriptorPath, set))
         return scope.Stopped();
-    const bool compare = set.Checksum != 0;
+    const QString target = destinationDir + set.outputName;
+    if (!CheckJoinTarget(port, set, target))
+        return scope.Stopped();
+    const bool direct = route == TJoinRoute::Direct;
+    TReplaceConsent consent;
+    if (direct && !AskToReplaceExisting(port, target, FileNameOf(target), consent))
+        return scope.Stopped();
+    TTemporaryFile output(NewTemporaryPath(direct ? destinationDir : WorkingDirectory()));
+    if (!output.Create(port, 0))
+        return scope.Stopped();
+    const bool compare = set.checksum.has_value();
     std::uint32_t crc = Crc32Preset;
-    QString outputPath = destinationDir + set.SourceName;
-    TWorkFile output;
-    if (!OpenWorkFile(port, output, outputPath, TWorkFileMode::New, 0))
+    if (!AppendPieces(port, output.file, set, compare, crc))
         return scope.Stopped();
-    if (!AppendPieces(port, output, descriptorPath, set, compare, crc))
+    // A mismatch is only a warning: the joined file still takes its place, so that nothing the
+    // pieces hold is lost, but the join ends without the completion message.
+    const bool accepted = !compare || ChecksumAccepted(port, set, crc);
+    output.file.Close();
+    if (!(direct ? output.RenameTo(port, target, consent) : output.MoveTo(port, target)))
         return scope.Stopped();
-    if (compare && !ChecksumAccepted(port, set, crc))
+    if (!accepted)
         return TOutcome::ChecksumMismatch;
     ShowExecuted(port, StringId::Join);
     return TOutcome::Done;

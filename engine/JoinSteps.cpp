@@ -1,30 +1,47 @@
 #include "engine/JoinSteps.h"
 
 #include "base/FileError.h"
-#include "base/FilePaths.h"
 #include "base/MessageFlags.h"
 #include "base/TUserPort.h"
 #include "engine/BlockCopy.h"
 #include "engine/Crc32.h"
 #include "engine/Descriptor.h"
+#include "engine/FileHelpers.h"
 #include "engine/WorkFile.h"
 #include "i18n/Language.h"
 
-bool ReadJoinDescriptor(TUserPort& port, const QString& descriptorPath, PieceSetDescriptor& set) {
-    set = PieceSetDescriptor{};
+bool ReadJoinDescriptor(TUserPort& port, const QString& descriptorPath, TJoinSet& set) {
     TFileError error;
-    if (ReadDescriptor(descriptorPath, set.BaseName, set.SourceName, set.FillChar, set.Checksum,
-                       set.PieceCount, error))
+    if (ReadJoinSet(descriptorPath, set, error))
         return true;
     port.MsgBox(error.text, ErrorCaption(), MsgFlags::ErrorOk);
     return false;
 }
 
-bool AppendPieces(TUserPort& port, TWorkFile& output, const QString& descriptorPath,
-                  const PieceSetDescriptor& set, bool compare, std::uint32_t& crcRegister) {
-    const QString folder = FolderOf(descriptorPath);
-    for (qint32 i = 1; i <= set.PieceCount; ++i) {
-        QString piecePath = folder + set.BaseName + PieceExtension(i, set.FillChar);
+bool CheckJoinTarget(TUserPort& port, const TJoinSet& set, const QString& target) {
+    TFileIdentity targetFile;
+    if (!IdentityOf(target, false, targetFile))
+        return true;
+    QStringList ownFiles = {set.path};
+    for (qint32 i = 1; i <= set.pieceCount; ++i)
+        ownFiles << PiecePath(set, i);
+    for (const QString& own : ownFiles)
+        for (const bool followLinks : {false, true})
+            if (TFileIdentity ownFile;
+                IdentityOf(own, followLinks, ownFile) && ownFile == targetFile) {
+                port.MsgBox(QStringLiteral("The joined file %1 would take the place of %2, a file "
+                                           "of the set it is made from.")
+                                .arg(target, own),
+                            ErrorCaption(), MsgFlags::ErrorOk);
+                return false;
+            }
+    return true;
+}
+
+bool AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set, bool compare,
+                  std::uint32_t& crcRegister) {
+    for (qint32 i = 1; i <= set.pieceCount; ++i) {
+        QString piecePath = PiecePath(set, i);
         TWorkFile piece;
         if (!OpenWorkFile(port, piece, piecePath, TWorkFileMode::Existing))
             return false;
@@ -42,8 +59,8 @@ bool AppendPieces(TUserPort& port, TWorkFile& output, const QString& descriptorP
     return true;
 }
 
-bool ChecksumAccepted(TUserPort& port, const PieceSetDescriptor& set, std::uint32_t crcRegister) {
-    if (set.Checksum == 0 || Crc32Final(crcRegister) == set.Checksum)
+bool ChecksumAccepted(TUserPort& port, const TJoinSet& set, std::uint32_t crcRegister) {
+    if (!set.checksum || Crc32Final(crcRegister) == *set.checksum)
         return true;
     port.MsgBox(LangText(StringId::InvalidChecksum), LangText(StringId::ChecksumCaption),
                 MsgFlags::WarningOk);

@@ -2,7 +2,7 @@
 
 // Steps that the direct join shares with its temporary-directory variant.
 
-#include "engine/PieceSet.h"
+#include "engine/JoinSet.h"
 
 #include <QString>
 #include <cstdint>
@@ -10,14 +10,20 @@
 class TUserPort;
 class TWorkFile;
 
-// The descriptor read for a join; false after showing the error.
-bool ReadJoinDescriptor(TUserPort& port, const QString& descriptorPath, PieceSetDescriptor& set);
+// The set read for a join (a descriptor, or a plain numbered set); false after showing the
+// error.
+bool ReadJoinDescriptor(TUserPort& port, const QString& descriptorPath, TJoinSet& set);
 
-// Appends pieces 1..PieceCount from the descriptor's folder to `output`, folding them into
+// Refuses, before anything is touched, a target that is one of the set's own files (the
+// descriptor or a piece, by whatever path): replacing it would destroy what the join is made
+// from. False after telling the user.
+bool CheckJoinTarget(TUserPort& port, const TJoinSet& set, const QString& target);
+
+// Appends pieces 1..pieceCount from the set's folder to `output`, folding them into
 // `crcRegister` when `compare`. False when the join stopped.
-bool AppendPieces(TUserPort& port, TWorkFile& output, const QString& descriptorPath,
-                  const PieceSetDescriptor& set, bool compare, std::uint32_t& crcRegister);
+bool AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set, bool compare,
+                  std::uint32_t& crcRegister);
 
 // Warns when the joined bytes do not match the stored checksum. Returns false when the join
 // ends here, without the completion message.
-bool ChecksumAccepted(TUserPort& port, const PieceSetDescriptor& set, std::uint32_t crcRegister);
+bool ChecksumAccepted(TUserPort& port, const TJoinSet& set, std::uint32_t crcRegister);

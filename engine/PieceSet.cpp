@@ -43,3 +43,12 @@ qint64 PieceCountFor(qint64 fileSize, qint64 pieceSize) {
         return 0;
     return fileSize / pieceSize + (fileSize % pieceSize != 0 ? 1 : 0);
 }
+
+qint64 PieceSizeForCount(qint64 fileSize, qint64 count) {
+    if (count < 1 || fileSize < count)
+        return 0;
+    // Larger pieces only make fewer of them, so the smallest size of at most `count` pieces
+    // is the one that can make exactly that many.
+    const qint64 size = fileSize / count + (fileSize % count != 0 ? 1 : 0);
+    return PieceCountFor(fileSize, size) == count ? size : 0;
+}

@@ -7,6 +7,9 @@
 using TFillChar = unsigned char;
 constexpr TFillChar DefaultFillChar = '_';
 
+// The most pieces a split writes; the start action refuses to make more.
+constexpr qint32 MaxPieceCount = 999;
+
 // The descriptor's extension, also the file type the program registers.
 inline const QString DescriptorExtension = QStringLiteral(".qvx");
 
@@ -36,3 +39,8 @@ QString FillCharText(TFillChar fillChar);
 // The number of pieces of `pieceSize` bytes a file of `fileSize` bytes makes; 0 for a piece
 // size of 0 or less.
 qint64 PieceCountFor(qint64 fileSize, qint64 pieceSize);
+
+// The piece size that cuts a file of `fileSize` bytes into exactly `count` pieces of one size
+// (the last may be shorter): the smallest that does. 0 when no size does, as for fewer bytes
+// than pieces or 10 bytes in 6 pieces (2-byte pieces make 5, 1-byte pieces 10).
+qint64 PieceSizeForCount(qint64 fileSize, qint64 count);

@@ -35,17 +35,20 @@ TOutcome SplitFile(TUserPort& port, const QString& sourcePath, const QString& de
     if (!BeginSplit(port, source, sourcePath, pieceSize, batch, start))
         return scope.Stopped();
     const PieceSetDescriptor& set = start.set;
-    if (!EnsureDirectory(port, destinationDir))
+    if (!EnsureDirectory(port, destinationDir) || !RemoveOldDescriptor(port, destinationDir, set))
         return scope.Stopped();
     qint32 pieces = 0;
     std::uint32_t crc = Crc32Preset;
+    const auto piecePath = [&](qint32 n) {
+        return destinationDir + set.BaseName + PieceExtension(n, set.FillChar);
+    };
     const bool split = CopyPieces(
         port, source, pieceSize, checksum, pieces, crc,
         [&](qint32 n, TWorkFile& piece) {
-            QString path = destinationDir + set.BaseName + PieceExtension(n, set.FillChar);
+            QString path = piecePath(n);
             return OpenWorkFile(port, piece, path, TWorkFileMode::New, pieceSize);
         },
-        [](qint32) { return true; });
+        [&](qint32 n) { return FlushOnDriveA(port, destinationDir, piecePath(n)); });
     if (!split)
         return scope.Stopped();
     const std::uint32_t finalChecksum = checksum ? Crc32Final(crc) : 0;
@@ -54,6 +57,8 @@ TOutcome SplitFile(TUserPort& port, const QString& sourcePath, const QString& de
     if (!AskToRemoveExisting(port, descriptorPath, set.BaseName + DescriptorExtension))
         return scope.Stopped();
     WriteSetDescriptor(start, pieces, finalChecksum, descriptorPath);
+    if (!FlushOnDriveA(port, destinationDir, descriptorPath))
+        return scope.Stopped();
     if (batch) {
         const QString batchName = set.BaseName + QStringLiteral(".bat");
         if (!AskToRemoveExisting(port, destinationDir + batchName, batchName,
@@ -61,6 +66,8 @@ TOutcome SplitFile(TUserPort& port, const QString& sourcePath, const QString& de
             return scope.Stopped();
         WriteBatchFile(set.BaseName, start.sourceName, pieces, set.FillChar,
                        destinationDir + batchName);
+        if (!FlushOnDriveA(port, destinationDir, destinationDir + batchName))
+            return scope.Stopped();
     }
     ShowExecuted(port, StringId::Split);
     return TOutcome::Done;

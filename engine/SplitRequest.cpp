@@ -8,15 +8,12 @@
 #include "base/TUserPort.h"
 #include "engine/FileHelpers.h"
 #include "engine/JoinFiles.h"
+#include "engine/PieceSet.h"
 #include "engine/SplitFile.h"
 #include "engine/TempRouting.h"
 #include "i18n/Language.h"
 
 #include <cerrno>
-
-namespace {
-constexpr qint64 MaxPieces = 999;
-}
 
 QString NewDirectoryName(const QString& sourcePath) {
     if (sourcePath.isEmpty())
@@ -35,7 +32,7 @@ QString OperationDestination(bool split, const QString& sourcePath, const QStrin
 }
 
 TSplitStartProblem SplitStartProblem(qint64 pieceCount, qint64 pieceSize, bool toA) {
-    if (pieceCount > MaxPieces)
+    if (pieceCount > MaxPieceCount)
         return TSplitStartProblem::TooManyPieces;
     if (pieceSize < 1)
         return TSplitStartProblem::NoPieceSize;

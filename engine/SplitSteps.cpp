@@ -8,6 +8,7 @@
 #include "engine/BatchFile.h"
 #include "engine/BlockCopy.h"
 #include "engine/Descriptor.h"
+#include "engine/FileHelpers.h"
 #include "engine/WorkFile.h"
 #include "i18n/Language.h"
 
@@ -83,6 +84,22 @@ bool CopyPieces(TUserPort& port, TWorkFile& source, qint64 pieceSize, bool check
         port.ProcessMessages();
     }
     return true;
+}
+
+bool RemoveOldDescriptor(TUserPort& port, const QString& destinationDir,
+                         const PieceSetDescriptor& set) {
+    const QString name = set.BaseName + DescriptorExtension;
+    return AskToRemoveExisting(port, destinationDir + name, name);
+}
+
+bool FlushOnDriveA(TUserPort& port, const QString& destinationDir, const QString& path) {
+    if (!destinationDir.startsWith(DriveAPath()))
+        return true;
+    TFileError error;
+    if (FlushToMedium(path, error))
+        return true;
+    port.MsgBox(error.text, ErrorCaption(), MsgFlags::ErrorOk);
+    return false;
 }
 
 void WriteSetDescriptor(const TSplitStart& start, qint32 pieces, quint32 checksum,

@@ -25,6 +25,18 @@ struct TSplitStart {
 bool BeginSplit(TUserPort& port, TWorkFile& source, const QString& sourcePath, qint64 pieceSize,
                 bool batch, TSplitStart& start);
 
+// Before the first piece of a split over an older set of the same name: its descriptor is
+// asked about and deleted like any existing target, so that it never describes pieces this
+// split has replaced, however the split ends. False when the user cancelled.
+bool RemoveOldDescriptor(TUserPort& port, const QString& destinationDir,
+                         const PieceSetDescriptor& set);
+
+// A split onto drive A: writes each finished file (`path`, in `destinationDir`) and its folder
+// entry to the disk before anything else happens: before the user is asked for the next disk
+// and before "Executed.", so that a disk taken out then holds what it was said to hold.
+// Elsewhere the files stay in the page cache, for speed. False after telling the user.
+bool FlushOnDriveA(TUserPort& port, const QString& destinationDir, const QString& path);
+
 // Writes the descriptor of the split's `pieces` to `path`. A failure is no step's to handle:
 // it leaves the split as EAppError, for the front end's default error display.
 void WriteSetDescriptor(const TSplitStart& start, qint32 pieces, quint32 checksum,

@@ -2,7 +2,6 @@
 
 #include "engine/Outcome.h"
 
-#include <QRandomGenerator>
 #include <QString>
 
 class TUserPort;
@@ -17,8 +16,3 @@ TOutcome JoinFilesViaTemp(TUserPort& port, const QString& descriptorPath,
 
 // The working directory: the StandartTempPath setting when that folder exists, else TempDir.
 QString WorkingDirectory();
-
-// A path "Qvx" + six upper-case hex digits (a random number below 1000000) + ".tmp" in `dir`
-// under which nothing exists yet, drawing numbers from `random`.
-QString NewTemporaryPath(const QString& dir, QRandomGenerator& random);
-QString NewTemporaryPath(const QString& dir);

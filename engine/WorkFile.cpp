@@ -42,12 +42,37 @@ bool TWorkFile::Seek(qint64 position, TFileError& error) {
     return true;
 }
 
+namespace {
+int AskAboutExisting(TUserPort& port, const QString& path, const QString& caption,
+                     const QString& separator) {
+    return port.MsgBox(LangFormat(StringId::FileExistsAlready, path) + separator +
+                           LangText(StringId::DeleteThisFile),
+                       caption, MsgFlags::WarningYesNoCancel, TAsk::RemoveExisting);
+}
+} // namespace
+
+bool AskToReplaceExisting(TUserPort& port, const QString& path, const QString& caption,
+                          TReplaceConsent& consent) {
+    for (;;) {
+        TFileIdentity present;
+        if (!EntryExistsAt(path) || !IdentityOf(path, false, present) ||
+            (consent.given && consent.file == present))
+            return true;
+        const int answer = AskAboutExisting(port, path, caption, QStringLiteral("\r\n"));
+        if (answer == MsgAnswer::Yes) {
+            if (port.ConfirmDelete(path) == MsgAnswer::Yes)
+                consent = {true, present};
+        } else if (answer != MsgAnswer::No) {
+            ShowCanceledByUser(port);
+            return false;
+        }
+    }
+}
+
 bool AskToRemoveExisting(TUserPort& port, const QString& path, const QString& caption,
                          const QString& separator) {
     while (EntryExistsAt(path)) {
-        const int answer = port.MsgBox(LangFormat(StringId::FileExistsAlready, path) + separator +
-                                           LangText(StringId::DeleteThisFile),
-                                       caption, MsgFlags::WarningYesNoCancel, TAsk::RemoveExisting);
+        const int answer = AskAboutExisting(port, path, caption, separator);
         if (answer == MsgAnswer::Yes) {
             bool aborted = false;
             ShellFileOperation(port, path, QString(), TShellOperation::Delete, aborted);

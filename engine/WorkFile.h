@@ -7,6 +7,7 @@
 
 class TUserPort;
 struct TFileError;
+struct TReplaceConsent;
 
 // An open file of the engine: a plain descriptor held with an exclusive advisory lock, so no
 // other cooperating program works on it at the same time. Closed when destroyed.
@@ -40,3 +41,9 @@ bool OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFileMode
 // user!" and returns false.
 bool AskToRemoveExisting(TUserPort& port, const QString& path, const QString& caption,
                          const QString& separator = QStringLiteral("\r\n"));
+
+// The same question about a file at `path` that the user has not yet agreed to lose, but Yes
+// (and Yes to the delete confirmation) leaves the file where it is and records it in `consent`:
+// the caller replaces it once the replacement is complete (RenameInPlace).
+bool AskToReplaceExisting(TUserPort& port, const QString& path, const QString& caption,
+                          TReplaceConsent& consent);

@@ -170,6 +170,10 @@ QString BuiltInLanguageName(int number) {
     return QString::fromUtf8(names[number / 100 - 1]);
 }
 
+bool CurrentLanguageIsRightToLeft() {
+    return CurrentLanguage() == 700 || CurrentLanguage() == 1200;
+}
+
 QString LangText(StringId id) {
     return LangText(IdOf(id));
 }

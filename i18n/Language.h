@@ -16,6 +16,8 @@ constexpr int LastStringId = 199;
 // language, and 1300 without the external file, choose by keyboard layout.
 void LoadLanguage(int number);
 int CurrentLanguage();
+// Whether the current language is written right to left (Arabic, Persian).
+bool CurrentLanguageIsRightToLeft();
 
 // The text of `id` (101..199) in the current language; empty outside that range.
 QString LangText(int id);

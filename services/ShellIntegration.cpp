@@ -177,27 +177,118 @@ void SetKey(QByteArrayList& lines, const QByteArray& group, const QByteArray& ke
         lines.insert(lastFilled + 1, line);
 }
 
+// The desktop entries that `key` in `group` names, from all its lines, in order.
+QByteArrayList KeyEntries(const QByteArrayList& lines, const QByteArray& group,
+                          const QByteArray& key) {
+    QByteArrayList ids;
+    bool inGroup = false;
+    for (const QByteArray& line : lines) {
+        if (IsGroupHeader(line)) {
+            inGroup = line.trimmed() == '[' + group + ']';
+            continue;
+        }
+        if (!inGroup || KeyOf(line).compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QByteArray& id : ValueOf(line).split(';'))
+            if (!id.trimmed().isEmpty() && !ids.contains(id.trimmed()))
+                ids << id.trimmed();
+    }
+    return ids;
+}
+
+// Makes desktopId the type's default and adds it to the type's associations, unless the user
+// already chose: a default naming another program stays, and so does a list of associations
+// that already holds ours, in the user's order.
 QByteArray MimeAppsListWithDefault(const QByteArray& existing, const QByteArray& mimeType,
                                    const QByteArray& desktopId) {
     QByteArrayList lines = existing.split('\n');
     if (lines.last().isEmpty())
         lines.removeLast();
-    SetKey(lines, "Default Applications", mimeType, [&](const QByteArray&) { return desktopId; });
-    SetKey(lines, "Added Associations", mimeType, [&](const QByteArray& old) {
-        QByteArrayList ids{desktopId};
-        for (const QByteArray& id : old.split(';')) {
-            const QByteArray trimmed = id.trimmed();
-            if (!trimmed.isEmpty() && !ids.contains(trimmed))
-                ids << trimmed;
-        }
-        return ids.join(';') + ';';
-    });
+    if (KeyEntries(lines, "Default Applications", mimeType).isEmpty())
+        SetKey(lines, "Default Applications", mimeType,
+               [&](const QByteArray&) { return desktopId; });
+    const QByteArrayList associated = KeyEntries(lines, "Added Associations", mimeType);
+    if (!associated.contains(desktopId))
+        SetKey(lines, "Added Associations", mimeType, [&](const QByteArray&) {
+            return (QByteArrayList{desktopId} + associated).join(';') + ';';
+        });
     return lines.join('\n') + '\n';
 }
 
 QByteArray ReadWholeFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The value of `key` in the main group of the desktop entry at `path`, escapes left in place.
+QString ReadDesktopEntryKey(const QString& path, const QByteArray& key) {
+    bool inMainGroup = false;
+    for (const QByteArray& line : ReadWholeFile(path).split('\n')) {
+        if (IsGroupHeader(line))
+            inMainGroup = line.trimmed() == "[Desktop Entry]";
+        else if (inMainGroup && KeyOf(line) == key)
+            return QString::fromUtf8(ValueOf(line));
+    }
+    return {};
+}
+
+// The program an Exec value starts: its first word, with the string escapes, the quoting and
+// "%%" undone.
+QString ExecProgram(const QString& exec) {
+    QString value;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec[i];
+        if (c != QLatin1Char('\\') || i + 1 == exec.size()) {
+            value += c;
+            continue;
+        }
+        const QChar next = exec[++i];
+        value += next == QLatin1Char('s')   ? QLatin1Char(' ')
+                 : next == QLatin1Char('n') ? QLatin1Char('\n')
+                 : next == QLatin1Char('t') ? QLatin1Char('\t')
+                 : next == QLatin1Char('r') ? QLatin1Char('\r')
+                                            : next;
+    }
+    QString word;
+    bool quoted = false;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (quoted && c == QLatin1Char('\\') && i + 1 < value.size())
+            word += value[++i];
+        else if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (c == QLatin1Char(' ') && !quoted && !word.isEmpty())
+            break;
+        else if (c != QLatin1Char(' ') || quoted)
+            word += c;
+    }
+    return word.replace(QStringLiteral("%%"), QStringLiteral("%"));
+}
+
+// Whether the entry the desktop uses for desktopId (the user's own first, then the system's)
+// starts `program`, named by its path or found on PATH.
+bool EntryInUseRuns(const QString& desktopId, const QString& program) {
+    const QString entry = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                                 QStringLiteral("applications/") + desktopId);
+    const QString started = ExecProgram(ReadDesktopEntryKey(entry, "Exec"));
+    if (entry.isEmpty() || started.isEmpty())
+        return false;
+    const QString startedPath =
+        started.contains(QLatin1Char('/')) ? started : QStandardPaths::findExecutable(started);
+    const QString canonical = QFileInfo(startedPath).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(program).canonicalFilePath();
+}
+
+// Whether a folder of the system's data path, outside the user's own, holds `relativePath`.
+bool SystemDataHolds(const QString& relativePath) {
+    const QString userData =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/');
+    const QStringList found =
+        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, relativePath);
+    for (const QString& path : found)
+        if (!path.startsWith(userData))
+            return true;
+    return false;
 }
 
 // The databases only speed up lookups; a missing or failing tool leaves the files valid.
@@ -232,9 +323,18 @@ bool RegisterFileType(const QString& extension, const QString& commandProgramPat
     const QString dottedExtension =
         extension.startsWith(QLatin1Char('.')) ? extension : QLatin1Char('.') + extension;
 
+    // A package installed for every user declares the same type and entry, in every language
+    // and with the themed icon; copies under the user's folders would only hide those. So
+    // nothing is written while the system declares the type and the entry in use for our id
+    // starts this very program. An entry of the user's that starts another copy is rewritten.
+    const QString packageName =
+        QStringLiteral("packages/") + typeName.toLower() + QStringLiteral(".xml");
+    if (SystemDataHolds(QStringLiteral("mime/") + packageName) &&
+        EntryInUseRuns(desktopId, commandProgramPath))
+        return true;
+
     const QString mimeDir = dataHome + QStringLiteral("/mime");
-    const QString packagePath =
-        mimeDir + QStringLiteral("/packages/") + typeName.toLower() + QStringLiteral(".xml");
+    const QString packagePath = mimeDir + QLatin1Char('/') + packageName;
     if (!SaveAtomically(packagePath,
                         MimePackageContent(mimeType, QLatin1Char('*') + dottedExtension.toLower(),
                                            typeDescription)))
@@ -288,9 +388,14 @@ bool CreateShellLink(const QString& linkFilePath, const QString& targetPath,
         entry.append({QStringLiteral("Path"), workingDirectory});
     if (!iconPath.isEmpty())
         entry.append({QStringLiteral("Icon"), iconPath});
-    // Offered for any file; never written as anyone's default.
+    // Offered for any file under "Open With", never written as anyone's default, and kept out
+    // of the menus, where the file type's entry already stands for the program.
     entry.append({QStringLiteral("MimeType"), QStringLiteral("application/octet-stream;")});
-    entry.append({QStringLiteral("NoDisplay"), QStringLiteral("false")});
+    entry.append({QStringLiteral("NoDisplay"), QStringLiteral("true")});
     entry.append({QStringLiteral("Terminal"), QStringLiteral("false")});
-    return SaveAtomically(path, DesktopEntryContent(entry));
+    if (!SaveAtomically(path, DesktopEntryContent(entry)))
+        return false;
+    // Launchers look entries up by type in the folder's cache, so the new one counts only then.
+    RunIfInstalled(QStringLiteral("update-desktop-database"), {QFileInfo(path).absolutePath()});
+    return true;
 }

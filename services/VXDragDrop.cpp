@@ -1,5 +1,7 @@
 #include "services/VXDragDrop.h"
 
+#include "base/Utf8Text.h"
+
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -34,7 +36,14 @@ QStringList TVXDragDrop::DroppedFileNames(const QMimeData* data) {
     if (!data || !data->hasUrls())
         return names;
     for (const QUrl& url : data->urls()) {
-        const QString name = url.isLocalFile() ? url.toLocalFile() : QString();
+        // A name whose bytes are not UTF-8 would come back from the text as another file's
+        // name: such a file is left out, as if it were no file.
+        QString decoded;
+        if (!url.isLocalFile() ||
+            !DecodeUtf8(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()),
+                        decoded))
+            continue;
+        const QString name = url.toLocalFile();
         if (!name.isEmpty())
             names << name;
     }

@@ -5,28 +5,44 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
 constexpr int kTimeoutMs = 60000;
 
 struct TCliRun {
+    QString program;
     int exitCode = -1;
     QString out, err;
     QString problem; // set when the program did not start, crashed or hung
 };
 
-TCliRun RunCli(const QStringList& arguments, const QString& workingDir = QString()) {
+// Runs `program` (tessaloom-cli, a shell, a stock tool) with its stdin a closed pipe.
+TCliRun RunProgram(const QString& program, const QStringList& arguments,
+                   const QString& workingDir = QString()) {
     TCliRun run;
+    run.program = QFileInfo(program).fileName();
     QProcess process;
-    process.setProgram(QStringLiteral(TESSALOOM_CLI));
+    process.setProgram(program);
     process.setArguments(arguments);
     if (!workingDir.isEmpty())
         process.setWorkingDirectory(workingDir);
@@ -49,9 +65,47 @@ TCliRun RunCli(const QStringList& arguments, const QString& workingDir = QString
     return run;
 }
 
+TCliRun RunCli(const QStringList& arguments, const QString& workingDir = QString()) {
+    return RunProgram(QStringLiteral(TESSALOOM_CLI), arguments, workingDir);
+}
+
+// Starts the program in the background, its stdin closed as RunCli closes it.
+bool StartCli(QProcess& process, const QStringList& arguments) {
+    process.start(QStringLiteral(TESSALOOM_CLI), arguments);
+    if (!process.waitForStarted(kTimeoutMs))
+        return false;
+    process.closeWriteChannel();
+    return true;
+}
+
+// Polls `condition` while `process` runs, for the test's time at most; returns its last answer.
+bool PollWhileRunning(const QProcess& process, const std::function<bool()>& condition) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && process.state() == QProcess::Running && clock.elapsed() < kTimeoutMs)
+        QThread::usleep(200);
+    return condition();
+}
+
+// Runs the program with `arguments` and then `rawName`, bytes that need not be UTF-8: a
+// QProcess argument is text, so the shell's printf makes them.
+TCliRun RunCliWithRawName(const QStringList& arguments, const QByteArray& rawName,
+                          const QString& workingDir) {
+    QString escaped;
+    for (const char c : rawName)
+        escaped += QStringLiteral("\\%1").arg(uint(uchar(c)), 3, 8, QLatin1Char('0'));
+    return RunProgram(
+        QStringLiteral("/bin/sh"),
+        QStringList{QStringLiteral("-c"),
+                    QStringLiteral("exec \"$0\" \"$@\" \"$(printf '%1')\"").arg(escaped),
+                    QStringLiteral(TESSALOOM_CLI)} +
+            arguments,
+        workingDir);
+}
+
 QString Describe(const TCliRun& run, int expectedExit) {
-    return QStringLiteral("tessaloom-cli %1 with exit %2, expected %3\nstdout: %4\nstderr: %5")
-        .arg(run.problem.isEmpty() ? QStringLiteral("ended") : run.problem)
+    return QStringLiteral("%1 %2 with exit %3, expected %4\nstdout: %5\nstderr: %6")
+        .arg(run.program, run.problem.isEmpty() ? QStringLiteral("ended") : run.problem)
         .arg(run.exitCode)
         .arg(expectedExit)
         .arg(run.out, run.err);
@@ -84,6 +138,10 @@ quint32 ZlibCrc(const QByteArray& data) {
     return quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
 }
 
+QByteArray Sha256Hex(const QByteArray& data) {
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
+}
+
 QString Hex8(quint32 value) {
     return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0'));
 }
@@ -97,6 +155,16 @@ QByteArray DescriptorBytes(const QString& base, const QString& source, qint64 pi
                            quint32 checksum) {
     return base.toUtf8() + "\r\n" + source.toUtf8() + "\r\n" + QByteArray::number(pieces) + "\r\n" +
            QByteArray::number(qint32(checksum)) + "\r\n95\r\n";
+}
+
+// A row for each route and each value of a flag column, named "--direct, <what the flag says>".
+void AddRouteAndFlagRows(const char* flag, const char* whenFalse, const char* whenTrue) {
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<bool>(flag);
+    for (const char* route : {"--direct", "--via-temp"})
+        for (bool value : {false, true})
+            QTest::addRow("%s, %s", route, value ? whenTrue : whenFalse)
+                << QString::fromLatin1(route) << value;
 }
 
 qint64 PiecesFor(qint64 size, qint64 pieceSize) {
@@ -140,6 +208,51 @@ class TestCli : public QObject {
             return QString();
         }
         return set;
+    }
+
+    // The set verify and join are checked on: 3500 bytes in pieces of 1000 bytes.
+    struct TCheckedSet {
+        QString dir, base;
+        QByteArray content;
+        QString Piece(int number) const { return dir + PieceName(base, number); }
+        QString Descriptor() const { return dir + base + QStringLiteral(".qvx"); }
+    };
+
+    // Splits `size` bytes named `name` into pieces of 1000 bytes with `options` added.
+    TCheckedSet SplitChecked(const QString& name, qint64 size, const QStringList& options) {
+        TCheckedSet set;
+        set.base = QString(name).remove(QLatin1Char('.'));
+        set.content = RandomBytes(size, quint32(size));
+        set.dir =
+            SplitFresh(name, set.content,
+                       QStringList{QStringLiteral("--size"), QStringLiteral("1000")} + options);
+        return set;
+    }
+
+    TCheckedSet SplitChecked(bool hashes, bool checksum) {
+        QStringList options;
+        if (hashes)
+            options << QStringLiteral("--hashes");
+        if (checksum)
+            options << QStringLiteral("--checksum");
+        return SplitChecked(QStringLiteral("c.bin"), 3500, options);
+    }
+
+    // "remove N", "size N BYTES", "flip N": what a test does to piece N of a set.
+    static void ChangePiece(const TCheckedSet& set, const QString& change) {
+        const QStringList words = change.split(QLatin1Char(' '));
+        if (words.size() < 2)
+            return;
+        const QString piece = set.Piece(words[1].toInt());
+        QByteArray bytes = ReadTestFile(piece);
+        if (words[0] == QLatin1String("remove"))
+            QFile::remove(piece);
+        if (words[0] == QLatin1String("size"))
+            bytes.resize(words[2].toInt(), 'x');
+        if (words[0] == QLatin1String("flip"))
+            bytes[417] = char(bytes[417] ^ 0x20);
+        if (words[0] != QLatin1String("remove"))
+            WriteTestFile(piece, bytes);
     }
 
 private slots:
@@ -330,7 +443,21 @@ private slots:
             "unknown option --fast");
         row("split option given to join", {"join", "--checksum", "s.qvx"},
             "unknown option --checksum");
-        row("split without size", {"split", "s.bin"}, "split needs --size or --preset");
+        row("split without size", {"split", "s.bin"}, "split needs --size, --preset or --pieces");
+        row("no piece count", {"split", "--pieces", "0", "s.bin"}, "--pieces needs");
+        row("piece count not a number", {"split", "--pieces", "3x", "s.bin"}, "--pieces needs");
+        row("piece count and size", {"split", "--pieces", "3", "--size", "1K", "s.bin"},
+            "--pieces excludes --size and --preset");
+        row("hashes onto drive A:", {"split", "--size", "1K", "--hashes", "--to-a", "s.bin"},
+            "--hashes and --script need the whole set in one folder");
+        row("script onto drive A:", {"split", "--size", "1K", "--script", "--to-a", "s.bin"},
+            "--hashes and --script need the whole set in one folder");
+        row("json for split", {"split", "--size", "1K", "--json", "s.bin"},
+            "unknown option --json");
+        row("join option given to verify", {"verify", "--yes", "s.qvx"}, "unknown option --yes");
+        row("verify without descriptor", {"verify", "--json"},
+            "verify needs exactly one DESCRIPTOR");
+        row("verify with two", {"verify", "a.qvx", "b.qvx"}, "verify needs exactly one DESCRIPTOR");
         row("size without number", {"split", "--size", "12X", "s.bin"}, "--size needs");
         row("negative size", {"split", "--size", "-5", "s.bin"}, "--size needs");
         row("size as last argument", {"split", "s.bin", "--size"}, "--size needs");
@@ -375,6 +502,10 @@ private slots:
         VERIFY_EXIT(run, 0);
         QVERIFY2(run.out.startsWith(QStringLiteral("Usage:\n")), qPrintable(run.out));
         QVERIFY(run.out.contains(QStringLiteral("Exit status: 0 done")));
+        for (const char* named :
+             {"tessaloom-cli verify [--json] DESCRIPTOR", "--pieces N", "--hashes", "--script",
+              "--json", "NAME.001", "NAME.crc", "3 a checksum did not match"})
+            QVERIFY2(run.out.contains(QLatin1String(named)), named);
         QCOMPARE(run.err, QString());
     }
 
@@ -383,6 +514,28 @@ private slots:
         VERIFY_EXIT(run, 0);
         QCOMPARE(run.out, QStringLiteral("tessaloom-cli " TESSALOOM_VERSION "\n"));
         QCOMPARE(run.err, QString());
+    }
+
+    // "--" ends the options of every command, so a file may be called "--help".
+    void doubleDashEndsOptions() {
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("dashes"));
+        const QByteArray content = RandomBytes(2500, 23);
+        WriteTestFile(dir + QStringLiteral("--help"), content);
+        const QString output = TestEnvironment().NewFolder(QStringLiteral("joined"));
+        const QList<QPair<QStringList, QString>> steps = {
+            {{"split", "--size", "1K", "--checksum", "--direct", "--", "--help"}, QString()},
+            {{"info", "--", "--help.qvx"}, QStringLiteral("Pieces:         3\n")},
+            {{"crc32", "--", "--help"}, Hex8(ZlibCrc(content)) + QStringLiteral("  --help\n")},
+            {{"join", "--direct", "--", "--help.qvx", output}, QString()},
+        };
+        for (const auto& [arguments, out] : steps) {
+            const TCliRun run = RunCli(arguments, dir);
+            VERIFY_EXIT(run, 0);
+            QVERIFY2(run.out.contains(out) && !run.out.contains(QStringLiteral("Usage:")),
+                     qPrintable(arguments.join(' ') + QStringLiteral(": ") + run.out));
+        }
+        QCOMPARE(ReadTestFile(dir + QStringLiteral("--help.3__")), content.mid(2048));
+        QVERIFY(ReadTestFile(output + QStringLiteral("--help")) == content);
     }
 
     void existingTargets_data() {
@@ -462,13 +615,48 @@ private slots:
         }
     }
 
+    void failedResplitLeavesNoOldDescriptor_data() {
+        // Without a full disk a folder stands where piece 2 goes.
+        AddRouteAndFlagRows("diskFull", "piece 2 blocked", "the disk fills");
+    }
+
+    // Another file split with --yes over an old set of the same name, stopped in the middle:
+    // the old descriptor went before the first new piece, so no join passes the mixture of new
+    // and old pieces off as a file.
+    void failedResplitLeavesNoOldDescriptor() {
+        QFETCH(QString, route);
+        QFETCH(bool, diskFull);
+        const QString disk = TestEnvironment().NewFolder(QStringLiteral("resplit"));
+        const QByteArray mountPoint = QFile::encodeName(disk);
+        if (diskFull && ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=1m") != 0)
+            QSKIP("mounting a tmpfs is not allowed here");
+        const QString source =
+            TestEnvironment().NewFolder(QStringLiteral("src")) + QStringLiteral("data.bin");
+        WriteTestFile(source, RandomBytes(250 * 1024, 32));
+        const TCliRun old =
+            RunCli({QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("100K"),
+                    QStringLiteral("--direct"), source, disk});
+        WriteTestFile(source, RandomBytes((diskFull ? 1200 : 250) * 1024, 33));
+        if (!diskFull)
+            QVERIFY(QFile::remove(disk + QStringLiteral("databin.2__")) &&
+                    QDir().mkpath(disk + QStringLiteral("databin.2__")));
+        const TCliRun run = RunCli(
+            {QStringLiteral("split"), QStringLiteral("--yes"), route, QStringLiteral("--size"),
+             diskFull ? QStringLiteral("400K") : QStringLiteral("100K"), source, disk});
+        const bool descriptorLeft = QFileInfo::exists(disk + QStringLiteral("databin.qvx"));
+        const TCliRun join = RunCli({QStringLiteral("join"), disk + QStringLiteral("databin.qvx"),
+                                     TestEnvironment().NewFolder(QStringLiteral("joined"))});
+        if (diskFull)
+            ::umount2(mountPoint.constData(), MNT_DETACH);
+        VERIFY_EXIT(old, 0);
+        VERIFY_EXIT(run, 1);
+        QVERIFY(!descriptorLeft);
+        VERIFY_EXIT(join, 1);
+        QVERIFY2(!join.err.contains(QStringLiteral("Executed")), qPrintable(join.err));
+    }
+
     void changedPiece_data() {
-        QTest::addColumn<QString>("route");
-        QTest::addColumn<bool>("checksum");
-        for (const char* route : {"--direct", "--via-temp"})
-            for (bool checksum : {true, false})
-                QTest::addRow("%s %s", route, checksum ? "with checksum" : "without checksum")
-                    << QString::fromLatin1(route) << checksum;
+        AddRouteAndFlagRows("checksum", "without checksum", "with checksum");
     }
 
     void changedPiece() {
@@ -522,17 +710,158 @@ private slots:
         VERIFY_EXIT(run, 1);
         QCOMPARE(run.err, QStringLiteral("Choose a file: ") + missing +
                               QStringLiteral("\nTessaloom: Canceled by user!\n"));
-        if (route == QLatin1String("--via-temp"))
-            QCOMPARE(Listing(outputDir), QStringList());
+        QCOMPARE(Listing(outputDir), QStringList());
+    }
+
+    void joinOntoItsOwnSet_data() {
+        QTest::addColumn<QByteArray>("sourceName");
+        QTest::addColumn<QString>("own");      // the set's file that the joined file would replace
+        QTest::addColumn<bool>("throughLink"); // DESTDIR is a link to the set's folder
+        QTest::addColumn<QString>("route");
+        for (const char* route : {"--direct", "--via-temp"}) {
+            auto row = [route](const char* name, QByteArray source, const char* own,
+                               bool throughLink) {
+                QTest::addRow("%s %s", name, route) << source << QString::fromLatin1(own)
+                                                    << throughLink << QString::fromLatin1(route);
+            };
+            row("first piece", "orig.1__", "orig.1__", false);
+            row("last piece", "orig.3__", "orig.3__", false);
+            row("the descriptor itself", "evil.qvx", "evil.qvx", false);
+            row("first piece through a link to the folder", "orig.1__", "orig.1__", true);
+        }
+    }
+
+    // A descriptor whose file would replace one of its own set's files is refused before
+    // anything is asked or touched, --yes or not.
+    void joinOntoItsOwnSet() {
+        QFETCH(QByteArray, sourceName);
+        QFETCH(QString, own);
+        QFETCH(bool, throughLink);
+        QFETCH(QString, route);
+        const QByteArray content = RandomBytes(2500, 26);
+        const QString set = SplitFresh(QStringLiteral("orig"), content,
+                                       {QStringLiteral("--size"), QStringLiteral("1000")});
+        QVERIFY(!set.isEmpty());
+        WriteTestFile(set + QStringLiteral("evil.qvx"),
+                      DescriptorBytes(QStringLiteral("orig"), QString::fromUtf8(sourceName), 3, 0));
+        QStringList arguments = {QStringLiteral("join"), QStringLiteral("--yes"), route,
+                                 set + QStringLiteral("evil.qvx")};
+        QString destination = set;
+        if (throughLink) {
+            destination =
+                TestEnvironment().NewFolder(QStringLiteral("links")) + QStringLiteral("to-set/");
+            QVERIFY(QFile::link(set, destination.chopped(1)));
+            arguments << destination;
+        }
+        const QStringList before = Listing(set);
+
+        const TCliRun run = RunCli(arguments);
+        VERIFY_EXIT(run, 1);
+        QCOMPARE(run.err, QStringLiteral("Error: The joined file %1 would take the place of %2, a "
+                                         "file of the set it is made from.\n")
+                              .arg(destination + QString::fromUtf8(sourceName), set + own));
+        QCOMPARE(Listing(set), before);
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY(ReadTestFile(set + PieceName(QStringLiteral("orig"), i)) ==
+                    content.mid((i - 1) * 1000, 1000));
+    }
+
+    void failedJoinKeepsTheOldTarget_data() {
+        // Piece 2 is missing, or locked by another program.
+        AddRouteAndFlagRows("locked", "piece missing", "piece locked");
+    }
+
+    // A join that stops, after --yes agreed to replace the target, leaves the old target as it
+    // was and nothing of its own.
+    void failedJoinKeepsTheOldTarget() {
+        QFETCH(QString, route);
+        QFETCH(bool, locked);
+        const QString set = SplitFresh(QStringLiteral("orig"), RandomBytes(2500, 27),
+                                       {QStringLiteral("--size"), QStringLiteral("1000")});
+        QVERIFY(!set.isEmpty());
+        const QString piece = set + PieceName(QStringLiteral("orig"), 2);
+        const QString output = TestEnvironment().NewFolder(QStringLiteral("output"));
+        const QByteArray old = RandomBytes(1234, 28);
+        WriteTestFile(output + QStringLiteral("orig"), old);
+        const int holder = ::open(QFile::encodeName(piece).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(holder >= 0 && (locked ? ::flock(holder, LOCK_EX) == 0 : QFile::remove(piece)));
+
+        const TCliRun run = RunCli({QStringLiteral("join"), QStringLiteral("--yes"), route,
+                                    set + QStringLiteral("orig.qvx"), output});
+        ::close(holder);
+        VERIFY_EXIT(run, 1);
+        QCOMPARE(Listing(output), QStringList{QStringLiteral("orig 1234")});
+        QVERIFY(ReadTestFile(output + QStringLiteral("orig")) == old);
+    }
+
+    void twoJoinsAtOnce_data() {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("no target yet") << false;
+        QTest::newRow("an old target") << true;
+    }
+
+    // Two real joins into one folder, the second run whole while the first is frozen in the
+    // middle of its copy: the target ends up holding the whole file, whoever wins, and neither
+    // leaves a build behind.
+    void twoJoinsAtOnce() {
+        QFETCH(bool, targetExists);
+        const QString set = TestEnvironment().NewFolder(QStringLiteral("race"));
+        const qint64 size = 64 * 1024 * 1024;
+        const QByteArray head = RandomBytes(4096, 29);
+        WriteTestFile(set + QStringLiteral("r.1__"), head);
+        QVERIFY(QFile::resize(set + QStringLiteral("r.1__"), size));
+        WriteTestFile(set + QStringLiteral("r.qvx"),
+                      DescriptorBytes(QStringLiteral("r"), QStringLiteral("r.bin"), 1, 0));
+        const QString output = TestEnvironment().NewFolder(QStringLiteral("output"));
+        if (targetExists)
+            WriteTestFile(output + QStringLiteral("r.bin"), "old");
+        const QStringList join = {QStringLiteral("join"), QStringLiteral("--yes"),
+                                  QStringLiteral("--direct"), set + QStringLiteral("r.qvx"),
+                                  output};
+
+        QProcess first;
+        QVERIFY(StartCli(first, join));
+        // Frozen once a file it writes in the output folder holds part of the join.
+        const QStringList before = Listing(output);
+        const auto writing = [&] {
+            for (const QFileInfo& entry : QDir(output).entryInfoList(QDir::Files))
+                if (entry.size() > 0 && entry.size() < size &&
+                    !before.contains(
+                        QStringLiteral("%1 %2").arg(entry.fileName()).arg(entry.size())))
+                    return true;
+            return false;
+        };
+        PollWhileRunning(first, writing);
+        QVERIFY(::kill(pid_t(first.processId()), SIGSTOP) == 0);
+        if (!writing()) {
+            ::kill(pid_t(first.processId()), SIGCONT);
+            first.waitForFinished(kTimeoutMs);
+            QSKIP("the first join ended before it could be stopped in the middle");
+        }
+        const TCliRun second = RunCli(join);
+        ::kill(pid_t(first.processId()), SIGCONT);
+        QVERIFY(first.waitForFinished(kTimeoutMs));
+        const QString firstErr = QString::fromUtf8(first.readAllStandardError());
+
+        QVERIFY2(firstErr.endsWith(QStringLiteral("Join: Executed.\n")) ||
+                     second.err.endsWith(QStringLiteral("Join: Executed.\n")),
+                 qPrintable(firstErr + second.err));
+        QCOMPARE(Listing(output), QStringList{QStringLiteral("r.bin %1").arg(size)});
+        const QByteArray joined = ReadTestFile(output + QStringLiteral("r.bin"));
+        QVERIFY(joined.startsWith(head) && joined.count('\0') >= size - 4096 &&
+                joined.size() == size);
     }
 
     void hostileDescriptor_data() {
         QTest::addColumn<QByteArray>("baseName");
         QTest::addColumn<QByteArray>("sourceName");
+        QTest::addColumn<QByteArray>("count");
         QTest::addColumn<QString>("route");
         for (const char* route : {"--direct", "--via-temp"}) {
-            auto row = [route](const char* name, QByteArray base, QByteArray source) {
-                QTest::addRow("%s %s", name, route) << base << source << QString::fromLatin1(route);
+            auto row = [route](const char* name, QByteArray base, QByteArray source,
+                               QByteArray count = "1") {
+                QTest::addRow("%s %s", name, route)
+                    << base << source << count << QString::fromLatin1(route);
             };
             row("source up a folder", "x", "../escaped");
             row("source two folders up", "x", "../../escaped");
@@ -543,6 +872,12 @@ private slots:
             row("base ..", "..", "ok.bin");
             row("empty base", "", "ok.bin");
             row("base in a subfolder", "../x", "ok.bin");
+            // A lenient decoder reads these as "x\uFFFD", whose piece is there.
+            row("base not UTF-8", "x\xff", "ok.bin");
+            row("source not UTF-8", "x", "ok\xff.bin");
+            row("count -1", "x", "ok.bin", "-1");
+            row("count 1000", "x", "ok.bin", "1000");
+            row("count 2147483647", "x", "ok.bin", "2147483647");
         }
     }
 
@@ -550,6 +885,7 @@ private slots:
     void hostileDescriptor() {
         QFETCH(QByteArray, baseName);
         QFETCH(QByteArray, sourceName);
+        QFETCH(QByteArray, count);
         QFETCH(QString, route);
         const QString container = TestEnvironment().NewFolder(QStringLiteral("hostile"));
         const QString set = container + QStringLiteral("set/");
@@ -558,7 +894,8 @@ private slots:
         QVERIFY(QDir().mkpath(destination) && QDir().mkpath(workingDir));
         sourceName.replace("@ABS@", (container + QStringLiteral("absolute")).toUtf8());
         const QString descriptor = set + QStringLiteral("x.qvx");
-        WriteTestFile(descriptor, baseName + "\r\n" + sourceName + "\r\n1\r\n0\r\n95\r\n");
+        WriteTestFile(descriptor,
+                      baseName + "\r\n" + sourceName + "\r\n" + count + "\r\n0\r\n95\r\n");
         // The piece the descriptor names is there, so only the names can stop the join.
         WriteTestFile(set + QString::fromUtf8(baseName) + QStringLiteral(".1__"), "piece");
         const QString parent = QFileInfo(container + QStringLiteral("..")).canonicalFilePath();
@@ -571,6 +908,58 @@ private slots:
         QCOMPARE(run.err, QStringLiteral("Error: Invalid File: ") + descriptor + QLatin1Char('\n'));
         QCOMPARE(Listing(container), before);
         QCOMPARE(QDir(parent).entryList(QDir::AllEntries | QDir::Hidden), parentBefore);
+    }
+
+    void nameNotUtf8_data() {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("split") << QStringList{"split", "--size", "1K", "--direct"}
+                               << QByteArray("a\xff");
+        QTest::newRow("crc32") << QStringList{"crc32"} << QByteArray("a\xff");
+        QTest::newRow("join") << QStringList{"join", "--direct"} << QByteArray("s\xff.qvx");
+        QTest::newRow("info") << QStringList{"info"} << QByteArray("s\xff.qvx");
+    }
+
+    // A name whose bytes are not UTF-8 is refused: decoded leniently it would become "a\uFFFD",
+    // the name of another file, which is there.
+    void nameNotUtf8() {
+        QFETCH(QStringList, command);
+        QFETCH(QByteArray, name);
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("bytes"));
+        WriteTestFile(dir + QString::fromUtf8("a\uFFFD"), RandomBytes(2500, 24));
+        WriteTestFile(dir + QString::fromUtf8("s\uFFFD.qvx"),
+                      DescriptorBytes(QString::fromUtf8("a\uFFFD"), QStringLiteral("s.bin"), 1, 0));
+        WriteTestFile(dir + QString::fromUtf8("a\uFFFD.1__"), "piece");
+        QVERIFY(::close(::open((QFile::encodeName(dir) + name).constData(), O_CREAT | O_WRONLY,
+                               0600)) == 0);
+        const QStringList before = Listing(dir);
+        const TCliRun run = RunCliWithRawName(command, name, dir);
+        VERIFY_EXIT(run, 1);
+        QCOMPARE(run.err, QStringLiteral("Error: The name \"%1\" is not valid UTF-8; it cannot be "
+                                         "opened without opening another file in its place.\n")
+                              .arg(QString::fromLatin1(name).replace(QChar(0xFF), "\\xFF")));
+        QCOMPARE(run.out, QString());
+        QCOMPARE(Listing(dir), before);
+    }
+
+    void pipeAsDescriptor_data() {
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("info") << QStringList{"info"};
+        QTest::newRow("join --direct") << QStringList{"join", "--direct"};
+        QTest::newRow("join --via-temp") << QStringList{"join", "--via-temp"};
+    }
+
+    // A pipe given as the descriptor is refused at once, not waited on for a writer.
+    void pipeAsDescriptor() {
+        QFETCH(QStringList, command);
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("pipe"));
+        const QString pipe = dir + QStringLiteral("p.qvx");
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        const TCliRun run = RunCli(command << pipe);
+        VERIFY_EXIT(run, 1);
+        QCOMPARE(run.err,
+                 QStringLiteral("Error: Cannot open file %1: not a regular file\n").arg(pipe));
+        QCOMPARE(Listing(dir), QStringList{QStringLiteral("p.qvx 0")});
     }
 
     void refusedSourceName_data() {
@@ -805,6 +1194,60 @@ private slots:
         QCOMPARE(written, (QStringList{QStringLiteral("abin.1__"), QStringLiteral("abin.qvx")}));
     }
 
+    void terminationSignalsCancel_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<int>("signal");
+        for (const auto& [name, signal] : {std::pair{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}}) {
+            QTest::addRow("split --via-temp, %s", name) << "split"
+                                                        << "--via-temp" << signal;
+            QTest::addRow("join --via-temp, %s", name) << "join"
+                                                       << "--via-temp" << signal;
+            QTest::addRow("join --direct, %s", name) << "join"
+                                                     << "--direct" << signal;
+        }
+    }
+
+    // SIGTERM and SIGHUP in the middle of a copy end the program as Ctrl-C does: cancelled, and
+    // its unfinished file is gone, from the temporary directory and from the destination.
+    void terminationSignalsCancel() {
+        QFETCH(QString, command);
+        QFETCH(QString, route);
+        QFETCH(int, signal);
+        // Sparse, so that it costs nothing unless the copy runs on.
+        const qint64 size = 256 * 1024 * 1024;
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("signal"));
+        WriteTestFile(dir + QStringLiteral("s.1__"), "start");
+        QVERIFY(QFile::resize(dir + QStringLiteral("s.1__"), size));
+        WriteTestFile(dir + QStringLiteral("s.qvx"),
+                      DescriptorBytes(QStringLiteral("s"), QStringLiteral("s.bin"), 1, 0));
+        const QString output = TestEnvironment().NewFolder(QStringLiteral("output"));
+        const QStringList arguments =
+            command == QLatin1String("split")
+                ? QStringList{command, QStringLiteral("--size"),      QStringLiteral("256M"),
+                              route,   dir + QStringLiteral("s.1__"), output}
+                : QStringList{command, route, dir + QStringLiteral("s.qvx"), output};
+
+        QProcess process;
+        QVERIFY(StartCli(process, arguments));
+        const QString building = route == QLatin1String("--direct")
+                                     ? output
+                                     : qEnvironmentVariable("TMPDIR") + QLatin1Char('/');
+        PollWhileRunning(process, [&] {
+            for (const QFileInfo& entry : QDir(building).entryInfoList({QStringLiteral("Qvx*")}))
+                if (entry.size() > 0)
+                    return true;
+            return false;
+        });
+        QVERIFY(::kill(pid_t(process.processId()), signal) == 0);
+        QVERIFY(process.waitForFinished(kTimeoutMs));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 1,
+                 qPrintable(err));
+        QCOMPARE(err, QStringLiteral("Tessaloom: Canceled by user!\n"));
+        QCOMPARE(Listing(output), QStringList());
+    }
+
     void noProgressWithoutTerminal_data() {
         QTest::addColumn<QString>("route");
         QTest::newRow("direct") << "--direct";
@@ -832,6 +1275,490 @@ private slots:
         QCOMPARE(split.err, QStringLiteral("Split: Executed.\n"));
         QCOMPARE(join.err, QStringLiteral("Join: Executed.\n"));
         QVERIFY(ReadTestFile(output + QStringLiteral("big.bin")) == content);
+    }
+
+    void verify_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("hashes");
+        QTest::addColumn<bool>("checksum");
+        QTest::addColumn<int>("exit");
+        QTest::addColumn<QString>("line2"); // the line of piece 2
+        QTest::addColumn<QString>("state2");
+        QTest::addColumn<QString>("verdict");
+        auto row = [](const char* tag, const char* change, bool hashes, bool checksum, int exit,
+                      const char* line2, const char* state2, const char* verdict) {
+            QTest::newRow(tag) << change << hashes << checksum << exit << line2 << state2
+                               << verdict;
+        };
+        row("whole, both checks", "", true, true, 0, "cbin.2__: OK", "ok",
+            "Whole: c.bin, 4 pieces, 3500 bytes (CRC-32 matches, SHA-256 of 4 of 4 pieces "
+            "match).");
+        row("whole, no checks", "", false, false, 0, "cbin.2__: OK", "ok",
+            "Whole: c.bin, 4 pieces, 3500 bytes (sizes only: the set records no checksum).");
+        row("missing piece", "remove 2", true, true, 1, "cbin.2__: missing", "missing",
+            "Broken: 1 missing.");
+        row("truncated piece", "size 2 900", false, true, 1,
+            "cbin.2__: short: 900 bytes, the pieces before the last hold 1000", "short",
+            "Broken: 1 short, the CRC-32 does not match.");
+        row("long piece", "size 2 1001", false, true, 1,
+            "cbin.2__: long: 1001 bytes, the pieces before the last hold 1000", "long",
+            "Broken: 1 long, the CRC-32 does not match.");
+        row("flipped byte, hash list", "flip 2", true, false, 3,
+            "cbin.2__: corrupt: its SHA-256 is @ACTUAL@, cbin.sha256 says @LISTED@", "corrupt",
+            "Checksum failed: 1 corrupt.");
+        row("flipped byte, both checks", "flip 2", true, true, 3,
+            "cbin.2__: corrupt: its SHA-256 is @ACTUAL@, cbin.sha256 says @LISTED@", "corrupt",
+            "Checksum failed: 1 corrupt, the CRC-32 does not match.");
+        row("flipped byte, CRC-32 only", "flip 2", false, true, 3, "cbin.2__: OK", "ok",
+            "Checksum failed: the CRC-32 does not match.");
+        row("flipped byte, no checks", "flip 2", false, false, 0, "cbin.2__: OK", "ok",
+            "Whole: c.bin, 4 pieces, 3500 bytes (sizes only: the set records no checksum).");
+    }
+
+    // Verify names the bad piece and ends with one verdict, as text and as JSON, and writes
+    // nothing.
+    void verify() {
+        QFETCH(QString, change);
+        QFETCH(bool, hashes);
+        QFETCH(bool, checksum);
+        QFETCH(int, exit);
+        QFETCH(QString, line2);
+        QFETCH(QString, state2);
+        QFETCH(QString, verdict);
+        const TCheckedSet set = SplitChecked(hashes, checksum);
+        QVERIFY(!set.dir.isEmpty());
+        const QByteArray listed = Sha256Hex(set.content.mid(1000, 1000));
+        ChangePiece(set, change);
+        line2.replace(QStringLiteral("@ACTUAL@"),
+                      QString::fromLatin1(Sha256Hex(ReadTestFile(set.Piece(2)))));
+        line2.replace(QStringLiteral("@LISTED@"), QString::fromLatin1(listed));
+        const QStringList before = Listing(set.dir);
+
+        const TCliRun text = RunCli({QStringLiteral("verify"), set.Descriptor()});
+        VERIFY_EXIT(text, exit);
+        const QStringList lines = text.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines.contains(line2), qPrintable(text.out));
+        QCOMPARE(lines.last(), verdict);
+        QCOMPARE(lines.filter(QStringLiteral(": OK")).size(),
+                 state2 == QLatin1String("ok") ? 4 : 3);
+        QCOMPARE(text.err, QString());
+
+        const TCliRun json =
+            RunCli({QStringLiteral("verify"), QStringLiteral("--json"), set.Descriptor()});
+        VERIFY_EXIT(json, exit);
+        QJsonParseError error;
+        const QJsonObject document = QJsonDocument::fromJson(json.out.toUtf8(), &error).object();
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(json.out));
+        QCOMPARE(document.value(QStringLiteral("exitStatus")).toInt(), exit);
+        QCOMPARE(document.value(QStringLiteral("verdict")).toString(),
+                 exit == 0   ? QStringLiteral("whole")
+                 : exit == 3 ? QStringLiteral("checksum-failed")
+                             : QStringLiteral("broken"));
+        QCOMPARE(document.value(QStringLiteral("sourceName")).toString(), QStringLiteral("c.bin"));
+        const QJsonArray pieces = document.value(QStringLiteral("pieces")).toArray();
+        QCOMPARE(pieces.size(), 4);
+        QCOMPARE(pieces[1].toObject().value(QStringLiteral("name")).toString(),
+                 QStringLiteral("cbin.2__"));
+        QCOMPARE(pieces[1].toObject().value(QStringLiteral("state")).toString(), state2);
+        if (hashes && state2 == QLatin1String("corrupt"))
+            QCOMPARE(pieces[1].toObject().value(QStringLiteral("expectedSha256")).toString(),
+                     QString::fromLatin1(listed));
+        QCOMPARE(
+            document.value(QStringLiteral("crc32")).toObject().value(QStringLiteral("matches")),
+            checksum && change != QLatin1String("remove 2")
+                ? QJsonValue(!change.startsWith(QLatin1String("flip")) &&
+                             !change.startsWith(QLatin1String("size")))
+                : QJsonValue());
+        QCOMPARE(Listing(set.dir), before);
+    }
+
+    void verifyUnreadableSet() {
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("unreadable"));
+        WriteTestFile(dir + QStringLiteral("x.qvx"), "only\r\ntwo lines\r\n");
+        const TCliRun run = RunCli(
+            {QStringLiteral("verify"), QStringLiteral("--json"), dir + QStringLiteral("x.qvx")});
+        VERIFY_EXIT(run, 1);
+        QCOMPARE(run.err,
+                 QStringLiteral("Error: Invalid File: ") + dir + QStringLiteral("x.qvx\n"));
+        const QJsonObject document = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        QCOMPARE(document.value(QStringLiteral("error")).toString(),
+                 QStringLiteral("Invalid File: ") + dir + QStringLiteral("x.qvx"));
+        QCOMPARE(document.value(QStringLiteral("exitStatus")).toInt(), 1);
+    }
+
+    void joinChecksHashList_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("exit");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("whole") << "" << 0 << "Join: Executed.\n";
+        QTest::newRow("flipped byte")
+            << "flip 2" << 3
+            << "Error: cbin.2__: corrupt: its SHA-256 is @ACTUAL@, cbin.sha256 says @LISTED@\n"
+               "Error: Nothing was joined.\n";
+        QTest::newRow("truncated piece")
+            << "size 3 999" << 1
+            << "Error: cbin.3__: short: 999 bytes, the pieces before the last hold 1000\n"
+               "Error: Nothing was joined.\n";
+    }
+
+    // With a hash list beside the set, a join names a bad piece before writing anything.
+    void joinChecksHashList() {
+        QFETCH(QString, change);
+        QFETCH(int, exit);
+        QFETCH(QString, err);
+        const TCheckedSet set = SplitChecked(true, false);
+        QVERIFY(!set.dir.isEmpty());
+        err.replace(QStringLiteral("@LISTED@"),
+                    QString::fromLatin1(Sha256Hex(set.content.mid(1000, 1000))));
+        ChangePiece(set, change);
+        err.replace(QStringLiteral("@ACTUAL@"),
+                    QString::fromLatin1(Sha256Hex(ReadTestFile(set.Piece(2)))));
+        const QString output = TestEnvironment().NewFolder(QStringLiteral("joined"));
+        for (const QString& route : {QStringLiteral("--direct"), QStringLiteral("--via-temp")}) {
+            const TCliRun run = RunCli(
+                {QStringLiteral("join"), QStringLiteral("--yes"), route, set.Descriptor(), output});
+            VERIFY_EXIT(run, exit);
+            QCOMPARE(run.err, err);
+            if (exit == 0)
+                QVERIFY(ReadTestFile(output + QStringLiteral("c.bin")) == set.content);
+            else
+                QCOMPARE(Listing(output), QStringList());
+        }
+    }
+
+    void hashListForStockTools_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "plain.bin";
+        QTest::newRow("backslash and blanks") << " back\\slash .bin";
+        QTest::newRow("leading star and dash") << "*-star.bin";
+    }
+
+    // split --hashes writes a list sha256sum and shasum check in the set's folder; the
+    // whole file's line, a comment to them, checks the joined file.
+    void hashListForStockTools() {
+        QFETCH(QString, name);
+        const QByteArray content = RandomBytes(2500, 35);
+        const QString set = SplitFresh(
+            name, content,
+            {QStringLiteral("--size"), QStringLiteral("1K"), QStringLiteral("--hashes")});
+        QVERIFY(!set.isEmpty());
+        const QString base = QString(name).remove(QLatin1Char('.'));
+        const QString list = base + QStringLiteral(".sha256");
+        const QByteArray bytes = ReadTestFile(set + list);
+        QCOMPARE(bytes.count('\n'), 4);
+        QVERIFY2(bytes.contains("# " + QByteArray(name.contains(QLatin1Char('\\')) ? "\\" : "") +
+                                Sha256Hex(content) + "  "),
+                 bytes.constData());
+        for (const QStringList& tool :
+             {QStringList{QStringLiteral("sha256sum"), QStringLiteral("-c")},
+              QStringList{QStringLiteral("shasum"), QStringLiteral("-a"), QStringLiteral("256"),
+                          QStringLiteral("-c")}}) {
+            if (QStandardPaths::findExecutable(tool[0]).isEmpty()) {
+                qWarning("%s is not installed", qPrintable(tool[0]));
+                continue;
+            }
+            const TCliRun check = RunProgram(tool[0], tool.mid(1) << list, set);
+            VERIFY_EXIT(check, 0);
+            QCOMPARE(check.out.count(QStringLiteral(": OK\n")), 3);
+        }
+        const TCliRun join = RunCli({QStringLiteral("join"), set + base + QStringLiteral(".qvx")});
+        VERIFY_EXIT(join, 0);
+        const TCliRun whole = RunProgram(QStringLiteral("sh"),
+                                         {QStringLiteral("-c"),
+                                          QStringLiteral("sed -n 's/^# //p' \"$1\" | sha256sum -c"),
+                                          QStringLiteral("sh"), list},
+                                         set);
+        VERIFY_EXIT(whole, 0);
+        QCOMPARE(whole.out.count(QStringLiteral(": OK\n")), 1);
+    }
+
+    void script_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shell");
+        const char* const names[] = {
+            "plain.bin",
+            "$(touch PWNED).bin",
+            "`touch PWNED`.bin",
+            "it's; touch PWNED; '.bin",
+            "say \"hi\"; touch PWNED #.bin",
+            "-n -e \\\\ $HOME * ?.bin",
+            " lead & trail | <x> >y .bin",
+            "%s %n %d.bin",
+            "Отчёт 報告 !#^~.bin",
+        };
+        for (const char* shell : {"dash", "bash"})
+            for (const char* name : names)
+                QTest::addRow("%s %s", shell, name) << QString::fromUtf8(name) << shell;
+    }
+
+    // The script rebuilds the file under dash and bash, run from another folder, whatever the
+    // name; no name runs as a command.
+    void script() {
+        QFETCH(QString, name);
+        QFETCH(QString, shell);
+        if (QStandardPaths::findExecutable(shell).isEmpty())
+            QSKIP(qPrintable(shell + QStringLiteral(" is not installed")));
+        const QByteArray content = RandomBytes(2500, 37);
+        const QString set = SplitFresh(name, content,
+                                       {QStringLiteral("--size"), QStringLiteral("1K"),
+                                        QStringLiteral("--hashes"), QStringLiteral("--script")});
+        QVERIFY(!set.isEmpty());
+        const QString script = set + QString(name).remove(QLatin1Char('.')) + QStringLiteral(".sh");
+        QVERIFY(QFileInfo(script).isExecutable());
+        const QString elsewhere = TestEnvironment().NewFolder(QStringLiteral("elsewhere"));
+        const TCliRun run = RunProgram(shell, {script}, elsewhere);
+        VERIFY_EXIT(run, 0);
+        QVERIFY(ReadTestFile(set + name) == content);
+        QCOMPARE(run.out.count(QStringLiteral(": OK\n")), 3);
+        QVERIFY2(run.out.endsWith(name + QStringLiteral(" rebuilt.\n")), qPrintable(run.out));
+        QCOMPARE(Listing(elsewhere), QStringList());
+        QVERIFY(!QFileInfo::exists(set + QStringLiteral("PWNED")));
+    }
+
+    void scriptRefuses_data() {
+        QTest::addColumn<QString>("shell");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("hashes");
+        QTest::addColumn<QString>("message");
+        for (const char* shell : {"dash", "bash"}) {
+            auto row = [shell](const char* tag, const char* change, bool hashes,
+                               const char* message) {
+                QTest::addRow("%s %s", shell, tag) << shell << change << hashes << message;
+            };
+            row("file there", "target file", true, "s.bin exists already; move it away first.\n");
+            row("dangling link there", "target link", true,
+                "s.bin exists already; move it away first.\n");
+            row("piece missing", "remove 2", true, "Missing piece: sbin.2__\n");
+            row("flipped byte", "flip 2", true, "WARNING: 1 computed checksum did NOT match\n");
+            row("truncated, no list", "size 3 400", false, "s.bin holds 2400 bytes, not 2500.\n");
+        }
+    }
+
+    // The script stops before it writes over anything, and leaves nothing behind when the
+    // pieces are not those of the split.
+    void scriptRefuses() {
+        QFETCH(QString, shell);
+        QFETCH(QString, change);
+        QFETCH(bool, hashes);
+        QFETCH(QString, message);
+        if (QStandardPaths::findExecutable(shell).isEmpty())
+            QSKIP(qPrintable(shell + QStringLiteral(" is not installed")));
+        QStringList options = {QStringLiteral("--script")};
+        if (hashes)
+            options << QStringLiteral("--hashes");
+        const TCheckedSet set = SplitChecked(QStringLiteral("s.bin"), 2500, options);
+        QVERIFY(!set.dir.isEmpty());
+        if (change == QLatin1String("target file"))
+            WriteTestFile(set.dir + QStringLiteral("s.bin"), "keep me");
+        else if (change == QLatin1String("target link"))
+            QVERIFY(QFile::link(set.dir + QStringLiteral("nowhere"),
+                                set.dir + QStringLiteral("s.bin")));
+        else
+            ChangePiece(set, change);
+        const QStringList before = Listing(set.dir);
+        const TCliRun run = RunProgram(shell, {QStringLiteral("sbin.sh")}, set.dir);
+        VERIFY_EXIT(run, 1);
+        QVERIFY2(run.err.endsWith(message), qPrintable(run.err));
+        QCOMPARE(Listing(set.dir), before);
+        if (change == QLatin1String("target file"))
+            QCOMPARE(ReadTestFile(set.dir + QStringLiteral("s.bin")), QByteArray("keep me"));
+    }
+
+    void piecesOption_data() {
+        QTest::addColumn<qint64>("fileSize");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QList<qint64>>("firstAndLast"); // sizes of the first and last piece
+        QTest::addColumn<int>("pieces");
+        QTest::addColumn<QString>("err");
+        auto row = [](const char* tag, qint64 size, const char* count, QList<qint64> sizes,
+                      int pieces, const char* err) {
+            QTest::newRow(tag) << size << count << sizes << pieces << err;
+        };
+        row("1", 2996, "1", {2996, 2996}, 1, "Split: Executed.\n");
+        row("2", 2996, "2", {1498, 1498}, 2, "Split: Executed.\n");
+        row("2 of an odd size", 2997, "2", {1499, 1498}, 2, "Split: Executed.\n");
+        row("999", 2996, "999", {3, 2}, 999, "Split: Executed.\n");
+        row("1000", 2996, "1000", {}, 0, "Split: Max. 999 split-files possible!\n");
+        row("more than the bytes", 5, "6", {}, 0,
+            "Split: A file of 5 bytes cannot be cut into 6 pieces of one size.\n");
+        row("no size gives that many", 10, "6", {}, 0,
+            "Split: A file of 10 bytes cannot be cut into 6 pieces of one size.\n");
+    }
+
+    // --pieces N cuts pieces of one size, N of them, or refuses before writing anything.
+    void piecesOption() {
+        QFETCH(qint64, fileSize);
+        QFETCH(QString, count);
+        QFETCH(QList<qint64>, firstAndLast);
+        QFETCH(int, pieces);
+        QFETCH(QString, err);
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("pieces"));
+        const QByteArray content = RandomBytes(fileSize, 43);
+        WriteTestFile(dir + QStringLiteral("p.bin"), content);
+        const TCliRun run = RunCli({QStringLiteral("split"), QStringLiteral("--pieces"), count,
+                                    dir + QStringLiteral("p.bin"), dir + QStringLiteral("set")});
+        VERIFY_EXIT(run, pieces > 0 ? 0 : 1);
+        QCOMPARE(run.err, err);
+        if (pieces == 0) {
+            QCOMPARE(Listing(dir), QStringList{QStringLiteral("p.bin %1").arg(fileSize)});
+            return;
+        }
+        QCOMPARE(Listing(dir + QStringLiteral("set")).size(), pieces + 1);
+        QCOMPARE(
+            QFileInfo(dir + QStringLiteral("set/") + PieceName(QStringLiteral("pbin"), 1)).size(),
+            firstAndLast[0]);
+        QCOMPARE(QFileInfo(dir + QStringLiteral("set/") + PieceName(QStringLiteral("pbin"), pieces))
+                     .size(),
+                 firstAndLast[1]);
+        const TCliRun join = RunCli({QStringLiteral("join"), dir + QStringLiteral("set/pbin.qvx"),
+                                     dir + QStringLiteral("joined")});
+        VERIFY_EXIT(join, 0);
+        QVERIFY(ReadTestFile(dir + QStringLiteral("joined/p.bin")) == content);
+    }
+
+    void numberedSet_data() {
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QByteArray>("crcFile"); // @CRC@: the right CRC-32; empty: none
+        QTest::addColumn<QString>("remove");     // a piece taken away
+        QTest::addColumn<int>("exit");
+        QTest::addColumn<QString>("err");
+        QTest::addColumn<QString>("output"); // the file the join leaves, empty for none
+        auto row = [](const char* tag, const char* opened, const char* crc, const char* remove,
+                      int exit, const char* err, const char* output) {
+            QTest::newRow(tag) << opened << QByteArray(crc) << remove << exit << err << output;
+        };
+        row("first piece", "data.bin.001", "", "", 0, "Join: Executed.\n", "data.bin");
+        row("crc file", "data.bin.crc", "filename=movie.avi\r\nsize=2500\r\ncrc32=@CRC@\r\n", "", 0,
+            "Join: Executed.\n", "movie.avi");
+        row("crc file found beside", "data.bin.001", "filename=movie.avi\nsize=2500\ncrc32=@CRC@\n",
+            "", 0, "Join: Executed.\n", "movie.avi");
+        row("wrong CRC", "data.bin.crc", "filename=movie.avi\nsize=2500\ncrc32=01234567\n", "", 3,
+            "Compare checksum: Invalid checksum!\n", "movie.avi");
+        row("wrong size", "data.bin.crc", "size=2501\ncrc32=@CRC@\n", "", 1,
+            "Error: The pieces hold 2500 bytes, the set records 2501.\nError: Nothing was "
+            "joined.\n",
+            "");
+        row("name up a folder", "data.bin.crc", "filename=../escaped\n", "", 1,
+            "Error: Invalid File: @DIR@data.bin.crc\n", "");
+        row("absolute name", "data.bin.001", "filename=@DIR@../absolute\n", "", 1,
+            "Error: Invalid File: @DIR@data.bin.crc\n", "");
+        row("name of a piece", "data.bin.crc", "filename=data.bin.002\n", "", 1,
+            "Error: Invalid File: @DIR@data.bin.crc\n", "");
+        // The set ends at its highest number: a piece missing before it is asked for.
+        row("middle piece missing", "data.bin.001", "", "data.bin.002", 1,
+            "Choose a file: @DIR@data.bin.002\nTessaloom: Canceled by user!\n", "");
+    }
+
+    // Sets of other programs: the pieces of split -d -a 3 --numeric-suffixes=1, with or
+    // without a .crc that records the name, size and CRC-32.
+    void numberedSet() {
+        QFETCH(QString, opened);
+        QFETCH(QByteArray, crcFile);
+        QFETCH(QString, remove);
+        QFETCH(int, exit);
+        QFETCH(QString, err);
+        QFETCH(QString, output);
+        const QString container = TestEnvironment().NewFolder(QStringLiteral("numbered"));
+        const QString dir = container + QStringLiteral("set/");
+        QVERIFY(QDir().mkpath(dir));
+        const QByteArray content = RandomBytes(2500, 45);
+        WriteTestFile(dir + QStringLiteral("data.bin"), content);
+        const TCliRun split = RunProgram(
+            QStringLiteral("split"),
+            {QStringLiteral("-d"), QStringLiteral("-a"), QStringLiteral("3"),
+             QStringLiteral("--numeric-suffixes=1"), QStringLiteral("-b"), QStringLiteral("1000"),
+             QStringLiteral("data.bin"), QStringLiteral("data.bin.")},
+            dir);
+        VERIFY_EXIT(split, 0);
+        QVERIFY(QFile::remove(dir + QStringLiteral("data.bin")));
+        QCOMPARE(Listing(dir),
+                 (QStringList{"data.bin.001 1000", "data.bin.002 1000", "data.bin.003 500"}));
+        crcFile.replace("@CRC@", Hex8(ZlibCrc(content)).toUpper().toLatin1());
+        crcFile.replace("@DIR@", dir.toUtf8());
+        if (!crcFile.isEmpty())
+            WriteTestFile(dir + QStringLiteral("data.bin.crc"), crcFile);
+        if (!remove.isEmpty())
+            QVERIFY(QFile::remove(dir + remove));
+        const QStringList before = Listing(container);
+        const QString destination = container + QStringLiteral("out/");
+
+        const TCliRun run = RunCli({QStringLiteral("join"), dir + opened, destination});
+        VERIFY_EXIT(run, exit);
+        QCOMPARE(run.err, QString(err).replace(QStringLiteral("@DIR@"), dir));
+        QStringList after = Listing(container);
+        after.removeAll(QStringLiteral("out/"));
+        if (!output.isEmpty()) {
+            QVERIFY(ReadTestFile(destination + output) == content || exit == 3);
+            after.removeAll(QStringLiteral("out/") + output + QStringLiteral(" 2500"));
+        }
+        QCOMPARE(after, before);
+    }
+
+    // Names in a hash list only ever pick pieces of the set: entries that point elsewhere are
+    // ignored, never opened (a pipe there would hang a reader), and nothing is written there.
+    void hostileHashList() {
+        const TCheckedSet set = SplitChecked(true, true);
+        QVERIFY(!set.dir.isEmpty());
+        const QString outside = QFileInfo(set.dir + QStringLiteral("..")).canonicalFilePath() +
+                                QStringLiteral("/outside");
+        QVERIFY(::mkfifo(outside.toUtf8().constData(), 0600) == 0);
+        QVERIFY(QDir().mkpath(set.dir + QStringLiteral("sub")));
+        QVERIFY(::mkfifo((set.dir + QStringLiteral("sub/cbin.1__")).toUtf8().constData(), 0600) ==
+                0);
+        const QByteArray other = Sha256Hex("other");
+        QByteArray list = ReadTestFile(set.dir + QStringLiteral("cbin.sha256"));
+        for (const QByteArray& name :
+             {QByteArray("../outside"), outside.toUtf8(), QByteArray("sub/cbin.1__"),
+              QByteArray("./cbin.2__"), QByteArray("cbin.2__/../../outside"),
+              QByteArray("cbin.1__\\n../outside")})
+            list += (name.contains('\\') ? "\\" : "") + other + "  " + name + "\n";
+        WriteTestFile(set.dir + QStringLiteral("cbin.sha256"), list);
+        const QString parent = QFileInfo(outside).path();
+        const QStringList beside = QDir(parent).entryList(QDir::AllEntries | QDir::Hidden);
+        const QStringList before = Listing(set.dir);
+
+        const TCliRun verify = RunCli({QStringLiteral("verify"), set.Descriptor()});
+        VERIFY_EXIT(verify, 0);
+        QVERIFY2(verify.out.contains(
+                     QStringLiteral("cbin.sha256: 6 entries name no piece of this set and were "
+                                    "ignored\n")),
+                 qPrintable(verify.out));
+        QVERIFY(!verify.out.contains(QStringLiteral("outside")));
+        const TCliRun join =
+            RunCli({QStringLiteral("join"), set.Descriptor(), set.dir + QStringLiteral("joined")});
+        VERIFY_EXIT(join, 0);
+        QCOMPARE(QDir(parent).entryList(QDir::AllEntries | QDir::Hidden), beside);
+        QStringList after = Listing(set.dir);
+        after.removeAll(QStringLiteral("joined/"));
+        after.removeAll(QStringLiteral("joined/c.bin 3500"));
+        QCOMPARE(after, before);
+    }
+
+    void infoJson() {
+        const TCheckedSet set = SplitChecked(false, true);
+        QVERIFY(!set.dir.isEmpty());
+        QVERIFY(QFile::remove(set.Piece(3)));
+        const TCliRun run =
+            RunCli({QStringLiteral("info"), QStringLiteral("--json"), set.Descriptor()});
+        VERIFY_EXIT(run, 1);
+        QCOMPARE(run.err, QString());
+        QJsonParseError error;
+        const QJsonObject document = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(run.out));
+        QCOMPARE(document.value(QStringLiteral("set")).toString(), set.Descriptor());
+        QCOMPARE(document.value(QStringLiteral("kind")).toString(), QStringLiteral("descriptor"));
+        QCOMPARE(document.value(QStringLiteral("sourceName")).toString(), QStringLiteral("c.bin"));
+        QCOMPARE(document.value(QStringLiteral("baseName")).toString(), QStringLiteral("cbin"));
+        QCOMPARE(document.value(QStringLiteral("pieceCount")).toInt(), 4);
+        QCOMPARE(document.value(QStringLiteral("checksum")).toString(), Hex8(ZlibCrc(set.content)));
+        QCOMPARE(document.value(QStringLiteral("fillChar")).toString(), QStringLiteral("_"));
+        QCOMPARE(document.value(QStringLiteral("presentPieces")).toInt(), 3);
+        QCOMPARE(document.value(QStringLiteral("presentBytes")).toInt(), 2500);
+        const QJsonArray pieces = document.value(QStringLiteral("pieces")).toArray();
+        QCOMPARE(pieces.size(), 4);
+        QCOMPARE(pieces[2].toObject().value(QStringLiteral("present")).toBool(), false);
+        QVERIFY(pieces[2].toObject().value(QStringLiteral("size")).isNull());
+        QCOMPARE(pieces[3].toObject().value(QStringLiteral("size")).toInt(), 500);
     }
 };
 

@@ -85,8 +85,10 @@ private slots:
         QTest::newRow("lone CR") << QByteArray("a\rb\r7\r5\r33\r") << 7 << 5u << int('!');
         QTest::newRow("leading blanks and sign")
             << QByteArray("a\r\nb\r\n  +12\r\n 5\r\n 126\r\n") << 12 << 5u << int('~');
-        QTest::newRow("negative count")
-            << QByteArray("a\r\nb\r\n-4\r\n0\r\n95\r\n") << -4 << 0u << int('_');
+        QTest::newRow("no pieces")
+            << QByteArray("a\r\nb\r\n0\r\n0\r\n95\r\n") << 0 << 0u << int('_');
+        QTest::newRow("most pieces")
+            << QByteArray("a\r\nb\r\n999\r\n0\r\n95\r\n") << 999 << 0u << int('_');
         QTest::newRow("fill 32") << QByteArray("a\r\nb\r\n1\r\n0\r\n32\r\n") << 1 << 0u << int('_');
         QTest::newRow("fill digit")
             << QByteArray("a\r\nb\r\n1\r\n0\r\n48\r\n") << 1 << 0u << int('_');
@@ -136,6 +138,15 @@ private slots:
         QTest::newRow("count empty") << QByteArray("a\r\nb\r\n\r\n0\r\n95\r\n");
         QTest::newRow("count trailing text") << QByteArray("a\r\nb\r\n3x\r\n");
         QTest::newRow("count over 32 bits") << QByteArray("a\r\nb\r\n2147483648\r\n");
+        // Counts no split writes: below none, above the most a split makes.
+        QTest::newRow("count -1") << QByteArray("a\r\nb\r\n-1\r\n0\r\n95\r\n");
+        QTest::newRow("count 1000") << QByteArray("a\r\nb\r\n1000\r\n0\r\n95\r\n");
+        QTest::newRow("count 2147483647") << QByteArray("a\r\nb\r\n2147483647\r\n");
+        // Names that are not UTF-8, which a lenient decoder would turn into other names.
+        QTest::newRow("base not UTF-8") << QByteArray("a\xff\r\nb\r\n1\r\n");
+        QTest::newRow("source not UTF-8") << QByteArray("a\r\nb\xc3\r\n1\r\n");
+        QTest::newRow("overlong slash in source") << QByteArray("a\r\n..\xc0\xafx\r\n1\r\n");
+        QTest::newRow("surrogate in base") << QByteArray("a\xed\xa0\x80\r\nb\r\n1\r\n");
         QTest::newRow("empty base") << QByteArray("\r\nb\r\n1\r\n");
         QTest::newRow("dot base") << QByteArray(".\r\nb\r\n1\r\n");
         QTest::newRow("dotdot source") << QByteArray("a\r\n..\r\n1\r\n");

@@ -175,6 +175,10 @@ private slots:
             << QStringList{b, a};
         QTest::newRow("the same file twice is reported twice")
             << QStringList{url(a), url(a)} << QStringList{a, a};
+        // Decoded leniently, "a%FF.bin" would be the name of the file "a\uFFFD.bin".
+        QTest::newRow("a name that is not UTF-8 is left out")
+            << QStringList{url(a), url(a).replace("a.bin", "a%FF.bin"), url(b)}
+            << QStringList{a, b};
     }
 
     void reportsEachFileInOrder() {

@@ -1,6 +1,8 @@
 #include "app/HelpTopics.h"
 #include "app/MainFrm.h"
 #include "app/OptionsFrm.h"
+#include "app/RunningMarker.h"
+#include "app/TerminationSignals.h"
 #include "app/TessaloomApplication.h"
 #include "base/ProcessValues.h"
 #include "base/Settings.h"
@@ -27,7 +29,9 @@
 #include <QGroupBox>
 #include <QProgressBar>
 #include <QUrl>
+#include <csignal>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 // Catches what the program hands the browser, instead of a browser.
@@ -355,6 +359,15 @@ private slots:
         QVERIFY(QFileInfo(catcher.opened[0].toLocalFile()).isFile());
     }
 
+    // The marker shows that the program runs; a second instance never waits for it.
+    void twoInstancesRun() {
+        const TRunningMarker first;
+        QVERIFY(first.Held());
+        QVERIFY(QFileInfo::exists(TRunningMarker::Path()));
+        const TRunningMarker second;
+        QVERIFY(!second.Held());
+    }
+
     void missingHelpPageOpensNothing() {
         QVERIFY(HelpPagePath(999).isEmpty());
         TUrlCatcher catcher;
@@ -420,6 +433,38 @@ private slots:
         QVERIFY(!form->isVisible());
     }
 
+    void terminationSignalsEndTheProgram_data() {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<bool>("viaTemp");
+        for (const auto& [name, signal] : {std::pair{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}})
+            for (bool viaTemp : {true, false})
+                QTest::addRow("%s, %s", name, viaTemp ? "via temp" : "direct") << signal << viaTemp;
+    }
+
+    // A real SIGTERM or SIGHUP in the middle of a join: the copy stops as Abort stops it, the
+    // unfinished file is gone, no message waits for a person and the main window closes.
+    void terminationSignalsEndTheProgram() {
+        QFETCH(int, signal);
+        QFETCH(bool, viaTemp);
+        const TTerminationSignals ending;
+        const QString dir = TestEnvironment().NewFolder();
+        WriteTestFile(dir + "big.1__", "start");
+        QVERIFY(QFile::resize(dir + "big.1__", 256 * 1024 * 1024)); // sparse: costs nothing
+        WriteTestFile(dir + "big.qvx", "big\r\nbig.bin\r\n1\r\n0\r\n95\r\n");
+        WriteFlagSetting(SettingName::UseStandartTempPath, viaTemp);
+        WriteIntegerSetting(SettingName::BufferSize, 4);
+        auto form = NewMainForm({dir + "big.qvx"});
+        TDialogAnswerer answers;
+        answers.onProgress = [&](QWidget*) { ::kill(::getpid(), signal); };
+        form->StartBtnClick();
+        QVERIFY(ending.Ending());
+        QCOMPARE(form->LastOutcome(), std::optional<TOutcome>(TOutcome::Cancelled));
+        QTRY_VERIFY(!form->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(QDir(dir).entryList(QDir::Files), (QStringList{"big.1__", "big.qvx"}));
+        QCOMPARE(QDir(TempDir()).entryList({"Qvx*"}, QDir::Files), QStringList());
+    }
+
     void engineErrorInTheMiddleOfAStart() {
         const QString dir = TestEnvironment().NewFolder();
         WriteTestFile(dir + "d.bin", QByteArray(100, 'd'));
@@ -445,6 +490,28 @@ private slots:
         };
         form->InfoBtn->click();
         QCOMPARE(title, QStringLiteral("About..."));
+    }
+
+    // Arabic and Persian read right to left: the layout turns round and back again.
+    void rightToLeftLanguages() {
+        auto form = NewMainForm();
+        const QRect select = form->GbSelect->geometry();
+        const QRect options = form->OptionsLabel->geometry();
+        QVERIFY(select.x() < form->GbLang->x());
+        form->LangComboBox->setCurrentIndex(11); // Persian
+        form->LangComboBoxChange();
+        QVERIFY(form->isRightToLeft());
+        QVERIFY(form->GbSelect->x() > form->GbLang->x());
+        QCOMPARE(form->GbSelect->x() + form->GbSelect->width(),
+                 form->MainPanel->width() - select.x());
+        QVERIFY(LangText(StringId::SplitToA).endsWith(QChar(0x200E)));
+        auto second = NewMainForm(); // a window made while the language reads right to left
+        QVERIFY(second->GbSelect->x() > second->GbLang->x());
+        form->LangComboBox->setCurrentIndex(1);
+        form->LangComboBoxChange();
+        QVERIFY(!form->isRightToLeft());
+        QCOMPARE(form->GbSelect->geometry(), select);
+        QCOMPARE(form->OptionsLabel->geometry(), options);
     }
 
     void languageListAndExternalLanguage() {

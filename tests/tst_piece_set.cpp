@@ -81,6 +81,32 @@ private slots:
         QCOMPARE(FillCharFromSetting(QStringLiteral("7")), DefaultFillChar);
         QCOMPARE(FillCharFromSetting(QString()), DefaultFillChar);
     }
+
+    void pieceSizeForCount_data() {
+        QTest::addColumn<qint64>("fileSize");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<qint64>("pieceSize"); // 0: no size gives that many
+        QTest::newRow("one piece") << qint64(2500) << qint64(1) << qint64(2500);
+        QTest::newRow("even") << qint64(3000) << qint64(3) << qint64(1000);
+        QTest::newRow("last shorter") << qint64(3001) << qint64(3) << qint64(1001);
+        QTest::newRow("a byte each") << qint64(999) << qint64(999) << qint64(1);
+        QTest::newRow("999 pieces of one byte") << qint64(1) << qint64(999) << qint64(0);
+        QTest::newRow("999 of 5 GiB") << 5LL * 1024 * 1024 * 1024 << qint64(999) << qint64(5374084);
+        QTest::newRow("more pieces than bytes") << qint64(2) << qint64(3) << qint64(0);
+        // 2-byte pieces make 5, 1-byte pieces 10.
+        QTest::newRow("10 bytes in 6") << qint64(10) << qint64(6) << qint64(0);
+        QTest::newRow("10 bytes in 4") << qint64(10) << qint64(4) << qint64(3);
+        QTest::newRow("empty file") << qint64(0) << qint64(1) << qint64(0);
+        QTest::newRow("no pieces") << qint64(10) << qint64(0) << qint64(0);
+    }
+    void pieceSizeForCount() {
+        QFETCH(qint64, fileSize);
+        QFETCH(qint64, count);
+        QFETCH(qint64, pieceSize);
+        QCOMPARE(PieceSizeForCount(fileSize, count), pieceSize);
+        if (pieceSize > 0)
+            QCOMPARE(PieceCountFor(fileSize, pieceSize), count);
+    }
 };
 
 TESSALOOM_TEST_MAIN(TestPieceSet, QCoreApplication)

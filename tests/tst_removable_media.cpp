@@ -13,6 +13,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
 #include <sys/mount.h>
@@ -55,7 +58,58 @@ private:
     if (!(medium).Insert(size))                                                                    \
         QSKIP(qPrintable("mounting a tmpfs is not allowed here: " + (medium).Error()));
 
+// An ext2 file system in an image file, mounted through a loop device: unlike a tmpfs it has a
+// medium behind its page cache, and the image file shows what has reached that medium.
+class TLoopDisk {
+public:
+    TLoopDisk(const QString& folder, qint64 kilobytes)
+        : image_(folder + QStringLiteral("disk.img")), root_(folder + QStringLiteral("mnt/")) {
+        QDir().mkpath(root_);
+        const QString mkfs = QStandardPaths::findExecutable(
+            QStringLiteral("mkfs.ext2"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+        QFile image(image_);
+        mounted_ = !mkfs.isEmpty() && image.open(QIODevice::WriteOnly) &&
+                   image.resize(kilobytes * 1024) &&
+                   QProcess::execute(mkfs, {"-q", "-F", "-m", "0", "-b", "1024", image_}) == 0 &&
+                   QProcess::execute(QStringLiteral("mount"), {"-o", "loop", image_, root_}) == 0;
+    }
+    ~TLoopDisk() {
+        if (mounted_)
+            ::umount2(QFile::encodeName(root_).constData(), 0);
+    }
+    bool Mounted() const { return mounted_; }
+    const QString& Root() const { return root_; }
+
+    // Whether every 1 KiB block of `content` has reached the medium.
+    bool Holds(const QByteArray& content) const {
+        const QByteArray image = ReadTestFile(image_);
+        QSet<QByteArray> blocks;
+        for (qsizetype at = 0; at < image.size(); at += kBlock)
+            blocks.insert(image.mid(at, kBlock));
+        for (qsizetype at = 0; at < content.size(); at += kBlock) {
+            QByteArray block = content.mid(at, kBlock);
+            block.append(kBlock - block.size(), '\0');
+            if (!blocks.contains(block))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    static constexpr qsizetype kBlock = 1024;
+    QString image_;
+    QString root_;
+    bool mounted_ = false;
+};
+
 const QString kSplitDone = QStringLiteral("Split|Executed.|64");
+
+// A set of one piece of `size` random bytes in `work`set/ that joins to j.out; its descriptor.
+QString OnePieceSet(const QString& work, qsizetype size, quint32 seed) {
+    WriteTestFile(work + "set/j.qvx", "j\r\nj.out\r\n1\r\n0\r\n95\r\n");
+    WriteTestFile(work + "set/j.1__", RandomBytes(size, seed));
+    return work + "set/j.qvx";
+}
 } // namespace
 
 class TestRemovableMedia : public QObject {
@@ -126,16 +180,79 @@ private slots:
 
     void joinOutputNeedsNoFreeSpaceQuery() {
         const QString work = TestEnvironment().NewFolder();
-        WriteTestFile(work + "set/j.qvx", "j\r\nj.out\r\n1\r\n0\r\n95\r\n");
-        WriteTestFile(work + "set/j.1__", RandomBytes(20000, 4));
+        const QString descriptor = OnePieceSet(work, 20000, 4);
         TMedium disk(work + "disk");
         INSERT_OR_SKIP(disk, "64k");
         WriteTestFile(disk.Root() + "filler", QByteArray(64 * 1024, 'f'));
         TScriptedUserPort port;
         port.Then(MsgAnswer::Cancel);
-        JoinFiles(port, work + "set/j.qvx", disk.Root());
+        JoinFiles(port, descriptor, disk.Root());
         QCOMPARE(port.Messages(), QStringList{"Join - File 1|No space left on device|21"});
-        QVERIFY(QFile::exists(disk.Root() + "j.out")); // kept as far as written
+        // A stopped join leaves nothing of its own, neither the file nor its unfinished build.
+        QCOMPARE(QDir(disk.Root()).entryList(QDir::Files), QStringList{"filler"});
+    }
+
+    void splitOntoDriveAReachesTheDisk_data() {
+        QTest::addColumn<bool>("viaTemp");
+        QTest::addColumn<bool>("secondDisk"); // the second piece finds no room on the disk
+        for (bool viaTemp : {false, true})
+            for (bool secondDisk : {false, true})
+                QTest::addRow("%s, %s", viaTemp ? "via temp" : "direct",
+                              secondDisk ? "second disk asked for" : "all on one disk")
+                    << viaTemp << secondDisk;
+    }
+
+    // On drive A every piece is on the disk before the user is asked for the next one, and the
+    // whole set before "Executed.": a disk taken out then holds what it was said to hold.
+    void splitOntoDriveAReachesTheDisk() {
+        QFETCH(bool, viaTemp);
+        QFETCH(bool, secondDisk);
+        const QString work = TestEnvironment().NewFolder();
+        const TLoopDisk floppy(work, 2048);
+        if (!floppy.Mounted())
+            QSKIP("a loop device with an ext2 file system cannot be mounted here");
+        WriteStringSetting(SettingName::DriveA, floppy.Root());
+        const qint64 pieceSize = secondDisk ? 1000 * 1024 : 100 * 1024;
+        const QByteArray data = RandomBytes(2 * pieceSize + (secondDisk ? 0 : 5000), 7);
+        WriteTestFile(work + "a.bin", data);
+        TScriptedUserPort port;
+        bool pieceOnDiskWhenAsked = false;
+        port.Then(MsgAnswer::Cancel,
+                  [&] { pieceOnDiskWhenAsked = floppy.Holds(data.left(pieceSize)); });
+        if (viaTemp)
+            SplitFileViaTemp(port, work + "a.bin", DriveAPath(), true, pieceSize, true);
+        else
+            SplitFile(port, work + "a.bin", DriveAPath(), true, pieceSize, true);
+        if (secondDisk) {
+            // Directly the free-space test asks; through the temporary directory the failed
+            // copy to the full disk does.
+            QCOMPARE(port.events.last().flags, MsgFlags::ErrorRetryCancel);
+            QCOMPARE(port.unanswered, 0);
+            QVERIFY(pieceOnDiskWhenAsked);
+            return;
+        }
+        QCOMPARE(port.Messages().last(), kSplitDone);
+        QVERIFY(floppy.Holds(data));
+        for (const char* name : {"abin.qvx", "abin.bat"})
+            QVERIFY2(floppy.Holds(ReadTestFile(floppy.Root() + name)), name);
+    }
+
+    // Replacing a file on another filesystem: a copy that fails for want of room leaves the old
+    // file as it was, however often the user agrees to replace it.
+    void failedCopyKeepsTheFileItWouldReplace() {
+        const QString work = TestEnvironment().NewFolder();
+        const QString descriptor = OnePieceSet(work, 100000, 8);
+        TMedium disk(work + "disk");
+        INSERT_OR_SKIP(disk, "64k");
+        const QByteArray old = RandomBytes(1000, 9);
+        WriteTestFile(disk.Root() + "j.out", old);
+        TScriptedUserPort port;
+        port.Then(MsgAnswer::Yes).Then(MsgAnswer::Yes).Then(MsgAnswer::Cancel);
+        JoinFilesViaTemp(port, descriptor, disk.Root());
+        QCOMPARE(port.unanswered, 0);
+        QCOMPARE(port.events.first().kind, TScriptedUserPort::TKind::ConfirmReplace);
+        QCOMPARE(ReadTestFile(disk.Root() + "j.out"), old);
+        QCOMPARE(QDir(disk.Root()).entryList(QDir::Files | QDir::Hidden), QStringList{"j.out"});
     }
 
     void fullWorkingDirectoryIsNamedInTheQuestion() {

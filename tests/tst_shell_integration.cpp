@@ -1,6 +1,8 @@
 #include "services/ShellFolders.h"
 #include "services/ShellIntegration.h"
+#include "tests/support/DesktopEntry.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ToolRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,29 +37,6 @@ bool RegisterTessaloom(const QString& program) {
                             QStringLiteral("Tessaloom"));
 }
 
-struct TToolRun {
-    bool ran = false;
-    int exitCode = -1;
-    QString output;
-    QString errors;
-};
-
-TToolRun
-RunTool(const QString& program, const QStringList& arguments,
-        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-    TToolRun run;
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    if (!process.waitForStarted(5000) || !process.waitForFinished(30000))
-        return run;
-    run.ran = process.exitStatus() == QProcess::NormalExit;
-    run.exitCode = process.exitCode();
-    run.output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    run.errors = QString::fromUtf8(process.readAllStandardError()).trimmed();
-    return run;
-}
-
 // xdg-mime picks its method from the desktop named in XDG_CURRENT_DESKTOP. Without one it reads
 // mimeapps.list for defaults but asks file(1) for a file's type, which knows nothing of the
 // user's MIME database; as GNOME it asks gio, which does.
@@ -69,20 +48,6 @@ QString XdgMime(const QStringList& arguments, const QString& desktop = {}) {
     const TToolRun run = RunTool(QStringLiteral("xdg-mime"), arguments, environment);
     return run.ran && run.exitCode == 0 ? run.output
                                         : QStringLiteral("<failed: %1>").arg(run.errors);
-}
-
-// The raw values of a desktop entry's main group, escapes left in place.
-QMap<QString, QString> DesktopEntryKeys(const QString& path) {
-    QMap<QString, QString> keys;
-    bool inMainGroup = false;
-    for (const QByteArray& line : ReadTestFile(path).split('\n')) {
-        if (line.startsWith('['))
-            inMainGroup = line == "[Desktop Entry]";
-        else if (inMainGroup && line.contains('='))
-            keys.insert(QString::fromUtf8(line.left(line.indexOf('='))),
-                        QString::fromUtf8(line.mid(line.indexOf('=') + 1)));
-    }
-    return keys;
 }
 
 // Reads an Exec value the way launchers must: string escapes first, then the argument quoting,
@@ -171,17 +136,6 @@ std::optional<QStringList> ExecArguments(const QString& raw) {
     return arguments;
 }
 
-// desktop-file-validate exits non-zero on errors only; its warnings are worth failing on too.
-void VerifyValidDesktopEntry(const QString& path) {
-    const QString validator =
-        QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
-    if (validator.isEmpty())
-        return;
-    const TToolRun run = RunTool(validator, {path});
-    QVERIFY2(run.ran && run.exitCode == 0 && !run.output.contains(QStringLiteral("warning")),
-             qPrintable(run.output + run.errors));
-}
-
 // A shell script that records its working folder and arguments, one a line, in `record`.
 void WriteRecordingProgram(const QString& path, const QString& record) {
     WriteTestFile(path, "#!/bin/sh\n{ pwd; printf '%s\\n' \"$@\"; } > '" + record.toUtf8() +
@@ -210,9 +164,10 @@ private slots:
                  QStringLiteral("Tessaloom.desktop"));
     }
 
-    // xdg-mime only trusts a mimeapps.list default whose program it can find, so this one is
-    // real; the other entry claiming the type shows the old default really is replaced.
-    void replacesAnEarlierDefault() {
+    // A default the user chose stays theirs; Tessaloom is still offered among the type's
+    // programs. xdg-mime only trusts a mimeapps.list default whose program it can find, so both
+    // programs are real.
+    void keepsTheDefaultTheUserChose() {
         if (QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty())
             QSKIP("xdg-mime (xdg-utils) is not installed");
         const QString program =
@@ -228,7 +183,10 @@ private slots:
 
         QVERIFY(RegisterTessaloom(program));
         QCOMPARE(XdgMime({"query", "default", "application/x-tessaloom"}),
-                 QStringLiteral("Tessaloom.desktop"));
+                 QStringLiteral("Other.desktop"));
+        QVERIFY(
+            ReadTestFile(MimeAppsListPath())
+                .contains("[Added Associations]\napplication/x-tessaloom=Tessaloom.desktop;\n"));
     }
 
     void xdgMimeKnowsTheFileType_data() {
@@ -345,31 +303,36 @@ private slots:
                                                "application/x-tessaloom=Tessaloom.desktop\n\n"
                                                "[Added Associations]\n"
                                                "application/x-tessaloom=Tessaloom.desktop;\n");
-        QTest::newRow("earlier choice among others")
-            << QByteArray("# chosen by hand\n"
-                          "[Default Applications]\n"
-                          "text/plain=editor.desktop\n"
-                          "application/x-tessaloom=Other.desktop\n"
-                          "image/png=viewer.desktop;\n"
+        const QByteArray userChoice = "# chosen by hand\n"
+                                      "[Default Applications]\n"
+                                      "text/plain=editor.desktop\n"
+                                      "application/x-tessaloom=Other.desktop\n"
+                                      "image/png=viewer.desktop;\n"
+                                      "\n"
+                                      "[Added Associations]\n"
+                                      "application/x-tessaloom=Other.desktop;Tessaloom.desktop;\n"
+                                      "text/plain=editor.desktop;\n"
+                                      "\n"
+                                      "[Removed Associations]\n"
+                                      "image/png=paint.desktop;\n";
+        QTest::newRow("user's choice among others") << userChoice << userChoice;
+        QTest::newRow("other default, Tessaloom not yet offered")
+            << QByteArray("[Default Applications]\n"
+                          "application/x-tessaloom=Other.desktop;\n"
                           "\n"
                           "[Added Associations]\n"
-                          "application/x-tessaloom=Other.desktop;Tessaloom.desktop;\n"
-                          "text/plain=editor.desktop;\n"
-                          "\n"
-                          "[Removed Associations]\n"
-                          "image/png=paint.desktop;\n")
-            << QByteArray("# chosen by hand\n"
-                          "[Default Applications]\n"
-                          "text/plain=editor.desktop\n"
-                          "application/x-tessaloom=Tessaloom.desktop\n"
-                          "image/png=viewer.desktop;\n"
+                          "application/x-tessaloom=Other.desktop;\n")
+            << QByteArray("[Default Applications]\n"
+                          "application/x-tessaloom=Other.desktop;\n"
                           "\n"
                           "[Added Associations]\n"
-                          "application/x-tessaloom=Tessaloom.desktop;Other.desktop;\n"
-                          "text/plain=editor.desktop;\n"
-                          "\n"
-                          "[Removed Associations]\n"
-                          "image/png=paint.desktop;\n");
+                          "application/x-tessaloom=Tessaloom.desktop;Other.desktop;\n");
+        QTest::newRow("empty default")
+            << QByteArray("[Default Applications]\napplication/x-tessaloom=\n")
+            << QByteArray("[Default Applications]\n"
+                          "application/x-tessaloom=Tessaloom.desktop\n\n"
+                          "[Added Associations]\n"
+                          "application/x-tessaloom=Tessaloom.desktop;\n");
         QTest::newRow("groups missing, no final line break")
             << QByteArray("[Removed Associations]\nimage/png=paint.desktop;")
             << QByteArray("[Removed Associations]\nimage/png=paint.desktop;\n\n"
@@ -432,8 +395,21 @@ private slots:
         QCOMPARE(keys.value("Path"), QStringLiteral("/srv/work"));
         QCOMPARE(keys.value("Icon"), QStringLiteral("/opt/My Apps/tessaloom.png"));
         QCOMPARE(keys.value("MimeType"), QStringLiteral("application/octet-stream;"));
-        QCOMPARE(keys.value("NoDisplay"), QStringLiteral("false"));
+        QCOMPARE(keys.value("NoDisplay"), QStringLiteral("true"));
         QVERIFY(!ReadTestFile(MimeAppsListPath()).contains("tessaloom-send"));
+        // Out of the menus, still among the programs a file manager offers for any file. GLib
+        // passes over entries whose program is missing, so this one is real.
+        if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty())
+            QSKIP("gio (libglib2.0-bin) is not installed");
+        const QString program =
+            TestEnvironment().NewFolder(QStringLiteral("bin")) + QStringLiteral("tessaloom");
+        WriteRecordingProgram(program, program + QStringLiteral(".args"));
+        QVERIFY(CreateShellLink(folder + QStringLiteral("tessaloom-send.lnk"), program, "/srv/work",
+                                "Tessaloom", QString(), program));
+        const TToolRun offered =
+            RunTool(QStringLiteral("gio"), {"mime", "application/octet-stream"});
+        QVERIFY2(offered.output.contains(QStringLiteral("tessaloom-send-sendto.desktop")),
+                 qPrintable(offered.output + offered.errors));
     }
 
     // Start-up writes both, the link named after the program: neither replaces the other.
@@ -445,6 +421,65 @@ private slots:
                                 "Tessaloom", QString(), "/opt/tessaloom"));
         QCOMPARE(ReadTestFile(folder + QStringLiteral("Tessaloom.desktop")), fileTypeEntry);
         QVERIFY(QFile::exists(folder + QStringLiteral("Tessaloom-sendto.desktop")));
+    }
+
+    // An installed package declares the type and the entry for every user. The program it
+    // installed then writes nothing of its own, whether the entry names it by path or by a name
+    // found on PATH; any other copy of the program still registers itself for the user.
+    void systemRegistrationServesTheProgramItInstalled_data() {
+        QTest::addColumn<QString>("systemExec"); // "{bin}" stands for the installed folder
+        QTest::addColumn<bool>("systemPackage");
+        QTest::addColumn<QString>("userEntryExec"); // empty: the user has none
+        QTest::addColumn<bool>("writesUserFiles");
+        QTest::newRow("entry names the program by path")
+            << "\"{bin}tessaloom\" %f" << true << "" << false;
+        QTest::newRow("entry names it by name, found on PATH")
+            << "tessaloom %f" << true << "" << false;
+        QTest::newRow("user's own copy of the entry starts it too")
+            << "tessaloom %f" << true << "\"{bin}tessaloom\" %f" << false;
+        QTest::newRow("system entry starts another copy")
+            << "/usr/games/tessaloom %f" << true << "" << true;
+        QTest::newRow("type not declared by the system") << "tessaloom %f" << false << "" << true;
+        QTest::newRow("user's entry starts an older copy")
+            << "tessaloom %f" << true << "/home/old/build/tessaloom %f" << true;
+    }
+    void systemRegistrationServesTheProgramItInstalled() {
+        QFETCH(QString, systemExec);
+        QFETCH(bool, systemPackage);
+        QFETCH(QString, userEntryExec);
+        QFETCH(bool, writesUserFiles);
+        const QString bin = TestEnvironment().NewFolder(QStringLiteral("prefix bin"));
+        const QString program = bin + QStringLiteral("tessaloom");
+        WriteRecordingProgram(program, program + QStringLiteral(".args"));
+        const QString system = TestEnvironment().NewFolder(QStringLiteral("system share"));
+        const QByteArray entryStart = "[Desktop Entry]\nType=Application\nName=Tessaloom\nExec=";
+        WriteTestFile(system + QStringLiteral("applications/Tessaloom.desktop"),
+                      entryStart + QString(systemExec).replace("{bin}", bin).toUtf8() +
+                          "\nMimeType=application/x-tessaloom;\n");
+        if (systemPackage)
+            WriteTestFile(system + QStringLiteral("mime/packages/tessaloom.xml"), "<mime-info/>\n");
+        if (!userEntryExec.isEmpty())
+            WriteTestFile(TypeEntryPath(),
+                          entryStart + QString(userEntryExec).replace("{bin}", bin).toUtf8() +
+                              "\n");
+        const QByteArray userEntryBefore = ReadTestFile(TypeEntryPath());
+
+        const QByteArray savedDirs = qgetenv("XDG_DATA_DIRS");
+        const QByteArray savedPath = qgetenv("PATH");
+        qputenv("XDG_DATA_DIRS", system.toUtf8());
+        qputenv("PATH", bin.toUtf8() + ':' + savedPath);
+        const bool registered = RegisterTessaloom(program);
+        qputenv("XDG_DATA_DIRS", savedDirs);
+        qputenv("PATH", savedPath);
+
+        QVERIFY(registered);
+        QCOMPARE(QFile::exists(MimePackagePath()), writesUserFiles);
+        QCOMPARE(QFile::exists(MimeAppsListPath()), writesUserFiles);
+        if (writesUserFiles)
+            QCOMPARE(ExecArguments(DesktopEntryKeys(TypeEntryPath()).value("Exec")),
+                     QStringList({program, "%f"}));
+        else
+            QCOMPARE(ReadTestFile(TypeEntryPath()), userEntryBefore);
     }
 
     void specialFolders_data() {

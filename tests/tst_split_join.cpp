@@ -2,6 +2,7 @@
 #include "base/MessageFlags.h"
 #include "base/ProcessValues.h"
 #include "base/Settings.h"
+#include "engine/FileHelpers.h"
 #include "engine/JoinFiles.h"
 #include "engine/SplitFile.h"
 #include "engine/TempRouting.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -212,7 +214,7 @@ private slots:
         cancel.ThenChoose(QString());
         JoinFiles(cancel, work + "set/mbin.qvx", work + "out2/");
         QCOMPARE(cancel.Messages(), QStringList{ApplicationTitle() + "|Canceled by user!|16"});
-        QCOMPARE(ReadTestFile(work + "out2/m.bin"), data.left(100000));
+        QCOMPARE(Entries(work + "out2/"), QStringList()); // no partial file under any name
     }
 
     // Yes deletes (after the file operation's own confirmation), No asks again, Cancel stops.
@@ -237,6 +239,7 @@ private slots:
         QCOMPARE(port.events[4].kind, TKind::ConfirmDelete);
         QCOMPARE(ReadTestFile(piece), data.left(1000));
 
+        QVERIFY(QFile::remove(work + "set/xy.qvx")); // only the piece is in the way now
         TScriptedUserPort cancel;
         cancel.Then(MsgAnswer::Cancel);
         SplitFile(cancel, work + "x.y", work + "set/", false, 1000, false);
@@ -260,22 +263,32 @@ private slots:
                          kSplitDone}));
         QVERIFY(ReadTestFile(work + "dtxt.bat").startsWith("ECHO OFF"));
 
-        // Through the temporary directory the file operation asks instead.
+        // Through the temporary directory the old descriptor goes first, with the same question;
+        // the file operation asks about the rest as it puts them in place.
         TScriptedUserPort viaTemp;
-        viaTemp.Then(MsgAnswer::No).Then(MsgAnswer::Yes).Then(MsgAnswer::Yes).Then(MsgAnswer::Yes);
+        viaTemp.Then(MsgAnswer::Yes)
+            .Then(MsgAnswer::Yes)
+            .Then(MsgAnswer::No)
+            .Then(MsgAnswer::Yes)
+            .Then(MsgAnswer::Yes);
         SplitFileViaTemp(viaTemp, work + "d.txt", work, false, 100, true);
         QCOMPARE(viaTemp.unanswered, 0);
-        QCOMPARE(viaTemp.events.size(), 5);
-        for (int i = 0; i < 4; ++i)
+        QCOMPARE(viaTemp.events.size(), 6);
+        QCOMPARE(viaTemp.events[1].kind, TKind::ConfirmDelete);
+        for (int i = 2; i < 5; ++i)
             QCOMPARE(viaTemp.events[i].kind, TKind::ConfirmReplace);
-        QCOMPARE(viaTemp.events[0].text, work + "dtxt.1__");
-        QCOMPARE(viaTemp.events[1].text, work + "dtxt.1__"); // No: asked again
-        QCOMPARE(viaTemp.Messages(), QStringList{kSplitDone});
+        QCOMPARE(viaTemp.events[2].text, work + "dtxt.1__");
+        QCOMPARE(viaTemp.events[3].text, work + "dtxt.1__"); // No: asked again
+        QCOMPARE(viaTemp.events[4].text, work + "dtxt.bat");
+        const QString descriptorAsked = "dtxt.qvx|" + Question(work + "dtxt.qvx") + "|51";
+        QCOMPARE(viaTemp.Messages(), (QStringList{descriptorAsked, kSplitDone}));
 
         TScriptedUserPort cancel;
         cancel.Then(MsgAnswer::Cancel);
         SplitFileViaTemp(cancel, work + "d.txt", work, false, 100, true);
-        QCOMPARE(cancel.Messages(), QStringList{ApplicationTitle() + "|Canceled by user!|16"});
+        QCOMPARE(cancel.Messages(),
+                 (QStringList{descriptorAsked, ApplicationTitle() + "|Canceled by user!|16"}));
+        QVERIFY(QFile::exists(work + "dtxt.qvx")); // Cancel keeps the set as it was
         QVERIFY(TemporaryFilesLeft().isEmpty());
     }
 

@@ -4,6 +4,7 @@
 #include "base/MessageFlags.h"
 #include "base/ProcessValues.h"
 #include "base/RemoveChars.h"
+#include "base/Utf8Text.h"
 #include "controls/ApplyLanguage.h"
 #include "controls/ControlTag.h"
 #include "controls/VXBtn.h"
@@ -19,7 +20,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStringDecoder>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -51,11 +51,8 @@ void SetTextColor(QWidget* widget, const QColor& color) {
 
 // Notes of a version file are meant as UTF-8; older 8-bit files read as Windows-1252.
 QString NotesText(const QByteArray& notes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(notes);
-    if (!utf8.hasError())
-        return text;
-    return FromAnsi(notes);
+    QString text;
+    return DecodeUtf8(notes, text) ? text : FromAnsi(notes);
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 // Any bytes as a descriptor: the reader either refuses them or returns names that are plain
-// file names, and whatever it accepts is written back and read again unchanged.
+// file names and a piece count a split can write, and whatever it accepts is written back and
+// read again unchanged.
 #include "base/FileError.h"
 #include "engine/Descriptor.h"
 #include "tests/fuzz/FuzzFile.h"
@@ -19,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
             name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
             std::abort();
-    if (!IsValidFillChar(QByteArray(1, static_cast<char>(fill))))
+    if (!IsValidFillChar(QByteArray(1, static_cast<char>(fill))) || count < 0 ||
+        count > MaxPieceCount)
         std::abort();
     if (!WriteDescriptor(base, source, count, checksum, fill, FuzzFilePath(), error))
         std::abort();

@@ -108,8 +108,7 @@ public:
 
 private:
     static QString ScriptPath() {
-        return QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-               QStringLiteral("/http_test_server.py");
+        return QStringLiteral(TESSALOOM_SOURCE_DIR "/tests/support/http_test_server.py");
     }
     QString LogPath() const { return folder_ + QStringLiteral("requests.log"); }
 

@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 // The note as the linker put it: name size 10, content size 8, type 1, "Tessaloom" padded.
@@ -44,8 +43,7 @@ inline QString ProgramWithVersion(const TBuildInfo& version, bool removeNote = f
 
 // The version the top CMakeLists.txt gives the project, as the build writes it into the note.
 inline TBuildInfo ProjectVersion() {
-    const QString top = QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-                        QStringLiteral("/../../CMakeLists.txt");
+    const QString top = QStringLiteral(TESSALOOM_SOURCE_DIR "/CMakeLists.txt");
     const QRegularExpression pattern(QStringLiteral("project\\(\\w+ VERSION ([0-9.]+)"));
     const QString text = QString::fromUtf8(ReadTestFile(top));
     QStringList parts = pattern.match(text).captured(1).split(u'.');

@@ -34,6 +34,7 @@ import time
 # The main window's client layout: where Start and "More options" sit, from its top-left.
 START_BUTTON = (78, 340)
 OPTIONS_LABEL = (205, 208)
+INFO_BUTTON = (219, 341)
 
 
 class Session:
@@ -77,22 +78,26 @@ class Session:
             time.sleep(1.0)
 
     def start_display(self):
-        for number in range(90, 140):
-            if display_in_use(number):
-                continue
-            self.xvfb = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "1024x768x24",
-                                          "-nolisten", "tcp"],
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            self.display = ":%d" % number
-            self.env["DISPLAY"] = self.display
-            for _ in range(50):
-                if subprocess.run(["xdotool", "getmouselocation"], env=self.env,
-                                  capture_output=True).returncode == 0:
-                    return
-                time.sleep(0.1)
-            self.xvfb.terminate()
-            self.xvfb.wait()
-        raise RuntimeError("no Xvfb display could be started")
+        # Xvfb picks a free display itself and says which (-displayfd): stale lock files of
+        # servers that were killed cannot get in the way.
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                                      "1024x768x24", "-nolisten", "tcp"],
+                                     pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as stream:
+            number = stream.readline().strip()
+        if not number:
+            raise RuntimeError("no Xvfb display could be started")
+        self.display = ":" + number
+        self.env["DISPLAY"] = self.display
+        for _ in range(50):
+            if subprocess.run(["xdotool", "getmouselocation"], env=self.env,
+                              capture_output=True).returncode == 0:
+                return
+            time.sleep(0.1)
+        raise RuntimeError("the Xvfb display %s does not answer" % self.display)
 
     def start_accessibility_bus(self):
         """A private session bus with the desktop's accessibility bus on it, switched on as a
@@ -236,25 +241,6 @@ class Session:
             self.xvfb.terminate()
             self.xvfb.wait()
         shutil.rmtree(self.root, ignore_errors=True)
-
-
-def display_in_use(number):
-    """Whether an X server holds display `number`. A lock left by a server that was killed
-    does not count: Xvfb takes such a display over and clears the lock itself."""
-    try:
-        with open("/tmp/.X%d-lock" % number) as lock:
-            pid = int(lock.read().strip())
-    except FileNotFoundError:
-        return False
-    except (OSError, ValueError):
-        return True
-    try:
-        os.kill(pid, 0)
-    except ProcessLookupError:
-        return False
-    except PermissionError:
-        pass
-    return True
 
 
 def sha256(path):
@@ -424,6 +410,10 @@ def screenshots(build_dir, out_dir):
         time.sleep(0.3)
         session.shoot(out("options.png"), options)
         session.key(options, "Escape")
+        about = session.click_until(main, INFO_BUTTON, "^About")
+        time.sleep(4)  # the credits in mid-scroll
+        session.shoot(out("about.png"), about)
+        session.key(about, "Escape")
         session.restart_display()
 
         sheet = []

@@ -1,0 +1,76 @@
+#include "cli/SplitExtras.h"
+
+#include "base/FileError.h"
+#include "base/FilePaths.h"
+#include "base/MessageFlags.h"
+#include "base/TUserPort.h"
+#include "base/WholeFile.h"
+#include "engine/HashList.h"
+#include "engine/JoinSet.h"
+#include "engine/SetReading.h"
+#include "engine/ShellScript.h"
+#include "engine/WorkFile.h"
+
+#include <sys/stat.h>
+
+namespace {
+TOutcome Failure(TUserPort& port, const QString& text) {
+    port.MsgBox(text, ErrorCaption(), MsgFlags::ErrorOk);
+    return TOutcome::Failed;
+}
+
+TOutcome WriteBeside(TUserPort& port, const QString& path, const QByteArray& content) {
+    if (!AskToRemoveExisting(port, path, FileNameOf(path)))
+        return TOutcome::Cancelled;
+    if (TFileError error; !WriteWholeFile(path, content, error))
+        return Failure(port, error.text);
+    return TOutcome::Done;
+}
+
+// Executable for whoever may read it, as a script from an archive would be.
+void MakeExecutable(const QString& path) {
+    struct stat info {};
+    const QByteArray native = path.toUtf8();
+    if (::lstat(native.constData(), &info) == 0 && S_ISREG(info.st_mode))
+        ::chmod(native.constData(), info.st_mode | ((info.st_mode & 0444) >> 2));
+}
+} // namespace
+
+TOutcome WriteSplitExtras(TUserPort& port, const QString& descriptorPath, bool hashes,
+                          bool script) {
+    TJoinSet set;
+    if (TFileError error; !ReadJoinSet(descriptorPath, set, error))
+        return Failure(port, error.text);
+    TSetReading reading;
+    if (!ReadSetPieces(port, set, {hashes, hashes, false}, reading))
+        return TOutcome::Cancelled;
+    QList<THashEntry> entries;
+    QStringList names;
+    qint64 size = 0;
+    for (qint32 i = 1; i <= set.pieceCount; ++i) {
+        const TPieceReading& piece = reading.pieces[i - 1];
+        if (piece.state != TPieceRead::Read)
+            return Failure(
+                port, QStringLiteral("Cannot read %1: %2").arg(PiecePath(set, i), piece.error));
+        names << FileNameOf(PiecePath(set, i));
+        entries << THashEntry{names.last(), piece.digest};
+        size += piece.size;
+    }
+    const QString listPath = HashListPath(set);
+    if (hashes) {
+        const TOutcome written = WriteBeside(
+            port, listPath, HashListContent(entries, {set.outputName, reading.wholeDigest}));
+        if (written != TOutcome::Done)
+            return written;
+    }
+    if (script) {
+        const QString scriptPath = set.folder + set.stem + ShellScriptExtension;
+        const TOutcome written =
+            WriteBeside(port, scriptPath,
+                        ShellScriptContent(set.outputName, names, size, FileNameOf(listPath)));
+        if (written != TOutcome::Done)
+            return written;
+        MakeExecutable(scriptPath);
+    }
+    return TOutcome::Done;
+}

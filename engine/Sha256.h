@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstddef>
+
+struct evp_md_ctx_st;
+
+// A running SHA-256 through OpenSSL's libcrypto, which picks the processor's SHA extensions
+// where it has them and its vector code elsewhere.
+class TSha256 {
+public:
+    TSha256();
+    ~TSha256();
+    TSha256(const TSha256&) = delete;
+    TSha256& operator=(const TSha256&) = delete;
+
+    void Update(const void* data, std::size_t length);
+    // The 32-byte digest of everything given since the start or the last Final; starts over.
+    QByteArray Final();
+
+private:
+    void Start();
+    evp_md_ctx_st* context_;
+};

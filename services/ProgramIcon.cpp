@@ -1,0 +1,16 @@
+#include "services/ProgramIcon.h"
+
+#include "base/InstallLayout.h"
+#include "base/ProcessValues.h"
+
+#include <QFileInfo>
+
+QString ProgramIconPath() {
+    const QString candidates[] = {ProgramDir() + QStringLiteral("icons/tessaloom.svg"),
+                                  InstalledDataDir() +
+                                      QStringLiteral("icons/hicolor/scalable/apps/tessaloom.svg")};
+    for (const QString& path : candidates)
+        if (QFileInfo(path).isFile())
+            return path;
+    return QStringLiteral("tessaloom");
+}
