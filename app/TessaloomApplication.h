@@ -5,7 +5,7 @@
 // The window program's application: shows the errors no handler caught (the program goes
 // on), answers F1 in every window with the main window's help, shows hints at once, ends
 // cleanly on SIGTERM and SIGHUP (TTerminationSignals), and makes its windows known to
-// assistive technology.
+// assistive technology with the keyboard focus visible in them.
 class TTessaloomApplication : public QApplication {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "controls/Accessibility.h"
 
 #include "base/RemoveChars.h"
+#include "controls/FocusCue.h"
 #include "controls/SpeedButtonBase.h"
 #include "controls/VXLabel.h"
 #include "controls/VXSpinEdit.h"
@@ -276,6 +277,7 @@ void InstallAccessibility() {
     // Removed first, so that a second call does not ask the factory twice.
     QAccessible::removeFactory(SkinnedControlInterface);
     QAccessible::installFactory(SkinnedControlInterface);
+    InstallFocusCue();
 }
 
 void AnnounceNamesChanged(QWidget* window) {

@@ -3,8 +3,9 @@
 class QWidget;
 
 // Makes the skinned controls known to assistive technology (a screen reader on the desktop's
-// accessibility bus) where Qt's own accessible interfaces do not describe them. Once per
-// application, before its windows are made; later calls do nothing. What changes:
+// accessibility bus) where Qt's own accessible interfaces do not describe them, and puts the
+// keyboard focus cue on them (FocusCue.h). Once per application, before its windows are made;
+// later calls do nothing. What changes:
 // - a speed button is a push button named by its caption, or by its hint where the caption
 //   is only a glyph or "..." ("Help", "Choose a directory");
 // - an image with a click handler (the title bar's close and minimise buttons) is a push

@@ -33,6 +33,13 @@ bool IsPressKey(const QKeyEvent* key, bool withSpace) {
            (withSpace && key->key() == Qt::Key_Space);
 }
 
+bool IsMnemonicKey(const QKeyEvent* key) {
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::ShiftModifier;
+    if (modifiers != Qt::AltModifier || key->key() > 0xFFFF)
+        return false;
+    return QChar(char16_t(key->key())).isLetterOrNumber();
+}
+
 void PressOnReturn(QWidget* window, QPushButton* button) {
     // The other buttons take Return while they have the focus. The default button must not
     // follow the focus that way: outside a dialog Qt would drop its default state for good the

@@ -11,6 +11,9 @@ class QWidget;
 // its release).
 bool IsPressKey(const QKeyEvent* key, bool withSpace = true);
 
+// Whether a key press is Alt with a letter or digit (Shift aside): a control's mnemonic.
+bool IsMnemonicKey(const QKeyEvent* key);
+
 // Return and Enter press `button` wherever the control with the focus in `window` leaves them
 // unused (a check box, an edit, a closed list), as they press a dialog's default button; a
 // plain window, such as the main window, has no such handling of its own. A push button with

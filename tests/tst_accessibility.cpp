@@ -1,5 +1,6 @@
 // Keyboard and screen-reader use of the program's windows: the accessible tree a screen reader
-// walks, the Tab order, the mnemonics in every language, and a split done with keys alone.
+// walks, the Tab order, the mnemonics in every language, the focus cue, and a split done with
+// keys alone.
 
 #include "app/GuiUserPort.h"
 #include "app/MainFrm.h"
@@ -10,6 +11,7 @@
 #include "base/ProcessValues.h"
 #include "base/Settings.h"
 #include "base/VXRegFile.h"
+#include "controls/FocusCue.h"
 #include "controls/StyleColors.h"
 #include "controls/VXBtn.h"
 #include "controls/VXChkBx.h"
@@ -503,6 +505,39 @@ private slots:
         }
         QVERIFY(form->RdBtnJoin->isChecked());
         QCOMPARE(ReadFlagSetting(SettingName::Check), form->CheckChkBx->isChecked());
+    }
+
+    // The ring shows on every skinned control the keyboard reaches, and goes at a click.
+    void focusCue() {
+        auto form = NewMainForm();
+        form->RdBtnSplit->setFocus(Qt::TabFocusReason);
+        Key(Qt::Key_Tab);
+        Key(Qt::Key_Backtab);
+        for (int i = 0; i < 19; ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            auto* cue = focused->parentWidget()->findChild<TFocusCue*>();
+            QVERIFY2(cue && cue->isVisible() && cue->widget() == focused,
+                     qPrintable(QString::fromLatin1(focused->metaObject()->className())));
+            Key(Qt::Key_Tab);
+        }
+
+        while (QApplication::focusWidget() != form->HelpBtn)
+            Key(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        const QRect ring = form->HelpBtn->geometry().adjusted(-1, -1, 1, 1);
+        const QImage panel = form->MainPanel->grab().toImage();
+        const QRgb a = panel.pixel(ring.left() + 4, ring.top());
+        const QRgb b = panel.pixel(ring.left() + 5, ring.top());
+        QVERIFY((a == qRgb(0, 0, 0) && b == qRgb(255, 255, 255)) ||
+                (a == qRgb(255, 255, 255) && b == qRgb(0, 0, 0)));
+        QCOMPARE(panel.pixel(ring.right(), ring.bottom() - 3) ^
+                     panel.pixel(ring.right(), ring.bottom() - 4),
+                 qRgb(255, 255, 255) ^ qRgb(0, 0, 0));
+
+        QTest::mouseClick(form->MediaSizeEdit, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), form->MediaSizeEdit);
+        auto* cue = form->findChild<TFocusCue*>();
+        QVERIFY(!cue || !cue->isVisible());
     }
 
     // Return presses the default button, or the focused one; Escape closes the dialogs as

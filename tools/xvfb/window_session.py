@@ -12,6 +12,13 @@
         dialog, the progress window in the middle of a copy, a message box, and the main
         window in all twelve languages on one sheet (needs ImageMagick's import and montage).
 
+    window_session.py keyboard-split BUILD_DIR
+        Splits a file with the keyboard alone (xdotool key presses under openbox): Tab to the
+        "..." buttons, the file and folder typed into their dialogs, the piece size from the
+        list with the arrow keys, the options by their Alt keys, Return to start and to close
+        "Executed."; then checks the pieces, the descriptor and the batch file. Runs under
+        CTest; skips where Xvfb, xdotool or openbox is missing.
+
 Everything happens in a fresh temporary HOME, so the user's settings are never touched.
 """
 
@@ -46,6 +53,8 @@ class Session:
         self.xvfb = None
         self.wm = None
         self.app = None
+        self.bus_pid = None
+        self.a11y_launcher = None
 
     def restart_display(self):
         """A fresh screen for the next program: under a window manager a second program's
@@ -89,6 +98,30 @@ class Session:
                 return
             time.sleep(0.1)
         raise RuntimeError("the Xvfb display %s does not answer" % self.display)
+
+    def start_accessibility_bus(self):
+        """A private session bus with the desktop's accessibility bus on it, switched on as a
+        screen reader switches it on, so that the program publishes its accessible tree."""
+        launcher = "/usr/libexec/at-spi-bus-launcher"
+        if not os.path.exists(launcher) or not shutil.which("dbus-daemon"):
+            raise RuntimeError("at-spi2-core and dbus are needed for the accessibility bus")
+        output = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
+                                 "--print-pid=1"], env=self.env, capture_output=True, text=True,
+                                check=True).stdout.split()
+        self.env["DBUS_SESSION_BUS_ADDRESS"], self.bus_pid = output[0], int(output[1])
+        self.a11y_launcher = subprocess.Popen([launcher, "--launch-immediately"], env=self.env,
+                                              stdout=subprocess.DEVNULL,
+                                              stderr=subprocess.DEVNULL)
+        for _ in range(50):
+            enabled = subprocess.run(
+                ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                 "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
+                 "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true"],
+                env=self.env, capture_output=True)
+            if enabled.returncode == 0:
+                return
+            time.sleep(0.1)
+        raise RuntimeError("the accessibility bus did not start")
 
     def settings(self, **values):
         folder = os.path.join(self.env["XDG_CONFIG_HOME"], "Tessaloom")
@@ -139,6 +172,17 @@ class Session:
             time.sleep(0.05)
         raise RuntimeError("no window named %r appeared" % name)
 
+    def wait_active(self, window, timeout=10.0):
+        """Waits until the window manager has given `window` the focus again (after a dialog
+        over it closed), so that the next keys reach it."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.xdotool("getactivewindow") == window:
+                time.sleep(0.1)
+                return
+            time.sleep(0.05)
+        raise RuntimeError("window %s never got the focus back" % window)
+
     def geometry(self, window):
         values = {}
         for line in self.xdotool("getwindowgeometry", "--shell", window).splitlines():
@@ -181,6 +225,14 @@ class Session:
 
     def close(self):
         self.stop_app()
+        if self.a11y_launcher:
+            self.a11y_launcher.terminate()
+            self.a11y_launcher.wait()
+        if self.bus_pid:
+            try:
+                os.kill(self.bus_pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
         if self.wm:
             self.wm.kill()
             self.wm.wait()
@@ -211,11 +263,18 @@ def make_set(session, size_mb, piece="10M", name="holiday.video.avi"):
     return work, os.path.join(work, name.replace(".", "") + ".qvx"), source, expected
 
 
-def join_test(build_dir):
-    for tool in ("Xvfb", "xdotool"):
+def skipped_without(tools):
+    """True, saying so, when one of `tools` is not installed: the run is then skipped."""
+    for tool in tools:
         if not shutil.which(tool):
             print("SKIP: %s is not installed" % tool)
-            return 0
+            return True
+    return False
+
+
+def join_test(build_dir):
+    if skipped_without(("Xvfb", "xdotool")):
+        return 0
     session = Session(build_dir)
     try:
         session.start_display()
@@ -231,6 +290,85 @@ def join_test(build_dir):
         print("joined file %s" % ("matches the original" if ok else "DIFFERS from the original"))
         print("1 passed, 0 failed" if ok else "0 passed, 1 failed")
         return 0 if ok else 1
+    finally:
+        session.close()
+
+
+def keyboard_split(build_dir):
+    """A whole split with the keyboard alone, as a person who does not use a mouse does it."""
+    if skipped_without(("Xvfb", "xdotool", "openbox")):
+        return 0
+    session = Session(build_dir)
+    try:
+        session.start_display()
+        session.start_window_manager()  # focus goes where a desktop puts it
+        session.settings(UseStandartTempPath=0)
+        work = os.path.join(session.root, "work")
+        target = os.path.join(session.root, "pieces")
+        os.makedirs(work)
+        os.makedirs(target)
+        source = os.path.join(work, "holiday.video.avi")
+        with open(source, "wb") as stream:
+            stream.write(os.urandom(5 * 1024 * 1024 + 123))
+        expected = sha256(source)
+
+        def press(what, *keys):
+            print("  %-58s %s" % (what, " ".join(keys)))
+            for key in keys:
+                session.xdotool("key", key)
+                time.sleep(0.12)
+            time.sleep(0.3)
+
+        def type_text(what, text):
+            print("  %-58s type %s" % (what, text))
+            session.xdotool("type", "--delay", "20", text)
+            time.sleep(0.3)
+
+        main = session.start_app()
+        print("The window opens with the focus on Split.")
+        press("Tab to the first ... (Choose a file), Space opens it", *["Tab"] * 11, "space")
+        session.wait_window("^Open$", timeout=10)
+        type_text("the open dialog: the file's path", source)
+        press("Return chooses it", "Return")
+        session.wait_active(main)
+        press("Tab to the second ... (Choose a directory), Space", "Tab", "space")
+        session.wait_window("^Choose a directory$", timeout=10)
+        type_text("the folder dialog: the folder's path", target)
+        press("Return chooses it", "Return")
+        session.wait_active(main)
+        press("Shift+Tab back to the piece size list", *["shift+Tab"] * 10)
+        press("Down five times: User defined 1", *["Down"] * 5)
+        press("Tab to the size field, Ctrl+A", "Tab", "ctrl+a")
+        type_text("one MiB a piece", "1048576")
+        press("Alt+O: Compare checksum, Alt+B: Create batch-file", "alt+o", "alt+b")
+        press("Return: Start", "Return")
+        session.wait_window("^Split$", timeout=60)
+        press('"Executed." shows; Return closes it', "Return")
+        session.geometry(main)  # the main window is still there
+
+        pieces = sorted(name for name in os.listdir(target) if name.startswith("holidayvideoavi."))
+        print("Written to %s: %s" % (target, ", ".join(pieces)))
+        numbered = [name for name in pieces if name[-3:] not in ("qvx", "bat")]
+        joined = hashlib.sha256()
+        for name in numbered:
+            with open(os.path.join(target, name), "rb") as stream:
+                joined.update(stream.read())
+        cli = os.path.join(session.build, "cli", "tessaloom-cli")
+        info = subprocess.run([cli, "info", os.path.join(target, "holidayvideoavi.qvx")],
+                              env=session.env, capture_output=True, text=True).stdout
+        crc = subprocess.run([cli, "crc32", source], env=session.env, capture_output=True,
+                             text=True).stdout.split()[0]
+        checks = [("6 pieces of at most 1 MiB", len(numbered) == 6 and all(
+                      os.path.getsize(os.path.join(target, name)) <= 1048576 for name in numbered)),
+                  ("the pieces put together are the file", joined.hexdigest() == expected),
+                  ("the descriptor holds the file's CRC-32 " + crc,
+                   "Checksum:       %s" % crc in info),
+                  ("a batch file", "holidayvideoavi.bat" in pieces)]
+        for what, ok in checks:
+            print("%s: %s" % ("ok  " if ok else "FAIL", what))
+        failed = sum(1 for _, ok in checks if not ok)
+        print("%d passed, %d failed" % (len(checks) - failed, failed))
+        return 1 if failed else 0
     finally:
         session.close()
 
@@ -299,6 +437,8 @@ def screenshots(build_dir, out_dir):
 if __name__ == "__main__":
     if len(sys.argv) >= 3 and sys.argv[1] == "join-test":
         sys.exit(join_test(sys.argv[2]))
+    if len(sys.argv) >= 3 and sys.argv[1] == "keyboard-split":
+        sys.exit(keyboard_split(sys.argv[2]))
     if len(sys.argv) >= 4 and sys.argv[1] == "screenshots":
         sys.exit(screenshots(sys.argv[2], sys.argv[3]))
     print(__doc__)
