@@ -116,6 +116,9 @@ TOptionsForm::TOptionsForm(QWidget* owner)
     OpenBtn->setText(QStringLiteral("..."));
     OpenBtn->SetFlat(true);
     SetTag(OpenBtn, IdOf(StringId::ChooseFile));
+    // The hint keeps the main window's text, but the button picks a folder: a screen reader
+    // says so.
+    OpenBtn->setAccessibleName(PlainText(StringId::ChooseDirectory));
     TempPathLabel = new TVXLabel(pathPanel);
     TempPathLabel->setGeometry(23, 0, 260, 22);
 

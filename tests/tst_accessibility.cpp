@@ -291,7 +291,7 @@ private slots:
             QCOMPARE(LabelOf(options.StyleComboBox), LangText(StringId::StyleColor));
             QCOMPARE(LabelOf(options.BackComboBox), LangText(StringId::BackgroundColor));
             QCOMPARE(Node(options.StyleComboBox)->text(QAccessible::Value), QStringLiteral("1"));
-            QCOMPARE(NameOf(options.OpenBtn), Plain(StringId::ChooseFile));
+            QCOMPARE(NameOf(options.OpenBtn), Plain(StringId::ChooseDirectory));
             QAccessibleInterface* spin = Node(options.CashEdit->UpDown());
             QCOMPARE(spin->text(QAccessible::Name), LangText(StringId::CacheSize));
             QCOMPARE(spin->valueInterface()->currentValue().toInt(), 256);
