@@ -51,7 +51,7 @@ public:
     // must see its Abort, for a step that runs slower than the last one measured.
     static constexpr double kStepSeconds = 0.025;
     // Steps of each way that take one buffer before the rate decides.
-    static constexpr int kFirstSteps = 4;
+    static constexpr int kFirstSteps = 2;
 
 private:
     // How fast one way of copying went, and so how much its next step takes.
