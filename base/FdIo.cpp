@@ -7,6 +7,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <linux/magic.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -75,7 +76,8 @@ bool TFdCopy::Step(int in, int out, size_t length, size_t& moved, TFileError& er
         return true;
     TTry tried = mayShare_ ? ShareStep(in, out, length, moved, error) : TTry::Declined;
     // The kernel's copy never shows the bytes.
-    if (tried == TTry::Declined && !onBytes_ && inKernel_)
+    if (tried == TTry::Declined && !onBytes_ && inKernel_ &&
+        (kernelOffBlock_ || ::lseek(out, 0, SEEK_CUR) % static_cast<off_t>(blockBytes_) == 0))
         tried = KernelStep(in, out, length, moved, error);
     if (tried != TTry::Declined)
         return tried == TTry::Done;
@@ -99,6 +101,10 @@ TFdCopy::TTry TFdCopy::ShareStep(int in, int out, size_t& length, size_t& moved,
             return TTry::Declined;
         }
         blockBytes_ = static_cast<size_t>(volume.f_bsize);
+        // btrfs writes the destination's block back before every kernel copy that starts
+        // inside it, before it finds that nothing can be shared: a join of floppy-sized pieces
+        // took twice as long as reading and writing.
+        kernelOffBlock_ = volume.f_type != BTRFS_SUPER_MAGIC;
     }
     const off_t from = ::lseek(in, 0, SEEK_CUR);
     const off_t to = ::lseek(out, 0, SEEK_CUR);

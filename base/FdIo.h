@@ -21,8 +21,9 @@ bool WriteAll(int fd, const char* data, size_t length, TFileError& error);
 //  - sharing the source's extents with the destination (FICLONERANGE), where the filesystem
 //    shares them (XFS with reflink, btrfs) and the step lies on its block boundaries: no byte
 //    moves, and a 100 MiB step costs well under a millisecond;
-//  - the kernel's own copy (copy_file_range) where the filesystems allow it: on ext4 and tmpfs
-//    it measured faster than reading and writing, on XFS and btrfs as fast;
+//  - the kernel's own copy (copy_file_range) where the filesystems allow it: on ext4, tmpfs and
+//    XFS it measured faster than reading and writing, and on btrfs too unless the destination's
+//    offset is inside a block;
 //  - else a read into the buffer and a write out of it.
 // A copy that must see the bytes (a checksum) gets every byte, in order, through `onBytes`:
 // after a shared step from a read of the source (no write), else from the buffer of a read and
@@ -76,6 +77,8 @@ private:
     TBytesSeen onBytes_;
     bool mayShare_ = true;
     bool inKernel_ = true;
+    // Whether the kernel's copy may start inside a block of the destination.
+    bool kernelOffBlock_ = true;
     bool timed_ = true;
     bool writeFailed_ = false;
     size_t blockBytes_ = 0;
