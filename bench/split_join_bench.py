@@ -208,6 +208,8 @@ def bench_filesystem(kind, folder, args, cli, rows):
         if shared_pieces:
             cases += [
                 ("split", split("--direct"), "cat", cat, 2.0),
+                # What the program's start-up alone costs beside cat here.
+                ("--version", lambda out: [cli, "--version"], "cat", cat, None),
                 ("split --checksum", split("--direct", "--checksum"), "crc32", crc32, 1.3),
                 ("join --checksum", join(with_crc), "crc32", crc32, 1.3),
             ]
