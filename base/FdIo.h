@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <sys/types.h>
 
 struct TFileError;
 
@@ -14,29 +16,73 @@ bool ReadSome(int fd, char* buffer, size_t length, size_t& got, TFileError& erro
 // Writes all `length` bytes; a write that takes nothing fails as ENOSPC.
 bool WriteAll(int fd, const char* data, size_t length, TFileError& error);
 
-// Copies from one descriptor to another at both files' current offsets, a block at a time: in
-// the kernel (copy_file_range) while the two filesystems allow it, else read into a buffer and
-// written out. The one copy loop of the program.
+// Copies from one descriptor to another at both files' current offsets: the one copy loop of
+// the program. Each step takes the cheapest way the two files allow:
+//  - sharing the source's extents with the destination (FICLONERANGE), where the filesystem
+//    shares them (XFS with reflink, btrfs) and the step lies on its block boundaries: no byte
+//    moves, and a 100 MiB step costs well under a millisecond;
+//  - the kernel's own copy (copy_file_range) where the filesystems allow it: on ext4, tmpfs and
+//    XFS it measured faster than reading and writing, and on btrfs too unless the destination's
+//    offset is inside a block;
+//  - else a read into the buffer and a write out of it.
+// A copy that must see the bytes (a checksum) gets every byte, in order, through `onBytes`:
+// after a shared step from a read of the source (no write), else from the buffer of a read and
+// write, as the kernel's copy never shows them.
+//
+// A step in the kernel is sized by time, so that the caller can serve a progress window between
+// steps: the first few of each way take a buffer each (short stretches step as before) and
+// measure the rate; later ones take what that rate says fits in kStepSeconds.
 class TFdCopy {
 public:
-    // `bufferBytes` is the size of the buffer, allocated when first needed, and so the most a
-    // block read and written holds. With `throughBuffer` every block passes through it, where
-    // Block() shows it (a checksum needs the bytes).
-    TFdCopy(size_t bufferBytes, bool throughBuffer);
+    using TBytesSeen = std::function<void(const char* bytes, size_t count)>;
 
-    // Moves up to `length` bytes from `in` to `out`; `moved` is the count, 0 when the source
-    // has ended. A failure tells in WriteFailed() whether the writing side refused it.
+    // `bufferBytes` is the size of the read and write buffer, allocated when first needed.
+    explicit TFdCopy(size_t bufferBytes, TBytesSeen onBytes = {});
+
+    // Moves up to `length` bytes from `in` to `out` in one step; `moved` is the count, 0 when
+    // the source has ended. A failure tells in WriteFailed() whether the writing side refused
+    // it; a read error or a source cut short while its bytes were being read fails with it.
     bool Step(int in, int out, size_t length, size_t& moved, TFileError& error);
-    // Copies what is left of the source.
+    // Copies what is left of the source, in steps as large as the kernel takes.
     bool ToEnd(int in, int out, TFileError& error);
 
-    // The bytes of the last step, when they passed through the buffer.
-    const char* Block() const { return buffer_.get(); }
     bool WriteFailed() const { return writeFailed_; }
 
+    // The time one step in the kernel aims at: half the ~50 ms within which a progress window
+    // must see its Abort, for a step that runs slower than the last one measured.
+    static constexpr double kStepSeconds = 0.025;
+    // Steps of each way that take one buffer before the rate decides.
+    static constexpr int kFirstSteps = 2;
+
 private:
+    // How fast one way of copying went, and so how much its next step takes.
+    struct TPace {
+        int steps = 0;
+        size_t nextBytes = 0;
+    };
+    // What a way of copying made of a step: done, failed, or left to the next way.
+    enum class TTry { Done, Failed, Declined };
+
+    // Shares the step's extents, or cuts `length` to the bytes before the next boundary.
+    TTry ShareStep(int in, int out, size_t& length, size_t& moved, TFileError& error);
+    TTry KernelStep(int in, int out, size_t length, size_t& moved, TFileError& error);
+    bool BufferStep(int in, int out, size_t length, size_t& moved, TFileError& error);
+    // Reads `count` bytes of the source from `from` into onBytes_, leaving its offset alone.
+    bool ShowSource(int in, off_t from, size_t count, TFileError& error);
+    size_t StepBytes(const TPace& pace) const;
+    void Measure(TPace& pace, size_t bytes, double seconds);
+    char* Buffer();
+
     size_t bufferBytes_;
-    bool inKernel_;
+    TBytesSeen onBytes_;
+    bool mayShare_ = true;
+    bool inKernel_ = true;
+    // Whether the kernel's copy may start inside a block of the destination.
+    bool kernelOffBlock_ = true;
+    bool timed_ = true;
     bool writeFailed_ = false;
+    size_t blockBytes_ = 0;
+    TPace sharePace_;
+    TPace kernelPace_;
     std::unique_ptr<char[]> buffer_;
 };

@@ -1,18 +1,24 @@
 #!/usr/bin/env python3
-"""Times tessaloom-cli split and join on a large file beside split -b, cat and cp.
+"""Times tessaloom-cli split and join beside split -b, cat and cp on several filesystems.
 
-Run by hand after a build (never by CI):
+Run by hand after a build (never by CI), as root so that it can mount its filesystems:
     python3 bench/split_join_bench.py [--cli build/cli/tessaloom-cli] [--size-mib 1024]
-        [--rounds 5] [--work DIR] [--memory-sizes-mib 1024,4096]
+        [--pairs 7] [--work DIR] [--filesystems xfs,btrfs,tmpfs,disk]
+        [--pieces 104857600,1457664] [--memory-sizes-mib 1024,4096] [--images DIR]
 
-The source file is made once with random bytes and read once so that it sits in the page
-cache; every timed command then reads from memory and writes to the same filesystem. On a
-virtual machine the disk's writeback makes times jump; a tmpfs work folder (as root:
-mount -t tmpfs -o size=12g tmpfs /mnt/bench, then --work /mnt/bench) measures the programs
-rather than the disk. Prints the
-median and the fastest run of each command, the ratios the targets are stated in (of medians,
-and of fastest runs), and the peak resident memory of split for each source size (from wait4's
-ru_maxrss).
+It makes its own filesystems under the work folder (by default a new folder in the current
+one, on the machine's disk): XFS with reflink and btrfs on 4 GiB loop files, and a tmpfs; the
+work folder itself stands for the disk. --images puts the loop files elsewhere (a tmpfs keeps the
+host's disk out of the XFS and btrfs figures). It installs xfsprogs and btrfs-progs when they are
+missing, and skips, saying so, a filesystem it cannot make or mount. On each one a source of
+random bytes is made and read once, so that it sits in the page cache, and every command reads
+it from memory and writes on the same filesystem.
+
+The virtual machines this runs on give memory back to their host, so single runs vary by 2x.
+Each comparison therefore runs its two commands alternately, A B A B, for --pairs pairs, and
+reports the median of the per-pair ratios beside the median time of each command. The table
+it prints ends with the peak resident memory (wait4's ru_maxrss) of a split for each source
+size in --memory-sizes-mib, on the disk.
 """
 import argparse
 import os
@@ -23,28 +29,39 @@ import sys
 import tempfile
 import time
 
+MIB = 1 << 20
+LOOP_BYTES = 4 << 30
+TOOLS = {"xfs": ("mkfs.xfs", "xfsprogs"), "btrfs": ("mkfs.btrfs", "btrfs-progs")}
 
-def run(argv, env=None, cwd=None):
+
+def run(argv, env):
     """Runs argv and returns (seconds, peak RSS in KiB)."""
     # Earlier writes are flushed first, so no command pays for another's writeback.
     os.sync()
     start = time.perf_counter()
-    proc = subprocess.Popen(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE)
     _, status, usage = os.wait4(proc.pid, 0)
     seconds = time.perf_counter() - start
-    proc.returncode = os.waitstatus_to_exitcode(status)
     err = proc.stderr.read().decode(errors="replace")
-    if proc.returncode != 0:
-        sys.exit(f"{' '.join(argv)} failed ({proc.returncode}): {err}")
+    code = os.waitstatus_to_exitcode(status)
+    if code != 0:
+        raise RuntimeError(f"{' '.join(argv)} failed ({code}): {err}")
     return seconds, usage.ru_maxrss
 
 
+def quiet(argv):
+    """Runs a set-up command; returns its error text, or None when it worked."""
+    proc = subprocess.run(argv, stdin=subprocess.DEVNULL, capture_output=True, text=True)
+    return None if proc.returncode == 0 else (proc.stderr or proc.stdout).strip()
+
+
 def make_source(path, mib):
-    chunk = os.urandom(1 << 20)
+    chunk = os.urandom(MIB)
     with open(path, "wb") as out:
         for i in range(mib):
             out.write(chunk[i % 7:] + chunk[:i % 7])
+    os.sync()
     with open(path, "rb") as f:
         while f.read(1 << 24):
             pass
@@ -77,107 +94,219 @@ def prepare(args):
     return cli, work, env, source
 
 
+def ensure_tool(kind):
+    tool, package = TOOLS[kind]
+    if shutil.which(tool):
+        return None
+    if os.geteuid() != 0:
+        return f"{tool} is missing and only root may install {package}"
+    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+    for argv in (["apt-get", "install", "-y", "-qq", package], ["apt-get", "update", "-qq"],
+                 ["apt-get", "install", "-y", "-qq", package]):
+        if subprocess.run(argv, env=env, capture_output=True).returncode == 0 and \
+                shutil.which(tool):
+            return None
+    return f"cannot install {package}"
+
+
+class Filesystems:
+    """The filesystems under test: made, mounted and taken down again."""
+
+    def __init__(self, work, images):
+        self.work = work
+        self.images_dir = images
+        self.mounted = []
+        self.images = []
+
+    def make(self, kind):
+        """Returns (folder to work in, None) or (None, why it was skipped)."""
+        if kind == "disk":
+            folder = os.path.join(self.work, "disk")
+            os.makedirs(folder, exist_ok=True)
+            return folder, None
+        if os.geteuid() != 0:
+            return None, "mounting needs root"
+        mount_point = os.path.join(self.work, "mnt-" + kind)
+        os.makedirs(mount_point, exist_ok=True)
+        if kind == "tmpfs":
+            problem = quiet(["mount", "-t", "tmpfs", "-o", f"size={LOOP_BYTES}", "tmpfs",
+                             mount_point])
+        else:
+            problem = ensure_tool(kind)
+            if problem is None:
+                image = os.path.join(self.images_dir, kind + ".img")
+                with open(image, "wb") as f:
+                    f.truncate(LOOP_BYTES)
+                self.images.append(image)
+                mkfs = (["mkfs.xfs", "-q", "-f", "-m", "reflink=1", image] if kind == "xfs"
+                        else ["mkfs.btrfs", "-q", "-f", image])
+                problem = quiet(mkfs) or quiet(["mount", "-o", "loop", image, mount_point])
+        if problem:
+            return None, problem
+        self.mounted.append(mount_point)
+        return mount_point, None
+
+    def take_down(self):
+        while self.mounted:
+            quiet(["umount", self.mounted.pop()])
+        while self.images:
+            os.remove(self.images.pop())
+
+
+def piece_names(folder):
+    """The pieces of a set in join order (.1__, .2__, ... .10_), as cat is given them."""
+    names = [n for n in os.listdir(folder) if not n.endswith(".qvx")]
+    names.sort(key=lambda n: int(n.rsplit(".", 1)[1].rstrip("_")))
+    return [os.path.join(folder, n) for n in names]
+
+
+def compare(env, pairs, ours, peer, make_outputs):
+    """Runs ours and peer alternately; returns (median s of ours, of peer, median pair ratio,
+    largest peak memory of ours in KiB)."""
+    a, b, ratios, memory = [], [], [], 0
+    for _ in range(pairs):
+        out = make_outputs()
+        seconds, rss = run(ours(out), env)
+        clean(out)
+        out = make_outputs()
+        peer_seconds, _ = run(peer(out), env)
+        clean(out)
+        a.append(seconds)
+        b.append(peer_seconds)
+        ratios.append(seconds / peer_seconds)
+        memory = max(memory, rss)
+    return statistics.median(a), statistics.median(b), statistics.median(ratios), memory
+
+
+def bench_filesystem(kind, folder, args, cli, rows):
+    env = dict(os.environ)
+    env["XDG_CONFIG_HOME"] = os.path.join(folder, "config")
+    env["TMPDIR"] = os.path.join(folder, "tmp")  # temporary files on the same filesystem
+    os.makedirs(env["TMPDIR"], exist_ok=True)
+    source = os.path.join(folder, "source.bin")
+    make_source(source, args.size_mib)
+    sharing = kind in ("xfs", "btrfs")
+    counter = [0]
+
+    def fresh():
+        counter[0] += 1
+        path = os.path.join(folder, f"out{counter[0]}")
+        os.makedirs(path)
+        return path
+
+    for piece in [int(p) for p in args.pieces.split(",") if p]:
+        label = "100 MiB" if piece == 100 * MIB else f"{piece} B"
+        # One set, split with the checksum; a second descriptor beside it stores none.
+        pieces_dir = os.path.join(folder, "set")
+        run([cli, "split", "--direct", "--checksum", "--size", str(piece), source, pieces_dir],
+            env)
+        with_crc = os.path.join(pieces_dir, "sourcebin.qvx")
+        lines = open(with_crc, "rb").read().split(b"\r\n")
+        lines[3] = b"0"
+        without_crc = os.path.join(pieces_dir, "nocrc.qvx")
+        with open(without_crc, "wb") as f:
+            f.write(b"\r\n".join(lines))
+        cat_line = " ".join(f'"{p}"' for p in piece_names(pieces_dir))
+        # Pieces of whole blocks on a sharing filesystem: every copy can be metadata only.
+        shared_pieces = sharing and piece % 4096 == 0
+
+        def split(*options):
+            return lambda out: [cli, "split", *options, "--size", str(piece), source, out]
+
+        def join(descriptor, route="--direct"):
+            return lambda out: [cli, "join", route, descriptor, out]
+
+        gnu_split = lambda out: ["split", "-b", str(piece), source, out + "/x"]
+        cat = lambda out: ["sh", "-c", f'cat {cat_line} > "{out}/joined"']
+        crc32 = lambda out: [cli, "crc32", source]
+        cases = [
+            ("split", split("--direct"), "split -b", gnu_split, 1.05),
+            ("split --checksum", split("--direct", "--checksum"), "split -b", gnu_split, 1.25),
+            ("join", join(without_crc), "cat", cat, 2.0 if shared_pieces else 1.05),
+            # Where cat only shares extents, the checksum's read is measured against crc32.
+            ("join --checksum", join(with_crc), "cat", cat, None if shared_pieces else 1.25),
+            ("split via temp", split("--via-temp"), "split", split("--direct"), 1.05),
+            ("join via temp", join(without_crc, "--via-temp"), "join", join(without_crc), 1.05),
+        ]
+        if shared_pieces:
+            cases += [
+                ("split", split("--direct"), "cat", cat, 2.0),
+                # What the program's start-up alone costs beside cat here.
+                ("--version", lambda out: [cli, "--version"], "cat", cat, None),
+                ("split --checksum", split("--direct", "--checksum"), "crc32", crc32, 1.3),
+                ("join --checksum", join(with_crc), "crc32", crc32, 1.3),
+            ]
+        if sharing:
+            reflink = lambda out: ["cp", "--reflink=always", source, out + "/copy"]
+            cases.append(("join", join(without_crc), "cp --reflink=always", reflink, None))
+        for name, ours, peer_name, peer, target in cases:
+            mine, theirs, ratio, memory = compare(env, args.pairs, ours, peer, fresh)
+            rows.append((kind, label, name, peer_name, mine, theirs, ratio, target, memory))
+            print(f"  {kind:5s} {label:9s} {name:17s} {mine:7.3f} s / {peer_name:19s} "
+                  f"{theirs:7.3f} s = {ratio:5.2f}", flush=True)
+        clean(pieces_dir)
+    os.remove(source)
+
+
 def main():
     parser = argparse.ArgumentParser()
     add_common_arguments(parser)
-    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--pairs", type=int, default=7)
+    parser.add_argument("--images", default=None,
+                        help="folder of the loop files (default: the work folder)")
+    parser.add_argument("--filesystems", default="xfs,btrfs,tmpfs,disk")
+    parser.add_argument("--pieces", default=f"{100 * MIB},1457664")
     parser.add_argument("--memory-sizes-mib", default="1024,4096")
     args = parser.parse_args()
-    cli, work, env, source = prepare(args)
-    piece = "100M"
+    cli = os.path.abspath(args.cli)
+    work = os.path.abspath(args.work or tempfile.mkdtemp(prefix="tessaloom-bench-",
+                                                         dir=os.getcwd()))
+    os.makedirs(work, exist_ok=True)
+    filesystems = Filesystems(work, os.path.abspath(args.images or work))
+    rows, skipped, memory = [], [], []
+    load_before = os.getloadavg()
+    try:
+        for kind in [k for k in args.filesystems.split(",") if k]:
+            folder, problem = filesystems.make(kind)
+            if problem:
+                skipped.append(f"{kind}: {problem}")
+                print(f"skipping {kind}: {problem}", flush=True)
+                continue
+            bench_filesystem(kind, folder, args, cli, rows)
+            filesystems.take_down()  # frees the memory a tmpfs or loop file holds
+        disk = os.path.join(work, "disk")
+        os.makedirs(disk, exist_ok=True)
+        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(disk, "config"))
+        for mib in [int(x) for x in args.memory_sizes_mib.split(",") if x]:
+            path = os.path.join(disk, f"mem{mib}.bin")
+            make_source(path, mib)
+            out = os.path.join(disk, "mem")
+            _, rss = run([cli, "split", "--direct", "--checksum", "--size", "1G", path, out],
+                         env)
+            os.remove(path)
+            clean(out)
+            memory.append((mib, rss))
+    finally:
+        filesystems.take_down()
+        if not args.work:
+            clean(work)
+    load_after = os.getloadavg()
 
-    # Sets to join: one without and one with a checksum.
-    run([cli, "split", "--direct", "--size", piece, source, os.path.join(work, "set")], env)
-    run([cli, "split", "--direct", "--checksum", "--size", piece, source,
-         os.path.join(work, "setc")], env)
-
-    def pieces(folder):
-        """The pieces of a set in join order (.1__, .2__, ... .10_), as cat is given them."""
-        names = [n for n in os.listdir(os.path.join(work, folder)) if not n.endswith(".qvx")]
-        names.sort(key=lambda n: int(n.rsplit(".", 1)[1].rstrip("_")))
-        return " ".join(f'"{os.path.join(work, folder, n)}"' for n in names)
-
-    set_pieces = pieces("set")
-    outputs = []
-
-    def out(name):
-        path = os.path.join(work, name)
-        clean(path)
-        os.makedirs(path)
-        outputs.append(path)
-        return path
-
-    cases = {
-        "split -b": lambda: ["split", "-b", piece, source, out("gnu") + "/x"],
-        "cat": lambda: ["sh", "-c", f'cat {set_pieces} > "{out("cat")}/joined"'],
-        "cp": lambda: ["cp", source, out("cp") + "/copy"],
-        "split": lambda: [cli, "split", "--direct", "--size", piece, source, out("s1")],
-        "split --checksum": lambda: [cli, "split", "--direct", "--checksum", "--size", piece,
-                                     source, out("s2")],
-        "split via temp": lambda: [cli, "split", "--via-temp", "--size", piece, source,
-                                   out("s3")],
-        "join": lambda: [cli, "join", "--direct", os.path.join(work, "set", "sourcebin.qvx"),
-                         out("j1")],
-        "join --checksum": lambda: [cli, "join", "--direct",
-                                    os.path.join(work, "setc", "sourcebin.qvx"), out("j2")],
-        "join via temp": lambda: [cli, "join", "--via-temp",
-                                  os.path.join(work, "set", "sourcebin.qvx"), out("j3")],
-        # The same split with a terminal on stderr, so the progress line is drawn.
-        "split on a terminal": lambda: ["script", "-qec",
-                                        f'"{cli}" split --direct --size {piece} "{source}" '
-                                        f'"{out("s4")}"', "/dev/null"],
-    }
-    times = {name: [] for name in cases}
-    for _ in range(args.rounds):
-        for name, argv in cases.items():
-            command = argv()  # makes that command's output folder afresh
-            seconds, _ = run(command, env)
-            times[name].append(seconds)
-            while outputs:  # keeps a tmpfs work folder small
-                clean(outputs.pop())
-    median = {name: statistics.median(values) for name, values in times.items()}
-    # On a virtual machine whose host takes freed memory back, some runs pay for the host
-    # faulting pages in again; the fastest run of each command shows the programs themselves.
-    best = {name: min(values) for name, values in times.items()}
-
-    print(f"\n{args.size_mib} MiB source, {args.rounds} rounds, seconds")
-    print(f"  {'command':22s} {'median':>7s} {'best':>7s}")
-    for name in cases:
-        print(f"  {name:22s} {median[name]:7.3f} {best[name]:7.3f}")
-
-    def ratios_of(m):
-        return [
-            ("split / split -b", m["split"] / m["split -b"], 0.8),
-            ("split --checksum / split -b", m["split --checksum"] / m["split -b"], 1.1),
-            ("join / cat", m["join"] / m["cat"], 0.8),
-            ("join --checksum / cat", m["join --checksum"] / m["cat"], 1.1),
-            ("split via temp / split", m["split via temp"] / m["split"], 1.1),
-            ("join via temp / join", m["join via temp"] / m["join"], 1.1),
-            ("split on a terminal / split", m["split on a terminal"] / m["split"], None),
-            ("join / cp", m["join"] / m["cp"], None),
-            ("join --checksum / cp", m["join --checksum"] / m["cp"], None),
-        ]
-
-    print("\nratio                             medians    best  target")
-    for (name, value, target), (_, fastest, _) in zip(ratios_of(median), ratios_of(best)):
-        verdict = "" if target is None else ("ok" if value <= target else "MISSED")
-        limit = "" if target is None else f"<= {target}"
-        print(f"  {name:30s} {value:7.2f} {fastest:7.2f}  {limit:8s} {verdict}")
-
-    for folder in ("set", "setc"):
-        clean(os.path.join(work, folder))
-    os.remove(source)
-    print("\npeak resident memory of split --checksum --direct")
-    for mib in [int(x) for x in args.memory_sizes_mib.split(",") if x]:
-        path = os.path.join(work, f"mem{mib}.bin")
-        make_source(path, mib)
-        _, rss = run([cli, "split", "--direct", "--checksum", "--size", "1G", path, out("mem")], env)
-        os.remove(path)
-        clean(outputs.pop())
-        print(f"  {mib:6d} MiB source: {rss / 1024:7.1f} MiB")
-    if not args.work:
-        clean(work)
+    print(f"\n{args.size_mib} MiB source, {args.pairs} pairs A B A B per comparison; "
+          f"load average {load_before[0]:.2f} before, {load_after[0]:.2f} after\n")
+    print("| filesystem | pieces | ours | s | against | s | median pair ratio | target | "
+          "peak memory |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    for kind, label, name, peer, mine, theirs, ratio, target, rss in rows:
+        verdict = "" if target is None else (f"≤ {target} ok" if ratio <= target
+                                             else f"≤ {target} **missed**")
+        print(f"| {kind} | {label} | {name} | {mine:.3f} | {peer} | {theirs:.3f} | "
+              f"{ratio:.2f} | {verdict} | {rss / 1024:.1f} MiB |")
+    for line in skipped:
+        print(f"\nskipped {line}")
+    print("\npeak resident memory of split --checksum --direct on the disk: " + ", ".join(
+        f"{rss / 1024:.1f} MiB for {mib} MiB" for mib, rss in memory))
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -57,14 +57,14 @@ public:
         const qint64 total =
             sourceStart + destinationEnd <= sourceSize ? destinationEnd : sourceSize - sourceStart;
         progress_->SetBytes(0, total);
-        TFdCopy copy(static_cast<size_t>(bufferBytes), checksum_);
+        TFdCopy copy(static_cast<size_t>(bufferBytes), FoldInto());
         qint64 sourcePosition = sourceStart;
         qint64 destinationPosition = destinationStart;
         qint64 moved = 0;
         for (;;) {
-            qint64 n = bufferBytes;
-            if (sourcePosition + n > sourceSize)
-                n = sourceSize - sourcePosition;
+            // The rest of the stretch; the copy takes a buffer of it, or in the kernel as much
+            // as leaves the window its turn.
+            qint64 n = sourceSize - sourcePosition;
             if (destinationPosition + n > destinationEnd)
                 n = destinationEnd - destinationPosition;
             if (n < 1)
@@ -83,8 +83,6 @@ public:
                              ErrorCaption(), MsgFlags::ErrorOk);
                 return TCopyStep::Failed;
             }
-            if (checksum_)
-                register_ = Crc32Update(copy.Block(), got, register_);
             const auto count = static_cast<qint64>(got);
             sourcePosition += count;
             destinationPosition += count;
@@ -105,6 +103,15 @@ public:
     }
 
 private:
+    // With a checksum, every byte copied goes into the register, in order.
+    TFdCopy::TBytesSeen FoldInto() {
+        if (!checksum_)
+            return {};
+        return [this](const char* bytes, size_t count) {
+            register_ = Crc32Update(bytes, count, register_);
+        };
+    }
+
     TCopyStep Cancelled() {
         Finish();
         ShowCanceledByUser(port_);

@@ -15,8 +15,9 @@ qint64 BufferBytesForSetting(qint32 kilobytes);
 QString CopyCaption(StringId operationWord, qint32 pieceNumber);
 
 // Copies the stretch [destinationStart, destinationEnd) of `destination` from `source` starting
-// at `sourceStart`, block by block, with a progress window titled `caption`. With `checksum`
-// each block is folded into `crcRegister`. Returns false after telling the user when the copy
+// at `sourceStart`, step by step (TFdCopy: a buffer, or in the kernel as much as ~25 ms allows),
+// with a progress window titled `caption` that is updated and served after every step. With
+// `checksum` every byte copied is folded into `crcRegister`. Returns false after telling the user when the copy
 // was cancelled or failed; a retry after a write error starts the stretch over with the
 // register as it was on entry. Both files stay open, positioned behind the last byte copied.
 bool BlockCopy(TUserPort& port, TWorkFile& source, TWorkFile& destination, const QString& caption,

@@ -39,7 +39,7 @@ bool CopyContents(const QString& sourcePath, const QString& targetPath, TFileErr
         error = TFileError::System(errno);
         return false;
     }
-    bool copied = TFdCopy(1 << 20, false).ToEnd(source.Get(), target.Get(), error);
+    bool copied = TFdCopy(1 << 20).ToEnd(source.Get(), target.Get(), error);
     if (TFileError closeError; !target.Close(closeError) && copied) {
         error = closeError;
         copied = false;
