@@ -347,17 +347,17 @@ private slots:
     }
 
     // Abort pressed while the copy is inside one of its large kernel steps: the step ends, the
-    // copy stops there with one "Canceled by user!", the output is what was copied so far, and
-    // no step kept the window waiting long. A sparse piece on a tmpfs makes a long copy cheap;
-    // should the copy run on regardless, the small tmpfs fills and the test sees the question.
+    // copy stops there with one "Canceled by user!", the unfinished file (built under its
+    // temporary name) is gone, and no step kept the window waiting long. A sparse piece on a tmpfs
+    // makes a long copy cheap; should the copy run on regardless, the small tmpfs fills and the
+    // test sees the question.
     void abortDuringALargeKernelStep() {
         TMount ram;
         ram.Tmpfs(TestEnvironment().NewFolder(QStringLiteral("abort")) + "ram", "1g");
         if (ram.Root().isEmpty())
             QSKIP(qPrintable(ram.Problem()));
         const QString dir = ram.Root();
-        const QByteArray head = RandomBytes(1 << 20, 11);
-        WriteTestFile(dir + "big.1__", head);
+        WriteTestFile(dir + "big.1__", RandomBytes(1 << 20, 11));
         QVERIFY(QFile::resize(dir + "big.1__", qint64(64) << 30));
         WriteTestFile(dir + "big.qvx", "big\r\nbig.out\r\n1\r\n0\r\n95\r\n");
         QDir().mkpath(dir + "out");
@@ -369,8 +369,12 @@ private slots:
         std::atomic<bool> finished{false};
         TClock::time_point pressedAt, lastServed = TClock::now();
         double longestWait = 0;
+        qint64 copied = 0; // the unfinished file's size, as the window sees it between steps
         port.onProgress = [&](int count) { updates = count; };
         port.onProcessMessages = [&](int) {
+            for (const QFileInfo& building :
+                 QDir(dir + "out").entryInfoList({"Qvx*.tmp"}, QDir::Files))
+                copied = std::max(copied, building.size());
             const TClock::time_point now = TClock::now();
             longestWait =
                 std::max(longestWait, std::chrono::duration<double>(now - lastServed).count());
@@ -391,15 +395,12 @@ private slots:
 
         QCOMPARE(port.Messages(), QStringList{ApplicationTitle() + "|Canceled by user!|16"});
         QCOMPARE(port.openProgressWindows, 0);
-        const qint64 copied = QFileInfo(dir + "out/big.out").size();
+        QVERIFY(QDir(dir + "out").isEmpty());
         // Steps grew far beyond the 4 KiB buffer.
         QVERIFY2(copied / port.percents.size() > 64 * 4096,
                  qPrintable(
                      QStringLiteral("%1 bytes in %2 steps").arg(copied).arg(port.percents.size())));
         QVERIFY(copied < qint64(64) << 30);
-        QFile out(dir + "out/big.out");
-        QVERIFY(out.open(QIODevice::ReadOnly));
-        QCOMPARE(out.read(head.size()), head);
         // Far below a copy in one call; generous for a machine busy with other work.
         QVERIFY2(afterPress < 1.0, qPrintable(QString::number(afterPress)));
         QVERIFY2(longestWait < 1.0, qPrintable(QString::number(longestWait)));
