@@ -1,13 +1,16 @@
 // The window's costs, for bench/window_bench.py:
-//   window_bench first-paint         starts the real main window and exits at its first paint
-//   window_bench empty-window        the same for a bare QWidget: the yardstick
+//   window_bench first-paint         starts the real main window, prints the monotonic clock in
+//                                    nanoseconds at its first paint and exits (minimal_window
+//                                    is its yardstick)
 //   window_bench split SOURCE BYTES  splits SOURCE into its folder through the main window's
 //                                    Start, progress window shown, "Executed." answered; prints
 //                                    the seconds from the click to the end
+#include "app/FontWarmUp.h"
 #include "app/MainFrm.h"
 #include "app/TessaloomApplication.h"
 #include "base/ProcessValues.h"
 #include "base/Settings.h"
+#include "bench/FirstPaint.h"
 #include "controls/VXComboBox.h"
 #include "tests/support/DialogAnswerer.h"
 
@@ -15,31 +18,14 @@
 #include <QTimer>
 #include <cstdio>
 
-namespace {
-// Quits the program when the watched widget has painted once.
-class TFirstPaint : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            QCoreApplication::exit(0); // before anything the paint set off runs
-        return QObject::eventFilter(watched, event);
-    }
-};
-} // namespace
-
 int main(int argc, char** argv) {
     InitProcessValues();
+    TFontWarmUp fonts; // as the program starts
     TTessaloomApplication app(argc, argv);
+    fonts.Finish();
     const QStringList args = app.arguments();
     const QString mode = args.value(1);
     TFirstPaint firstPaint;
-    if (mode == QLatin1String("empty-window")) {
-        QWidget window;
-        window.resize(404, 387);
-        window.installEventFilter(&firstPaint);
-        window.show();
-        return app.exec();
-    }
     if (mode == QLatin1String("first-paint")) {
         TMainForm form;
         form.MainPanel->installEventFilter(&firstPaint);
@@ -63,6 +49,6 @@ int main(int argc, char** argv) {
         std::printf("%.4f\n", double(clock.nsecsElapsed()) / 1e9);
         return form.LastOutcome() == TOutcome::Done ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: window_bench first-paint | empty-window | split SOURCE BYTES\n");
+    std::fprintf(stderr, "usage: window_bench first-paint | split SOURCE BYTES\n");
     return 2;
 }

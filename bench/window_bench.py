@@ -5,7 +5,10 @@ Run by hand after a build, on a display (under Xvfb: xvfb-run -a python3 bench/w
     python3 bench/window_bench.py [--build build] [--pairs 9] [--size-mib 1024] [--work DIR]
 
 1. Start-up to the first painted frame: `window_bench first-paint` (the real main window)
-   against `window_bench empty-window` (a bare QWidget of the same size), whole processes.
+   against `minimal_window` (a program linked to Qt Widgets alone that shows one empty window
+   of the same size): from starting the process to the moment it reports its first paint; its
+   exit is not counted. Then the same against `minimal_window text`, a window showing one line
+   of text, which pays for loading the fonts as every window with text does.
 2. A split through the window (Start clicked, progress window shown, "Executed." answered;
    the time from the click to the end) against `tessaloom-cli split --direct` of the same
    file with the same piece size (the whole process).
@@ -34,6 +37,17 @@ def timed(argv, env):
     return seconds, result.stdout
 
 
+def until_first_paint(argv, env):
+    """Seconds from starting argv to the first paint it reports (the system's monotonic clock,
+    which time.monotonic_ns reads too); the process's exit is waited for but not counted."""
+    start = time.monotonic_ns()
+    result = subprocess.run(argv, env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                            text=True)
+    if result.returncode != 0:
+        sys.exit("%s failed (%d): %s" % (" ".join(argv), result.returncode, result.stderr))
+    return (int(result.stdout.split()[0]) - start) / 1e9
+
+
 def clear_pieces(folder, keep):
     for name in os.listdir(folder):
         if name != keep:
@@ -59,6 +73,7 @@ def main():
     parser.add_argument("--only", choices=["start-up", "split"], default=None)
     args = parser.parse_args()
     bench = os.path.join(args.build, "bench", "window_bench")
+    minimal = os.path.join(args.build, "bench", "minimal_window")
     cli = os.path.join(args.build, "cli", "tessaloom-cli")
 
     root = tempfile.mkdtemp(prefix="tessaloom-window-bench-")
@@ -70,11 +85,19 @@ def main():
     try:
         pairs = []
         for _ in range(args.pairs if args.only != "split" else 0):
-            a, _ = timed([bench, "first-paint"], env)
-            b, _ = timed([bench, "empty-window"], env)
+            a = until_first_paint([bench, "first-paint"], env)
+            b = until_first_paint([minimal], env)
             pairs.append((a, b))
         if pairs:
-            report("Start-up to the first painted frame", "main window", "empty QWidget", pairs)
+            report("Start-up to the first painted frame", "main window", "minimal Qt Widgets program", pairs)
+        pairs = []
+        for _ in range(args.pairs if args.only != "split" else 0):
+            a = until_first_paint([bench, "first-paint"], env)
+            b = until_first_paint([minimal, "text"], env)
+            pairs.append((a, b))
+        if pairs:
+            report("Start-up to the first painted frame, against a window with one line of text",
+                   "main window", "QLabel", pairs)
         if args.only == "start-up":
             return
 
