@@ -73,10 +73,6 @@ QGroupBox* NewGroup(QWidget* parent, QRect bounds, StringId id) {
     auto* box = new QGroupBox(parent);
     box->setGeometry(bounds);
     box->setFont(ControlFont());
-    // The caption sits on the frame line, as the layout's 12-pixel top rows expect.
-    box->setStyleSheet(QStringLiteral(
-        "QGroupBox { border: 1px solid #b8b4a6; border-radius: 3px; margin-top: 6px; }"
-        "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 1px; }"));
     SetTag(box, IdOf(id));
     return box;
 }
@@ -171,6 +167,11 @@ void TMainForm::BuildControls() {
     MainPanel = new QWidget;
     MainPanel->setObjectName(QStringLiteral("MainPanel"));
     MainPanel->setAutoFillBackground(true);
+    // The group boxes' captions sit on the frame line, as the layout's 12-pixel top rows
+    // expect. One sheet for all of them: a sheet per box cost a good part of the start.
+    MainPanel->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid #b8b4a6; border-radius: 3px; margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 1px; }"));
     VxXPForm->SetClientPanel(MainPanel);
 
     SpeedButtonImages = NewImageList(this, 1, 24);

@@ -1,5 +1,6 @@
 // Tessaloom, the window program.
 
+#include "app/FontWarmUp.h"
 #include "app/MainFrm.h"
 #include "app/RunningMarker.h"
 #include "app/TessaloomApplication.h"
@@ -13,7 +14,9 @@
 int main(int argc, char** argv) {
     InitProcessValues();
     const TRunningMarker marker;
+    TFontWarmUp fonts;
     TTessaloomApplication app(argc, argv);
+    fonts.Finish();
     app.setApplicationName(ApplicationTitle());
     app.setDesktopFileName(QStringLiteral("Tessaloom"));
     QIcon icon;

@@ -28,7 +28,7 @@ const QImage& GlyphStrip(const QString& resource, bool fuchsiaTransparent) {
     auto found = strips.find(key);
     if (found != strips.end())
         return *found;
-    QImage strip(resource);
+    QImage strip(resource, "BMP");
     if (strip.isNull())
         qWarning("Glyph artwork %s is missing from the resources", qPrintable(resource));
     strip = strip.convertToFormat(QImage::Format_ARGB32);

@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QResizeEvent>
 #include <QStyleFactory>
@@ -91,6 +92,18 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
+
+// The geometry style keeps nothing of its own: every combo box shares one, made with the first
+// (making a style per control cost a good part of the main window's start).
+QStyle* SharedGeometryStyle() {
+    static QPointer<TComboGeometryStyle> shared;
+    if (!shared) {
+        shared = new TComboGeometryStyle(QStyleFactory::create(QApplication::style()->name()));
+        shared->setParent(qApp);
+    }
+    return shared;
+}
+
 } // namespace
 
 // Draws the items of the open list: owner-drawn ones through the control, others as Qt does.
@@ -136,9 +149,7 @@ private:
 TVXComboBox::TVXComboBox(QWidget* parent)
     : QComboBox(parent), themed_(ThemesActive()),
       languageSet_([this](const TLanguageSet& set) { ApplyLanguageSet(set); }) {
-    auto* geometry = new TComboGeometryStyle(QStyleFactory::create(QApplication::style()->name()));
-    geometry->setParent(this);
-    setStyle(geometry);
+    setStyle(SharedGeometryStyle());
     setItemDelegate(new TComboItemDelegate(this));
     connect(this, &QComboBox::activated, this, [this] { RaiseChange(); });
     // A selection set by code repaints the closed control.

@@ -119,7 +119,7 @@ void TVXImageList::LoadResourceImages(int id) {
     if (id == 0)
         return;
     images_.clear();
-    QImage source(ImageResourcePath(id));
+    QImage source(ImageResourcePath(id), "BMP"); // named, so no image plugin is probed
     if (source.isNull()) {
         emit Change();
         throw EAppError(QStringLiteral("Resource %1 not found").arg(id));

@@ -206,8 +206,8 @@ void TAboutForm::SetFontColor(const QColor& color) {
 }
 
 void TAboutForm::FormCreate() {
-    QvxImage->setPixmap(QPixmap::fromImage(
-        QImage(QStringLiteral(":/images/AboutBanner.bmp")).convertToFormat(QImage::Format_RGB32)));
+    QvxImage->setPixmap(QPixmap::fromImage(QImage(QStringLiteral(":/images/AboutBanner.bmp"), "BMP")
+                                               .convertToFormat(QImage::Format_RGB32)));
     VersionLabel2->setText(VersionToText(ReadFileVersion(ProgramFile())));
     ApplyLanguage(this);
     CreditsScroller->SetCredits(CreditsText());
