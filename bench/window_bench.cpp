@@ -15,6 +15,7 @@
 #include "tests/support/DialogAnswerer.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
 
@@ -38,10 +39,9 @@ int main(int argc, char** argv) {
         TMainForm form({args[2]});
         form.show();
         // Settled as a user finds it: painted, and registered with the desktop.
-        QElapsedTimer settle;
-        settle.start();
-        while (settle.elapsed() < 1000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QEventLoop settle;
+        QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+        settle.exec();
         TDialogAnswerer answers;
         QElapsedTimer clock;
         clock.start();

@@ -121,7 +121,7 @@ def main():
             clear_pieces(work, "source.bin")
             b, _ = timed([cli, "split", "--direct", "--size", args.piece, source], env)
             pairs.append((a, b))
-        clear_pieces(work, "source.bin")
+        shutil.rmtree(work, ignore_errors=True)  # a tmpfs work folder holds it in memory
         report("Split of %d MiB in pieces of %s bytes" % (args.size_mib, args.piece),
                "through the window", "tessaloom-cli split --direct", pairs)
     finally:
