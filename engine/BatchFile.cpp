@@ -28,23 +28,51 @@ bool IsAscii(const QString& text) {
 }
 
 // The interpreter decodes each line in the console's code page at the moment it reads it, and
-// that page is the OEM one (437, 850, 866, ...), not the ANSI page. So a copy line with other
-// than ASCII switches the page for itself: 850 holds every Latin-1 name and works on every
+// that page is the OEM one (437, 850, 866, ...), not the ANSI page. So copy lines with other
+// than ASCII switch the page for themselves: 850 holds every Latin-1 name and works on every
 // Windows; UTF-8 holds any name. The page in force before is read back from "chcp" (whose
 // message is localized, and in some languages ends with a full stop: "Aktive Codepage:
 // 850.") and restored, so the console the user ran it from is left as it was.
-QList<QByteArray> CopyLinesInOwnCodePage(const QString& copyLine) {
-    if (IsAscii(copyLine))
-        return {copyLine.toLatin1()};
-    const std::optional<QByteArray> western = ToCodePage850(copyLine);
-    return {
-        "setlocal",
-        "for /f \"tokens=2 delims=:.\" %%p in ('chcp') do set \"TessaloomCodePage=%%p\"",
-        western ? QByteArray("chcp 850 >nul") : QByteArray("chcp 65001 >nul"),
-        western ? *western : copyLine.toUtf8(),
-        "chcp %TessaloomCodePage% >nul",
-        "endlocal",
-    };
+QList<QByteArray> CopyLinesInOwnCodePage(const QStringList& copyLines) {
+    QList<QByteArray> encoded;
+    if (IsAscii(copyLines.join(QString()))) {
+        for (const QString& line : copyLines)
+            encoded << line.toLatin1();
+        return encoded;
+    }
+    const bool western = ToCodePage850(copyLines.join(QString())).has_value();
+    for (const QString& line : copyLines)
+        encoded << (western ? *ToCodePage850(line) : line.toUtf8());
+    return QList<QByteArray>{
+               "setlocal",
+               "for /f \"tokens=2 delims=:.\" %%p in ('chcp') do set \"TessaloomCodePage=%%p\"",
+               western ? QByteArray("chcp 850 >nul") : QByteArray("chcp 65001 >nul"),
+           } +
+           encoded + QList<QByteArray>{"chcp %TessaloomCodePage% >nul", "endlocal"};
+}
+
+// The interpreter refuses a line longer than this many characters ("The input line is too
+// long."), which a few hundred pieces reach: their copy then takes several lines, each after
+// the first appending its pieces to the file the ones before made.
+constexpr qsizetype kMostLineChars = 8191;
+
+QStringList CopyLines(const QStringList& quotedPieces, const QString& quotedSource) {
+    const QString command = QStringLiteral("copy /b  ");
+    const QString plus = QStringLiteral(" + ");
+    QStringList lines;
+    QString line = command;
+    bool first = true; // nothing on the line to join to yet
+    for (const QString& piece : quotedPieces) {
+        if (!first &&
+            line.size() + plus.size() + piece.size() + 1 + quotedSource.size() > kMostLineChars) {
+            lines << line + QLatin1Char(' ') + quotedSource;
+            line = command + quotedSource;
+        }
+        line += (first ? QString() : plus) + piece;
+        first = false;
+    }
+    lines << line + QLatin1Char(' ') + quotedSource;
+    return lines;
 }
 } // namespace
 
@@ -58,8 +86,6 @@ QByteArray BatchFileContent(const QString& baseName, const QString& sourceName, 
     QStringList pieces;
     for (qint32 i = 1; i <= pieceCount; ++i)
         pieces << QuotedForBatch(baseName + PieceExtension(i, fillChar));
-    const QString copyLine = QStringLiteral("copy /b  ") + pieces.join(QStringLiteral(" + ")) +
-                             QLatin1Char(' ') + quotedSource;
     const QByteArray stars = "ECHO " + QByteArray(27, '*');
     QList<QByteArray> lines = {
         "ECHO OFF",
@@ -70,7 +96,7 @@ QByteArray BatchFileContent(const QString& baseName, const QString& sourceName, 
         "ECHO  " + ToAnsi(MakerWebAddress()),
         stars,
     };
-    lines += CopyLinesInOwnCodePage(copyLine);
+    lines += CopyLinesInOwnCodePage(CopyLines(pieces, quotedSource));
     lines += {" ", "Pause"};
     QByteArray content;
     for (const QByteArray& line : lines)

@@ -6,9 +6,10 @@
 QString MakerWebAddress();
 
 // The CR LF lines of a batch file that joins the pieces with the Windows command interpreter's
-// "copy /b": ten when every name is ASCII. Otherwise the copy line is written in code page 850,
-// or in UTF-8 when a name does not fit 850, between lines that switch the console to that page
-// and back to the one in force before. "%" in a name is doubled; a name holding a double quote
+// "copy /b": ten when every name is ASCII and the copy fits one line of the interpreter's 8191
+// characters; a longer copy takes more lines, the later ones appending to the file. Copy lines
+// with other than ASCII are written in code page 850, or in UTF-8 when a name does not fit 850,
+// between lines that switch the console to that page and back to the one in force before. "%" in a name is doubled; a name holding a double quote
 // or a line break cannot be quoted for the interpreter and raises EAppError.
 QByteArray BatchFileContent(const QString& baseName, const QString& sourceName, qint32 pieceCount,
                             TFillChar fillChar);

@@ -57,10 +57,10 @@ class TestBatchFile : public QObject {
     // `locale`; the rebuilt file must equal the source byte for byte, under the name Windows
     // gives it (no trailing blanks), and the console must keep its page.
     void rebuildUnderWine(const QString& name, const QString& fill, const QString& locale,
-                          int consolePage) {
+                          int consolePage, int bytes = 2500) {
         if (const QString problem = wine_.StartProblem(); !problem.isEmpty())
             QSKIP(qPrintable(problem));
-        const QByteArray data = RandomBytes(2500, quint32(name.size()));
+        const QByteArray data = RandomBytes(bytes, quint32(name.size()));
         const QString pieces = SplitWithBatch(name, data, fill);
         QVERIFY(!pieces.isEmpty());
         QVERIFY(!QFile::exists(pieces + name));
@@ -113,6 +113,48 @@ private slots:
         const QByteArray content = BatchFileContent("BASE", "BASE", 12, '#');
         QVERIFY(content.contains("\"BASE.1##\" + \"BASE.2##\""));
         QVERIFY(content.contains("\"BASE.11#\" + \"BASE.12#\" \"BASE\""));
+    }
+
+    // The interpreter refuses lines above 8191 characters: a long copy is cut into lines that
+    // each stay below, the first making the file and the others appending to it, every piece
+    // named once and in order.
+    void longCopiesTakeSeveralLines_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("999 short names") << "movie.avi" << 999 << 3;
+        QTest::newRow("481 short names, just over") << "movie.avi" << 481 << 2;
+        QTest::newRow("480 short names, just within") << "movie.avi" << 480 << 1;
+        QTest::newRow("999 long names") << QString(196, QLatin1Char('x')) + ".bin" << 999 << 27;
+        QTest::newRow("999 Cyrillic names in UTF-8")
+            << QString::fromUtf8("Очень длинное имя файла.txt") << 999 << 5;
+    }
+    void longCopiesTakeSeveralLines() {
+        QFETCH(QString, source);
+        QFETCH(int, count);
+        QFETCH(int, lines);
+        const QString base = PieceBaseName(source);
+        const QString quotedSource = '"' + source + '"';
+        QStringList copies;
+        for (const QByteArray& line : BatchFileContent(base, source, count, '_').split('\n'))
+            if (line.startsWith("copy /b  "))
+                copies << QString::fromUtf8(line.chopped(1)); // ASCII or UTF-8 here
+        QCOMPARE(copies.size(), lines);
+        QStringList named;
+        for (int i = 0; i < copies.size(); ++i) {
+            QVERIFY2(copies[i].size() <= 8191, qPrintable(QString::number(copies[i].size())));
+            QVERIFY(copies[i].endsWith(' ' + quotedSource));
+            QString operands = copies[i].mid(9).chopped(quotedSource.size() + 1);
+            if (i > 0) {
+                QVERIFY(operands.startsWith(quotedSource + " + "));
+                operands = operands.mid(quotedSource.size() + 3);
+            }
+            named += operands.split(QStringLiteral(" + "));
+        }
+        QStringList expected;
+        for (int i = 1; i <= count; ++i)
+            expected << '"' + base + PieceExtension(i, '_') + '"';
+        QCOMPARE(named, expected);
     }
 
     // The interpreter ends a quoted stretch at a double quote or line break: such names must
@@ -226,6 +268,25 @@ private slots:
     void rebuildsOtherScriptsUnderWine() {
         QFETCH(QString, name);
         rebuildUnderWine(name, QStringLiteral("_"), QStringLiteral("hi_IN"), 65001);
+    }
+
+    // A set whose copy takes several lines, in ASCII and in code page 850 (where the page is
+    // switched once around all of them).
+    void rebuildsLongSetsUnderWine_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("page");
+        QTest::newRow("ASCII") << QString(196, QLatin1Char('x')) + ".bin"
+                               << "C" << 437;
+        // 120 letters: 240 bytes in UTF-8, within the 255 a name may have here.
+        QTest::newRow("850") << QString(120, QChar(0xC4)) + ".bin"
+                             << "de_DE" << 850;
+    }
+    void rebuildsLongSetsUnderWine() {
+        QFETCH(QString, name);
+        QFETCH(QString, locale);
+        QFETCH(int, page);
+        rebuildUnderWine(name, QStringLiteral("_"), locale, page, 100 * 1000);
     }
 
     // The page read back from chcp's localized message is the one restored.
