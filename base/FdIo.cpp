@@ -66,8 +66,9 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 }
 } // namespace
 
-TFdCopy::TFdCopy(size_t bufferBytes, TBytesSeen onBytes)
-    : bufferBytes_(bufferBytes), onBytes_(std::move(onBytes)) {}
+TFdCopy::TFdCopy(size_t bufferBytes, TBytesSeen onBytes, TCopyPace* kernelPace)
+    : bufferBytes_(bufferBytes), onBytes_(std::move(onBytes)),
+      kernelPace_(kernelPace ? kernelPace : &ownKernelPace_) {}
 
 bool TFdCopy::Step(int in, int out, size_t length, size_t& moved, TFileError& error) {
     writeFailed_ = false;
@@ -170,7 +171,9 @@ TFdCopy::TTry TFdCopy::ShareStep(int in, int out, size_t& length, size_t& moved,
 
 TFdCopy::TTry TFdCopy::KernelStep(int in, int out, size_t length, size_t& moved,
                                   TFileError& error) {
-    const size_t paced = StepBytes(kernelPace_);
+    if (!kernelPaceChecked_)
+        CheckKernelPace(in, out);
+    const size_t paced = StepBytes(*kernelPace_);
     const size_t count = std::min(length, paced);
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
@@ -178,7 +181,7 @@ TFdCopy::TTry TFdCopy::KernelStep(int in, int out, size_t length, size_t& moved,
         if (copied >= 0) {
             moved = static_cast<size_t>(copied);
             if (count == paced)
-                Measure(kernelPace_, moved, SecondsSince(start));
+                Measure(*kernelPace_, moved, SecondsSince(start));
             return TTry::Done;
         }
         if (errno == EINTR)
@@ -224,13 +227,27 @@ bool TFdCopy::ShowSource(int in, off_t from, size_t count, TFileError& error) {
     return true;
 }
 
-size_t TFdCopy::StepBytes(const TPace& pace) const {
+void TFdCopy::CheckKernelPace(int in, int out) {
+    kernelPaceChecked_ = true;
+    struct stat source {};
+    struct stat target {};
+    const bool known = ::fstat(in, &source) == 0 && ::fstat(out, &target) == 0;
+    if (known && kernelPace_->from == source.st_dev && kernelPace_->to == target.st_dev)
+        return;
+    *kernelPace_ = TCopyPace{};
+    if (known) {
+        kernelPace_->from = source.st_dev;
+        kernelPace_->to = target.st_dev;
+    }
+}
+
+size_t TFdCopy::StepBytes(const TCopyPace& pace) const {
     if (!timed_)
         return kMostPerStep;
     return pace.steps < kFirstSteps ? bufferBytes_ : pace.nextBytes;
 }
 
-void TFdCopy::Measure(TPace& pace, size_t bytes, double seconds) {
+void TFdCopy::Measure(TCopyPace& pace, size_t bytes, double seconds) {
     ++pace.steps;
     const double fits = static_cast<double>(bytes) / std::max(seconds, 1e-6) * kStepSeconds;
     const size_t most = std::max(bufferBytes_, std::min(kMostPerStep, bytes * kMostGrowth));

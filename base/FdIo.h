@@ -16,6 +16,17 @@ bool ReadSome(int fd, char* buffer, size_t length, size_t& got, TFileError& erro
 // Writes all `length` bytes; a write that takes nothing fails as ENOSPC.
 bool WriteAll(int fd, const char* data, size_t length, TFileError& error);
 
+// How fast one way of copying went between two filesystems, and so how much its next step takes.
+// An operation hands the kernel's pace from piece to piece (TFdCopy's constructor): each piece
+// measuring it anew in small steps made a join of 100 MiB pieces on ext4 take six calls per
+// piece where two do, and 13 % longer than cat.
+struct TCopyPace {
+    int steps = 0;
+    size_t nextBytes = 0;
+    dev_t from = 0; // the filesystems it was measured between
+    dev_t to = 0;
+};
+
 // Copies from one descriptor to another at both files' current offsets: the one copy loop of
 // the program. Each step takes the cheapest way the two files allow:
 //  - sharing the source's extents with the destination (FICLONERANGE), where the filesystem
@@ -31,13 +42,17 @@ bool WriteAll(int fd, const char* data, size_t length, TFileError& error);
 //
 // A step in the kernel is sized by time, so that the caller can serve a progress window between
 // steps: the first few of each way take a buffer each (short stretches step as before) and
-// measure the rate; later ones take what that rate says fits in kStepSeconds.
+// measure the rate; later ones take what that rate says fits in kStepSeconds, and a copy given
+// the pace an earlier one reached between the same filesystems starts at it.
 class TFdCopy {
 public:
     using TBytesSeen = std::function<void(const char* bytes, size_t count)>;
 
     // `bufferBytes` is the size of the read and write buffer, allocated when first needed.
-    explicit TFdCopy(size_t bufferBytes, TBytesSeen onBytes = {});
+    // `kernelPace`, when given, is taken up and kept up to date across copies.
+    explicit TFdCopy(size_t bufferBytes, TBytesSeen onBytes = {}, TCopyPace* kernelPace = nullptr);
+    TFdCopy(const TFdCopy&) = delete;
+    TFdCopy& operator=(const TFdCopy&) = delete;
 
     // Moves up to `length` bytes from `in` to `out` in one step; `moved` is the count, 0 when
     // the source has ended. A failure tells in WriteFailed() whether the writing side refused
@@ -55,11 +70,6 @@ public:
     static constexpr int kFirstSteps = 2;
 
 private:
-    // How fast one way of copying went, and so how much its next step takes.
-    struct TPace {
-        int steps = 0;
-        size_t nextBytes = 0;
-    };
     // What a way of copying made of a step: done, failed, or left to the next way.
     enum class TTry { Done, Failed, Declined };
 
@@ -69,8 +79,11 @@ private:
     bool BufferStep(int in, int out, size_t length, size_t& moved, TFileError& error);
     // Reads `count` bytes of the source from `from` into onBytes_, leaving its offset alone.
     bool ShowSource(int in, off_t from, size_t count, TFileError& error);
-    size_t StepBytes(const TPace& pace) const;
-    void Measure(TPace& pace, size_t bytes, double seconds);
+    size_t StepBytes(const TCopyPace& pace) const;
+    // Starts the kernel's pace afresh unless it was measured between the filesystems of `in`
+    // and `out`.
+    void CheckKernelPace(int in, int out);
+    void Measure(TCopyPace& pace, size_t bytes, double seconds);
     char* Buffer();
 
     size_t bufferBytes_;
@@ -82,7 +95,9 @@ private:
     bool timed_ = true;
     bool writeFailed_ = false;
     size_t blockBytes_ = 0;
-    TPace sharePace_;
-    TPace kernelPace_;
+    TCopyPace sharePace_;
+    TCopyPace ownKernelPace_;
+    TCopyPace* kernelPace_;
+    bool kernelPaceChecked_ = false;
     std::unique_ptr<char[]> buffer_;
 };

@@ -39,9 +39,9 @@ enum class TCopyStep { Done, Failed, Retry };
 class TCopyAttempt {
 public:
     TCopyAttempt(TUserPort& port, TWorkFile& source, TWorkFile& destination, bool checksum,
-                 std::uint32_t& crcRegister)
+                 std::uint32_t& crcRegister, TCopyPace& pace)
         : port_(port), source_(source), destination_(destination), checksum_(checksum),
-          register_(crcRegister) {}
+          register_(crcRegister), pace_(pace) {}
 
     TCopyStep Run(const QString& caption, qint64 sourceStart, qint64 destinationStart,
                   qint64 destinationEnd) {
@@ -57,7 +57,7 @@ public:
         const qint64 total =
             sourceStart + destinationEnd <= sourceSize ? destinationEnd : sourceSize - sourceStart;
         progress_->SetBytes(0, total);
-        TFdCopy copy(static_cast<size_t>(bufferBytes), FoldInto());
+        TFdCopy copy(static_cast<size_t>(bufferBytes), FoldInto(), &pace_);
         qint64 sourcePosition = sourceStart;
         qint64 destinationPosition = destinationStart;
         qint64 moved = 0;
@@ -139,17 +139,18 @@ private:
     TWorkFile& destination_;
     bool checksum_;
     std::uint32_t& register_;
+    TCopyPace& pace_;
     std::unique_ptr<TProgressWindow> progress_;
 };
 } // namespace
 
 bool BlockCopy(TUserPort& port, TWorkFile& source, TWorkFile& destination, const QString& caption,
                qint64 sourceStart, qint64 destinationStart, qint64 destinationEnd, bool checksum,
-               std::uint32_t& crcRegister) {
+               std::uint32_t& crcRegister, TCopyPace& pace) {
     const std::uint32_t registerAtEntry = crcRegister;
     for (;;) {
         crcRegister = registerAtEntry;
-        TCopyAttempt attempt(port, source, destination, checksum, crcRegister);
+        TCopyAttempt attempt(port, source, destination, checksum, crcRegister, pace);
         switch (attempt.Run(caption, sourceStart, destinationStart, destinationEnd)) {
         case TCopyStep::Done:
             return true;

@@ -1,5 +1,6 @@
 #include "engine/JoinSteps.h"
 
+#include "base/FdIo.h"
 #include "base/FileError.h"
 #include "base/MessageFlags.h"
 #include "base/TUserPort.h"
@@ -40,6 +41,7 @@ bool CheckJoinTarget(TUserPort& port, const TJoinSet& set, const QString& target
 
 bool AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set, bool compare,
                   std::uint32_t& crcRegister) {
+    TCopyPace pace;
     for (qint32 i = 1; i <= set.pieceCount; ++i) {
         QString piecePath = PiecePath(set, i);
         TWorkFile piece;
@@ -50,8 +52,9 @@ bool AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set, bool 
             port.MsgBox(error.text, ErrorCaption(), MsgFlags::ErrorOk);
             return false;
         }
-        const bool copied = BlockCopy(port, piece, output, CopyCaption(StringId::Join, i), 0,
-                                      outputSize, outputSize + pieceSize, compare, crcRegister);
+        const bool copied =
+            BlockCopy(port, piece, output, CopyCaption(StringId::Join, i), 0, outputSize,
+                      outputSize + pieceSize, compare, crcRegister, pace);
         piece.Close();
         if (!copied)
             return false;

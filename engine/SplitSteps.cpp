@@ -1,6 +1,7 @@
 #include "engine/SplitSteps.h"
 
 #include "base/AppError.h"
+#include "base/FdIo.h"
 #include "base/FilePaths.h"
 #include "base/MessageFlags.h"
 #include "base/Settings.h"
@@ -68,13 +69,14 @@ bool CopyPieces(TUserPort& port, TWorkFile& source, qint64 pieceSize, bool check
                 const std::function<bool(qint32, TWorkFile&)>& openPiece,
                 const std::function<bool(qint32)>& finishPiece) {
     qint64 position = 0;
+    TCopyPace pace;
     while (SourceSize(source) > position) {
         ++pieces;
         TWorkFile piece;
         if (!openPiece(pieces, piece))
             return false;
         const bool copied = BlockCopy(port, source, piece, CopyCaption(StringId::Split, pieces),
-                                      position, 0, pieceSize, checksum, crcRegister);
+                                      position, 0, pieceSize, checksum, crcRegister, pace);
         piece.Close();
         if (!copied)
             return false;

@@ -346,6 +346,43 @@ private slots:
         QVERIFY(QDir(TempDir()).entryList({"Qvx*.tmp"}, QDir::Files).isEmpty());
     }
 
+    // The kernel's pace goes from piece to piece: only the first piece of a split starts with
+    // one-buffer steps, and the set still joins to the same bytes.
+    void laterPiecesStartAtThePaceReached() {
+        if (ram_.Root().isEmpty())
+            QSKIP(qPrintable(ram_.Problem()));
+        const QString dir = ram_.Root() + QString::number(++folders_) + "/";
+        QDir().mkpath(dir);
+        const QByteArray data = RandomBytes(24 << 20, 21);
+        WriteTestFile(dir + "p.bin", data);
+        WriteIntegerSetting(SettingName::BufferSize, 4);
+        TScriptedUserPort port;
+        SplitFile(port, dir + "p.bin", dir + "set/", false, 6 << 20, false);
+        QCOMPARE(port.Messages(), QStringList{kSplitDone});
+        // Each piece reports 0 when it opens, then once per step (the last one 100), then 100
+        // once more when done.
+        QList<int> steps{0};
+        for (qsizetype i = 1; i < port.percents.size(); ++i)
+            if (port.percents[i] == 100 && port.percents[i - 1] == 100)
+                steps << 0;
+            else if (port.percents[i - 1] != 100 || i == 1)
+                ++steps.last();
+        steps.removeLast();
+        QCOMPARE(steps.size(), 4);
+        QVERIFY2(steps.last() < steps.first(),
+                 qPrintable(QStringLiteral("updates per piece: %1, %2, %3, %4")
+                                .arg(steps[0])
+                                .arg(steps[1])
+                                .arg(steps[2])
+                                .arg(steps[3])));
+        QVERIFY(QFile::remove(dir + "p.bin")); // room on the small tmpfs
+        QDir().mkpath(dir + "out");
+        TScriptedUserPort joining;
+        JoinFiles(joining, dir + "set/pbin.qvx", dir + "out/");
+        QCOMPARE(joining.Messages(), QStringList{kJoinDone});
+        QCOMPARE(ReadTestFile(dir + "out/p.bin"), data);
+    }
+
     // Abort pressed while the copy is inside one of its large kernel steps: the step ends, the
     // copy stops there with one "Canceled by user!", the unfinished file (built under its
     // temporary name) is gone, and no step kept the window waiting long. A sparse piece on a tmpfs
