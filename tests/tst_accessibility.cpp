@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -170,13 +171,19 @@ std::unique_ptr<TMainForm> NewMainForm(const QStringList& arguments = {}) {
     return form;
 }
 
-// Runs `inspect` on the next modal window as soon as it shows, then lets the caller's modal
-// loop go on; `inspect` closes the window (or leaves it to keys it sends).
+// Runs `inspect` on the next modal window as soon as it shows and has the focus (a slow build
+// shows it a moment before the focus moves in), then lets the caller's modal loop go on;
+// `inspect` closes the window (or leaves it to keys it sends).
 void WhenModalShows(std::function<void(QWidget*)> inspect) {
     auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, inspect] {
+    auto shown = std::make_shared<QElapsedTimer>();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, inspect, shown] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible())
+            return;
+        if (!shown->isValid())
+            shown->start();
+        if (!modal->isActiveWindow() && shown->elapsed() < 2000)
             return;
         timer->stop();
         timer->deleteLater();
