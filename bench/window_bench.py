@@ -26,26 +26,27 @@ import tempfile
 import time
 
 
+def output_of(argv, env):
+    """What argv prints; the bench stops when it fails."""
+    result = subprocess.run(argv, env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                            text=True)
+    if result.returncode != 0:
+        sys.exit("%s failed (%d): %s" % (" ".join(argv), result.returncode, result.stderr))
+    return result.stdout
+
+
 def timed(argv, env):
     os.sync()
     start = time.perf_counter()
-    result = subprocess.run(argv, env=env, stdin=subprocess.DEVNULL, capture_output=True,
-                            text=True)
-    seconds = time.perf_counter() - start
-    if result.returncode != 0:
-        sys.exit("%s failed (%d): %s" % (" ".join(argv), result.returncode, result.stderr))
-    return seconds, result.stdout
+    out = output_of(argv, env)
+    return time.perf_counter() - start, out
 
 
 def until_first_paint(argv, env):
     """Seconds from starting argv to the first paint it reports (the system's monotonic clock,
     which time.monotonic_ns reads too); the process's exit is waited for but not counted."""
     start = time.monotonic_ns()
-    result = subprocess.run(argv, env=env, stdin=subprocess.DEVNULL, capture_output=True,
-                            text=True)
-    if result.returncode != 0:
-        sys.exit("%s failed (%d): %s" % (" ".join(argv), result.returncode, result.stderr))
-    return (int(result.stdout.split()[0]) - start) / 1e9
+    return (int(output_of(argv, env).split()[0]) - start) / 1e9
 
 
 def clear_pieces(folder, keep):
@@ -83,21 +84,15 @@ def main():
         os.makedirs(os.path.join(root, sub), mode=0o700)
         env[name] = os.path.join(root, sub)
     try:
-        pairs = []
-        for _ in range(args.pairs if args.only != "split" else 0):
-            a = until_first_paint([bench, "first-paint"], env)
-            b = until_first_paint([minimal], env)
-            pairs.append((a, b))
-        if pairs:
-            report("Start-up to the first painted frame", "main window", "minimal Qt Widgets program", pairs)
-        pairs = []
-        for _ in range(args.pairs if args.only != "split" else 0):
-            a = until_first_paint([bench, "first-paint"], env)
-            b = until_first_paint([minimal, "text"], env)
-            pairs.append((a, b))
-        if pairs:
-            report("Start-up to the first painted frame, against a window with one line of text",
-                   "main window", "QLabel", pairs)
+        yardsticks = [
+            ("Start-up to the first painted frame", "minimal Qt Widgets program", [minimal]),
+            ("Start-up to the first painted frame, against a window with one line of text",
+             "QLabel", [minimal, "text"]),
+        ]
+        for title, name, yardstick in yardsticks if args.only != "split" else []:
+            pairs = [(until_first_paint([bench, "first-paint"], env),
+                      until_first_paint(yardstick, env)) for _ in range(args.pairs)]
+            report(title, "main window", name, pairs)
         if args.only == "start-up":
             return
 

@@ -176,19 +176,19 @@ std::unique_ptr<TMainForm> NewMainForm(const QStringList& arguments = {}) {
 // `inspect` closes the window (or leaves it to keys it sends).
 void WhenModalShows(std::function<void(QWidget*)> inspect) {
     auto* timer = new QTimer(qApp);
-    auto shown = std::make_shared<QElapsedTimer>();
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, inspect, shown] {
+    auto poll = [timer, inspect, shown = QElapsedTimer()]() mutable {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible())
             return;
-        if (!shown->isValid())
-            shown->start();
-        if (!modal->isActiveWindow() && shown->elapsed() < 2000)
+        if (!shown.isValid())
+            shown.start();
+        if (!modal->isActiveWindow() && shown.elapsed() < 2000)
             return;
         timer->stop();
         timer->deleteLater();
         inspect(modal);
-    });
+    };
+    QObject::connect(timer, &QTimer::timeout, timer, poll);
     timer->start(5);
 }
 

@@ -365,7 +365,7 @@ private slots:
         for (qsizetype i = 1; i < port.percents.size(); ++i)
             if (port.percents[i] == 100 && port.percents[i - 1] == 100)
                 steps << 0;
-            else if (port.percents[i - 1] != 100 || i == 1)
+            else if (port.percents[i - 1] != 100)
                 ++steps.last();
         steps.removeLast();
         QCOMPARE(steps.size(), 4);

@@ -12,14 +12,14 @@ Skips (exit 0, saying so) where Xvfb, xdotool or xdg-open is missing.
 """
 
 import os
-import shutil
 import signal
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_session import START_BUTTON, Session, make_set, sha256  # noqa: E402
+from window_session import (START_BUTTON, Session, make_set, sha256,  # noqa: E402
+                            skipped_without)
 
 
 class InstalledSession(Session):
@@ -65,10 +65,8 @@ def check(results, what, ok):
 
 
 def main(bin_dir):
-    for tool in ("Xvfb", "xdotool", "xdg-open"):
-        if not shutil.which(tool):
-            print("SKIP: %s is not installed" % tool)
-            return 0
+    if skipped_without(("Xvfb", "xdotool", "xdg-open")):
+        return 0
     results = []
     session = InstalledSession(bin_dir)
     try:
