@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
 #include <fcntl.h>
 
 namespace {
@@ -38,12 +39,17 @@ QMap<QString, QByteArray> Contents(const QString& folder, const QStringList& nam
     return contents;
 }
 
-// Flips `count` bytes spread over the file.
-void Damage(const QString& path, int count) {
+// Flips `count` bytes spread over the file; returns how many slices of `sliceSize` they hit.
+int Damage(const QString& path, int count, qint64 sliceSize = 1) {
     QByteArray data = ReadTestFile(path);
-    for (int i = 0; i < count; ++i)
-        data[qsizetype(data.size() * (2 * i + 1) / (2 * count))] ^= 0x5A;
+    QSet<qint64> slices;
+    for (int i = 0; i < count; ++i) {
+        const qint64 at = data.size() * (2 * i + 1) / (2 * count);
+        data[at] = char(data[at] ^ 0x5A);
+        slices.insert(at / sliceSize);
+    }
     WriteTestFile(path, data);
+    return int(slices.size());
 }
 
 TPar2Created Create(const QString& folder, const QStringList& names, int percent,
@@ -146,7 +152,7 @@ private slots:
                                      folder);
         QVERIFY2(create.Succeeded(), qPrintable(create.output + create.errors));
         QVERIFY(QFile::remove(folder + names[2]));
-        Damage(folder + names[3], damagedBytes);
+        const int damagedSlices = Damage(folder + names[3], damagedBytes, 8192);
 
         TPar2Verification verification;
         TFileError error;
@@ -157,7 +163,7 @@ private slots:
         QCOMPARE(verification.Count(TPar2FileState::Whole), 2);
         // The missing piece's slices and one per damaged stretch, no more.
         const qint64 pieceSlices = (sizes[2] + 8191) / 8192;
-        QCOMPARE(verification.missingSlices, pieceSlices + damagedBytes);
+        QCOMPARE(verification.missingSlices, pieceSlices + damagedSlices);
         QVERIFY(verification.Repairable());
 
         QStringList rebuilt;
@@ -284,7 +290,7 @@ private slots:
 
     void matrixInverse() {
         for (size_t m : {size_t(1), size_t(5), size_t(300)}) {
-            QRandomGenerator random(quint32(m));
+            QRandomGenerator random(static_cast<quint32>(m));
             std::vector<std::uint16_t> a(m * m);
             for (auto& x : a)
                 x = std::uint16_t(random.bounded(65536));
