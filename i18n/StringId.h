@@ -50,6 +50,9 @@ enum class StringId : int {
     NewerVersionAvailable = 186,
     NoNewerVersion = 187,
     PleaseWait = 188,
+    RecoveryPercent = 189, // the options' field: recovery data as a percent of the set, 0 = none
+    RepairQuestion = 190,  // "%s pieces are damaged or missing; repair them ...?"
+    Repair = 191,          // caption of the repair's progress window and messages
 };
 
 constexpr int IdOf(StringId id) {
