@@ -25,6 +25,7 @@ enum class TAsk {
     Nothing,        // a report; OK is the only answer
     RemoveExisting, // a file is in the way: Yes deletes it, No asks again, Cancel stops
     RetryOrCancel,  // a step failed or the disk is too full: Retry tries again, Cancel stops
+    Repair,         // pieces can be rebuilt from recovery data: Yes repairs, No goes on without
 };
 
 // Everything the file engine says to the user and every answer it needs passes through here.

@@ -10,6 +10,7 @@
 #include "base/WholeFile.h"
 #include "cli/CliOutput.h"
 #include "cli/JoinCheck.h"
+#include "cli/RecoveryCommands.h"
 #include "cli/SetReports.h"
 #include "cli/SplitExtras.h"
 #include "cli/TerminalUserPort.h"
@@ -19,6 +20,7 @@
 #include "engine/MediaPresets.h"
 #include "engine/SetCheck.h"
 #include "engine/SplitRequest.h"
+#include "engine/recovery/SetRecovery.h"
 #include "i18n/Language.h"
 
 #include <QFileInfo>
@@ -36,14 +38,17 @@ const char kUsage[] =
     "                [DESTDIR]\n"
     "  tessaloom-cli join [options] DESCRIPTOR [DESTDIR]\n"
     "  tessaloom-cli verify [--json] DESCRIPTOR\n"
+    "  tessaloom-cli repair [--yes] DESCRIPTOR\n"
     "  tessaloom-cli info [--json] DESCRIPTOR\n"
     "  tessaloom-cli crc32 FILE...\n"
     "  tessaloom-cli --help | --version\n"
     "\n"
     "Split cuts SOURCE into numbered pieces and writes a .qvx descriptor beside them;\n"
     "join rebuilds the file that a descriptor names from its pieces; verify checks the\n"
-    "pieces without writing anything. DESCRIPTOR may also be the first piece (NAME.001)\n"
-    "or the NAME.crc file of a plain numbered set of another program.\n"
+    "pieces without writing anything; repair rebuilds missing and damaged pieces from\n"
+    "the set's recovery files (BASE.par2 and BASE.volFFF+CCC.par2, PAR 2.0).\n"
+    "DESCRIPTOR may also be the first piece (NAME.001) or the NAME.crc file of a plain\n"
+    "numbered set of another program, or (verify, repair) a .par2 recovery file.\n"
     "DESTDIR defaults to the folder of SOURCE or DESCRIPTOR.\n"
     "\n"
     "Split options:\n"
@@ -56,6 +61,8 @@ const char kUsage[] =
     "                   that sha256sum -c and shasum -a 256 -c check\n"
     "  --script         also write BASE.sh, a POSIX shell script that rebuilds the file\n"
     "                   with cat where this program is not installed\n"
+    "  --recovery PERCENT  also write recovery files (PAR 2.0) of PERCENT (1 to 100) of\n"
+    "                   the set's size, from which lost or damaged pieces are rebuilt\n"
     "  --batch          also write a .bat file that joins the pieces on Windows\n"
     "  --new-dir        put the set into a new folder named after the source\n"
     "  --to-a           split onto drive A: (the DriveA setting, /media/floppy/ by\n"
@@ -65,14 +72,17 @@ const char kUsage[] =
     "  --direct         write straight into DESTDIR\n"
     "  --via-temp       build every file in the temporary directory first\n"
     "                   (default: the UseStandartTempPath setting, on unless changed)\n"
-    "  --yes            without a terminal, answer Yes when asked to replace or delete\n"
+    "  --yes            without a terminal, answer Yes when asked to replace or delete,\n"
+    "                   and (join) to repair pieces from recovery files first\n"
     "Verify and info options:\n"
     "  --json           print one JSON document on standard output\n"
     "\n"
-    "Join and verify check the pieces against BASE.sha256 when it is there. Without a\n"
-    "terminal every other question is answered Cancel. Exit status: 0 done, 1 stopped,\n"
-    "2 usage error, 3 a checksum did not match (verify: everything else is whole; join:\n"
-    "the joined file is kept, or nothing was joined when a piece failed its SHA-256).\n";
+    "Join and verify check the pieces against BASE.sha256 when it is there, and against\n"
+    "BASE.par2 when it is there: a join offers to repair missing and damaged pieces\n"
+    "first. Without a terminal every other question is answered Cancel. Exit status:\n"
+    "0 done, 1 stopped, 2 usage error, 3 a checksum did not match (verify: everything\n"
+    "else is whole; join: the joined file is kept, or nothing was joined when a piece\n"
+    "failed its SHA-256; repair: the set cannot be repaired).\n";
 
 int UsageError(const QString& problem) {
     Print(stderr, QStringLiteral("tessaloom-cli: ") + problem + QStringLiteral("\n\n") +
@@ -131,6 +141,7 @@ struct TOptions {
     std::optional<bool> viaTemp;
     std::optional<qint64> pieces;
     bool hashes = false, script = false, json = false;
+    int recovery = 0; // percent, 0 for none
 };
 
 // Parses the options a command allows; returns a usage problem or empty.
@@ -194,6 +205,12 @@ QString ParseOptions(const QStringList& args, const QStringList& allowed, TOptio
             options.script = true;
         } else if (name == QLatin1String("--json")) {
             options.json = true;
+        } else if (name == QLatin1String("--recovery")) {
+            const auto text = value();
+            bool ok = false;
+            options.recovery = text ? text->toInt(&ok) : 0;
+            if (!ok || options.recovery < 1 || options.recovery > 100)
+                return QStringLiteral("--recovery needs a percent from 1 to 100");
         }
     }
     return {};
@@ -237,7 +254,8 @@ int Split(const QStringList& args) {
     const QString problem =
         ParseOptions(args,
                      {"--size", "--preset", "--checksum", "--batch", "--new-dir", "--to-a",
-                      "--direct", "--via-temp", "--yes", "--pieces", "--hashes", "--script"},
+                      "--direct", "--via-temp", "--yes", "--pieces", "--hashes", "--script",
+                      "--recovery"},
                      options);
     if (!problem.isEmpty())
         return UsageError(problem);
@@ -249,9 +267,9 @@ int Split(const QStringList& args) {
         return UsageError(QStringLiteral("split needs --size, --preset or --pieces"));
     if (options.size && options.pieces)
         return UsageError(QStringLiteral("--pieces excludes --size and --preset"));
-    if (options.toA && (options.hashes || options.script))
-        return UsageError(QStringLiteral("--hashes and --script need the whole set in one folder, "
-                                         "and --to-a spreads it over disks"));
+    if (options.toA && (options.hashes || options.script || options.recovery > 0))
+        return UsageError(QStringLiteral("--hashes, --script and --recovery need the whole set in "
+                                         "one folder, and --to-a spreads it over disks"));
     if (EmptyDestination(options.positional))
         return UsageError(QStringLiteral("DESTDIR must not be empty"));
     TSplitRequest request;
@@ -265,7 +283,7 @@ int Split(const QStringList& args) {
     request.batch = options.batch;
 
     TTerminalUserPort port(options.yes);
-    const bool extras = options.hashes || options.script;
+    const bool extras = options.hashes || options.script || options.recovery > 0;
     // These work from the file itself, so it must be there rather than be picked on the way.
     if ((options.pieces || extras) && !SourceReadable(port, request.sourcePath))
         return CliExit::Stopped;
@@ -293,7 +311,8 @@ int Split(const QStringList& args) {
         const TOutcome outcome = RunSplit(port, request, viaTemp);
         if (outcome != TOutcome::Done || !extras)
             return outcome;
-        return WriteSplitExtras(port, descriptorPath, options.hashes, options.script);
+        return WriteSplitExtras(port, descriptorPath, options.hashes, options.script,
+                                options.recovery);
     });
 }
 
@@ -312,6 +331,11 @@ int Join(const QStringList& args) {
         options.positional.size() > 1 ? AbsoluteDir(options.positional[1]) : QString(), false,
         false);
     TTerminalUserPort port(options.yes);
+    InstallInterruptHandler();
+    // A set that cannot be read is left to the join's own message.
+    TJoinSet set;
+    if (TFileError ignored; ReadJoinSet(descriptor, set, ignored) && !RepairBeforeJoin(port, set))
+        return CliExit::Stopped;
     if (const int status = CheckBeforeJoin(port, descriptor); status != CliExit::Done)
         return status;
     const bool viaTemp = options.viaTemp.value_or(ReadUseStandartTempPathSetting());
@@ -350,6 +374,11 @@ int Info(const QStringList& args) {
 int Verify(const QStringList& args) {
     bool json = false;
     int status = CliExit::Stopped;
+    if (TOptions options; ParseOptions(args, {"--json"}, options).isEmpty() &&
+                          options.positional.size() == 1 &&
+                          IsRecoveryFilePath(options.positional[0]))
+        return VerifyRecoveryFile(QFileInfo(options.positional[0]).absoluteFilePath(),
+                                  options.json);
     const auto set = ReadSetArgument(QStringLiteral("verify"), args, json, status);
     if (!set)
         return status;
@@ -358,7 +387,31 @@ int Verify(const QStringList& args) {
     TSetCheck check;
     if (!CheckSet(port, *set, true, check))
         return CliExit::Stopped;
-    return ReportVerify(*set, check, json);
+    std::optional<TPar2Verification> recovery;
+    if (const QString index = RecoveryIndexPath(*set); FileExistsAt(index)) {
+        TFileError error;
+        recovery.emplace();
+        switch (CheckRecovery(port, index, *recovery, error)) {
+        case TRecoveryStatus::Done:
+            break;
+        case TRecoveryStatus::Cancelled:
+            return CliExit::Stopped;
+        case TRecoveryStatus::Failed:
+            Print(stderr, QStringLiteral("Recovery: %1\n").arg(error.text));
+            recovery.reset();
+        }
+    }
+    return ReportVerify(*set, check, json, recovery ? &*recovery : nullptr);
+}
+
+int Repair(const QStringList& args) {
+    TOptions options;
+    const QString problem = ParseOptions(args, {"--yes"}, options);
+    if (!problem.isEmpty())
+        return UsageError(problem);
+    if (options.positional.size() != 1)
+        return UsageError(QStringLiteral("repair needs exactly one DESCRIPTOR"));
+    return RepairCommand(QFileInfo(options.positional[0]).absoluteFilePath(), options.yes);
 }
 
 // The arguments of a command without options: a leading "--" is dropped, so that a name
@@ -426,6 +479,8 @@ int RunCli(const QStringList& arguments) {
         return Info(rest);
     if (command == QLatin1String("verify"))
         return Verify(rest);
+    if (command == QLatin1String("repair"))
+        return Repair(rest);
     if (command == QLatin1String("crc32"))
         return Crc32(rest);
     return UsageError(QStringLiteral("unknown command %1").arg(command));

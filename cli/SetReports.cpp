@@ -4,6 +4,7 @@
 #include "base/MessageFlags.h"
 #include "cli/CliCommands.h"
 #include "cli/CliOutput.h"
+#include "cli/RecoveryCommands.h"
 #include "engine/FileHelpers.h"
 #include "engine/JoinSet.h"
 
@@ -236,7 +237,8 @@ int ReportInfo(const TJoinSet& set, bool json) {
     return status;
 }
 
-int ReportVerify(const TJoinSet& set, const TSetCheck& check, bool json) {
+int ReportVerify(const TJoinSet& set, const TSetCheck& check, bool json,
+                 const TPar2Verification* recovery) {
     const int status = ExitStatusFor(check.verdict);
     const QString listName = FileNameOf(HashListPath(set));
     if (json) {
@@ -269,6 +271,8 @@ int ReportVerify(const TJoinSet& set, const TSetCheck& check, bool json) {
                                     {QStringLiteral("error"), OrNull(check.hashListError)},
                                     {QStringLiteral("unmatchedEntries"), check.hashListUnmatched},
                                     {QStringLiteral("malformedLines"), check.hashListMalformed}});
+        document.insert(QStringLiteral("recovery"),
+                        recovery ? QJsonValue(RecoveryJson(*recovery)) : QJsonValue());
         document.insert(QStringLiteral("verdict"), QLatin1String(VerdictWord(check.verdict)));
         document.insert(QStringLiteral("exitStatus"), status);
         PrintJson(document);
@@ -299,6 +303,8 @@ int ReportVerify(const TJoinSet& set, const TSetCheck& check, bool json) {
                                     "be read\n")
                          .arg(*set.size);
     out += VerdictLine(set, check) + QLatin1Char('\n');
+    if (recovery)
+        out += RecoveryLine(*recovery) + QLatin1Char('\n');
     Print(stdout, out);
     return status;
 }

@@ -10,6 +10,7 @@
 #include "engine/SetReading.h"
 #include "engine/ShellScript.h"
 #include "engine/WorkFile.h"
+#include "engine/recovery/SetRecovery.h"
 
 #include <sys/stat.h>
 
@@ -27,6 +28,8 @@ TOutcome WriteBeside(TUserPort& port, const QString& path, const QByteArray& con
     return TOutcome::Done;
 }
 
+TOutcome WriteListAndScript(TUserPort& port, const TJoinSet& set, bool hashes, bool script);
+
 // Executable for whoever may read it, as a script from an archive would be.
 void MakeExecutable(const QString& path) {
     struct stat info {};
@@ -36,11 +39,26 @@ void MakeExecutable(const QString& path) {
 }
 } // namespace
 
-TOutcome WriteSplitExtras(TUserPort& port, const QString& descriptorPath, bool hashes,
-                          bool script) {
+TOutcome WriteSplitExtras(TUserPort& port, const QString& descriptorPath, bool hashes, bool script,
+                          int recoveryPercent) {
     TJoinSet set;
     if (TFileError error; !ReadJoinSet(descriptorPath, set, error))
         return Failure(port, error.text);
+    if (hashes || script) {
+        const TOutcome written = WriteListAndScript(port, set, hashes, script);
+        if (written != TOutcome::Done)
+            return written;
+    }
+    if (recoveryPercent <= 0 || set.pieceCount == 0) // an empty source leaves nothing to protect
+        return TOutcome::Done;
+    QStringList names;
+    for (qint32 i = 1; i <= set.pieceCount; ++i)
+        names << FileNameOf(PiecePath(set, i));
+    return ProtectSet(port, set.folder, set.stem, names, recoveryPercent);
+}
+
+namespace {
+TOutcome WriteListAndScript(TUserPort& port, const TJoinSet& set, bool hashes, bool script) {
     TSetReading reading;
     if (!ReadSetPieces(port, set, {hashes, hashes, false}, reading))
         return TOutcome::Cancelled;
@@ -74,3 +92,4 @@ TOutcome WriteSplitExtras(TUserPort& port, const QString& descriptorPath, bool h
     }
     return TOutcome::Done;
 }
+} // namespace

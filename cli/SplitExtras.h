@@ -9,5 +9,8 @@ class TUserPort;
 // After a finished split, beside the set of the descriptor at `descriptorPath`: with `hashes`
 // BASE.sha256, the SHA-256 of each piece as written and of the whole file (read back in one
 // pass), with `script` BASE.sh, which rebuilds the file with cat. An existing file of either
-// name is offered for deletion first, as the descriptor is. Tells the user of any failure.
-TOutcome WriteSplitExtras(TUserPort& port, const QString& descriptorPath, bool hashes, bool script);
+// name is offered for deletion first, as the descriptor is. With `recoveryPercent` above 0 the
+// recovery files BASE.par2 and BASE.volFFF+CCC.par2, each piece a file of the recovery set.
+// Tells the user of any failure.
+TOutcome WriteSplitExtras(TUserPort& port, const QString& descriptorPath, bool hashes, bool script,
+                          int recoveryPercent = 0);

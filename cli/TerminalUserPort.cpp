@@ -158,7 +158,8 @@ int TTerminalUserPort::MsgBox(const QString& text, const QString& caption, int f
         return Cancel;
     }
     if (!interactive_) {
-        if (ask == TAsk::RemoveExisting && AutoYes(caption + QChar(0) + text))
+        if ((ask == TAsk::RemoveExisting || ask == TAsk::Repair) &&
+            AutoYes(caption + QChar(0) + text))
             return Yes;
         return buttons.answers.contains(Cancel) ? Cancel : buttons.answers.last();
     }

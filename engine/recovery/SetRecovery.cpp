@@ -1,0 +1,197 @@
+#include "engine/recovery/SetRecovery.h"
+
+#include "base/FileError.h"
+#include "base/FilePaths.h"
+#include "base/MessageFlags.h"
+#include "base/TUserPort.h"
+#include "engine/FileHelpers.h"
+#include "engine/JoinSet.h"
+#include "engine/OperationMessages.h"
+#include "engine/recovery/Par2Create.h"
+#include "engine/recovery/Par2Repair.h"
+#include "i18n/Language.h"
+
+namespace {
+// A progress window for one recovery step, and the progress call that serves it.
+class TRecoveryWindow {
+public:
+    TRecoveryWindow(TUserPort& port, const QString& caption)
+        : port_(port), window_(port.OpenProgress(caption, LangText(StringId::Abort))) {
+        window_->SetPercent(0, QStringLiteral("0%"));
+        port_.ProcessMessages();
+    }
+    ~TRecoveryWindow() { window_->Close(); }
+    TRecoveryWindow(const TRecoveryWindow&) = delete;
+    TRecoveryWindow& operator=(const TRecoveryWindow&) = delete;
+
+    TRecoveryProgress Progress() {
+        return [this](qint64 done, qint64 total) {
+            const int percent = total > 0 ? int(done * 100 / total) : 100;
+            if (percent != percent_) {
+                percent_ = percent;
+                window_->SetPercent(percent, QStringLiteral("%1%").arg(percent));
+            }
+            window_->SetBytes(done, total);
+            port_.ProcessMessages();
+            return window_->IsAlive();
+        };
+    }
+
+private:
+    TUserPort& port_;
+    std::unique_ptr<TProgressWindow> window_;
+    int percent_ = -1;
+};
+
+QString Pieces(int count) {
+    return count == 1 ? QStringLiteral("1 piece") : QStringLiteral("%1 pieces").arg(count);
+}
+
+// "1 piece missing, 2 damaged"
+QString Faults(const TPar2Verification& v) {
+    const int missing = v.Count(TPar2FileState::Missing);
+    const int damaged = v.Count(TPar2FileState::Damaged);
+    QStringList parts;
+    if (missing > 0)
+        parts << Pieces(missing) + QStringLiteral(" missing");
+    if (damaged > 0)
+        parts << (missing > 0 ? QString::number(damaged) : Pieces(damaged)) +
+                     QStringLiteral(" damaged");
+    return parts.join(QStringLiteral(", "));
+}
+} // namespace
+
+QString RecoveryIndexPath(const TJoinSet& set) {
+    if (IsRecoveryFilePath(set.path))
+        return set.path;
+    return set.folder + set.stem + QStringLiteral(".par2");
+}
+
+bool IsRecoveryFilePath(const QString& path) {
+    return path.endsWith(QLatin1String(".par2"), Qt::CaseInsensitive);
+}
+
+QString RecoveryVerdict(const TPar2Verification& v) {
+    const qint64 there = qint64(v.recovery.size());
+    if (v.Whole())
+        return QStringLiteral("Whole: all %1 files are correct; %2 recovery blocks there.")
+            .arg(v.files.size())
+            .arg(there);
+    if (v.Repairable())
+        return QStringLiteral("Repairable: %1; %2 of %3 recovery blocks needed")
+            .arg(Faults(v))
+            .arg(v.missingSlices)
+            .arg(there);
+    return QStringLiteral("Not repairable: %1 (%2); %3 recovery blocks needed, %4 there")
+        .arg(Faults(v), BrokenFiles(v).join(QStringLiteral(", ")))
+        .arg(v.missingSlices)
+        .arg(there);
+}
+
+QStringList BrokenFiles(const TPar2Verification& v) {
+    QStringList names;
+    for (size_t f = 0; f < v.files.size(); ++f)
+        if (v.files[f].state != TPar2FileState::Whole)
+            names << v.set.files[f].name + (v.files[f].state == TPar2FileState::Missing
+                                                 ? QStringLiteral(" (missing)")
+                                                 : QStringLiteral(" (damaged)"));
+    return names;
+}
+
+TOutcome ProtectSet(TUserPort& port, const QString& folder, const QString& baseName,
+                    const QStringList& names, int percent) {
+    TPar2CreateRequest request;
+    request.folder = folder;
+    request.names = names;
+    request.baseName = baseName;
+    request.percent = percent;
+    TPar2Created created;
+    TFileError error;
+    TRecoveryStatus status;
+    {
+        // "Recovery data (10%)": the options' label with the percent filled in.
+        QString caption = LangText(StringId::RecoveryPercent).trimmed();
+        if (caption.endsWith(QLatin1Char(':')))
+            caption.chop(1);
+        caption.replace(QStringLiteral("%"), QStringLiteral("%1%").arg(percent));
+        TRecoveryWindow window(port, caption.trimmed());
+        request.progress = window.Progress();
+        status = CreatePar2(request, created, error);
+    }
+    switch (status) {
+    case TRecoveryStatus::Done:
+        return TOutcome::Done;
+    case TRecoveryStatus::Cancelled:
+        ShowCanceledByUser(port);
+        return TOutcome::Cancelled;
+    case TRecoveryStatus::Failed:
+        break;
+    }
+    port.MsgBox(error.text, ErrorCaption(), MsgFlags::ErrorOk);
+    return TOutcome::Failed;
+}
+
+TRecoveryStatus CheckRecovery(TUserPort& port, const QString& par2Path, TPar2Verification& v,
+                              TFileError& error) {
+    TRecoveryStatus status;
+    {
+        TRecoveryWindow window(port, PlainText(StringId::Repair));
+        status = VerifyPar2(par2Path, v, error, window.Progress());
+    }
+    if (status == TRecoveryStatus::Cancelled)
+        ShowCanceledByUser(port);
+    return status;
+}
+
+TOutcome RepairWithProgress(TUserPort& port, const TPar2Verification& v) {
+    QStringList rebuilt;
+    TFileError error;
+    TRecoveryStatus status;
+    {
+        TRecoveryWindow window(port, PlainText(StringId::Repair));
+        status = RepairPar2(v, rebuilt, error, window.Progress());
+    }
+    switch (status) {
+    case TRecoveryStatus::Done:
+        port.MsgBox(LangText(StringId::Executed) + QLatin1Char(' ') +
+                        QStringLiteral("Rebuilt: %1.").arg(rebuilt.join(QStringLiteral(", "))),
+                    PlainText(StringId::Repair), MsgFlags::InformationOk);
+        return TOutcome::Done;
+    case TRecoveryStatus::Cancelled:
+        ShowCanceledByUser(port);
+        return TOutcome::Cancelled;
+    case TRecoveryStatus::Failed:
+        break;
+    }
+    port.MsgBox(error.text, ErrorCaption(), MsgFlags::ErrorOk);
+    return TOutcome::Failed;
+}
+
+bool RepairBeforeJoin(TUserPort& port, const TJoinSet& set) {
+    const QString index = RecoveryIndexPath(set);
+    if (!FileExistsAt(index))
+        return true;
+    TPar2Verification v;
+    TFileError error;
+    switch (CheckRecovery(port, index, v, error)) {
+    case TRecoveryStatus::Done:
+        break;
+    case TRecoveryStatus::Cancelled:
+        return false;
+    case TRecoveryStatus::Failed: // unusable recovery data does not keep the pieces from a join
+        port.MsgBox(error.text, PlainText(StringId::Repair), MsgFlags::WarningOk);
+        return true;
+    }
+    if (v.Whole())
+        return true;
+    if (!v.Repairable()) {
+        port.MsgBox(RecoveryVerdict(v), PlainText(StringId::Repair), MsgFlags::WarningOk);
+        return true;
+    }
+    const int broken = int(v.files.size()) - v.Count(TPar2FileState::Whole);
+    if (port.MsgBox(LangFormat(StringId::RepairQuestion, QString::number(broken)),
+                    PlainText(StringId::Repair), MsgFlags::QuestionYesNo,
+                    TAsk::Repair) != MsgAnswer::Yes)
+        return true;
+    return RepairWithProgress(port, v) == TOutcome::Done;
+}
