@@ -26,8 +26,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", qPrintable(error.text));
             return 1;
         }
-        std::printf("%lld input slices, %lld recovery slices of %lld bytes\n",
-                    created.inputSlices, created.recoverySlices, created.sliceSize);
+        std::printf("%lld input slices, %lld recovery slices of %lld bytes\n", created.inputSlices,
+                    created.recoverySlices, created.sliceSize);
         return 0;
     }
     if (args.size() == 2 && args[0] == QLatin1String("repair")) {

@@ -41,8 +41,8 @@ QString RecoveryFileOf(const QString& path) {
     }
     const QString index = RecoveryIndexPath(set);
     if (!FileExistsAt(index)) {
-        Print(stderr, QStringLiteral("%1: no recovery data: %2 is not there\n")
-                          .arg(ErrorCaption(), index));
+        Print(stderr,
+              QStringLiteral("%1: no recovery data: %2 is not there\n").arg(ErrorCaption(), index));
         return {};
     }
     return index;

@@ -134,6 +134,13 @@ QStringList TemporaryLeftovers() {
         .entryList({QStringLiteral("Qvx*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
 }
 
+// Changes one byte in the middle of the file at `path`.
+void Damage(const QString& path) {
+    QByteArray bytes = ReadTestFile(path);
+    bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x55);
+    WriteTestFile(path, bytes);
+}
+
 quint32 ZlibCrc(const QByteArray& data) {
     return quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
 }
@@ -1763,6 +1770,93 @@ private slots:
         QCOMPARE(pieces[2].toObject().value(QStringLiteral("present")).toBool(), false);
         QVERIFY(pieces[2].toObject().value(QStringLiteral("size")).isNull());
         QCOMPARE(pieces[3].toObject().value(QStringLiteral("size")).toInt(), 500);
+    }
+
+    // A set split with recovery data: par2 finds it correct; with one piece gone and another
+    // damaged, verify says it can be repaired and how, and join --yes repairs it first.
+    void recoveryData() {
+        const QByteArray content = RandomBytes(300000, 24);
+        const QString source =
+            TestEnvironment().NewFolder(QStringLiteral("source")) + QStringLiteral("r.bin");
+        WriteTestFile(source, content);
+        const QString set = TestEnvironment().NewFolder(QStringLiteral("set"));
+        const TCliRun split =
+            RunCli({QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("60000"),
+                    QStringLiteral("--recovery"), QStringLiteral("25"), source, set});
+        VERIFY_EXIT(split, 0);
+        QVERIFY(QFileInfo::exists(set + QStringLiteral("rbin.par2")));
+        if (!QStandardPaths::findExecutable(QStringLiteral("par2")).isEmpty()) {
+            const TCliRun par2 =
+                RunProgram(QStringLiteral("par2"),
+                           {QStringLiteral("verify"), set + QStringLiteral("rbin.par2")});
+            VERIFY_EXIT(par2, 0);
+        }
+
+        QVERIFY(QFile::remove(set + PieceName(QStringLiteral("rbin"), 2)));
+        Damage(set + PieceName(QStringLiteral("rbin"), 4));
+        const TCliRun verify = RunCli({QStringLiteral("verify"), set + QStringLiteral("rbin.qvx")});
+        VERIFY_EXIT(verify, 1);
+        // 600-byte blocks, 100 to a piece: the lost piece's 100 and the damaged one's 1.
+        QVERIFY2(verify.out.contains(QLatin1String("Recovery: Repairable: 1 piece missing, 1 "
+                                                   "damaged; 101 of 125 recovery blocks needed")),
+                 qPrintable(verify.out));
+        const TCliRun json = RunCli(
+            {QStringLiteral("verify"), QStringLiteral("--json"), set + QStringLiteral("rbin.qvx")});
+        const QJsonObject recovery = QJsonDocument::fromJson(json.out.toUtf8())
+                                         .object()
+                                         .value(QStringLiteral("recovery"))
+                                         .toObject();
+        QCOMPARE(recovery.value(QStringLiteral("missingPieces")).toInt(), 1);
+        QCOMPARE(recovery.value(QStringLiteral("damagedPieces")).toInt(), 1);
+        QCOMPARE(recovery.value(QStringLiteral("neededBlocks")).toInt(), 101);
+        QCOMPARE(recovery.value(QStringLiteral("recoveryBlocks")).toInt(), 125);
+        QCOMPARE(recovery.value(QStringLiteral("repairable")).toBool(), true);
+
+        const QString joined = TestEnvironment().NewFolder(QStringLiteral("joined"));
+        const TCliRun join = RunCli({QStringLiteral("join"), QStringLiteral("--yes"),
+                                     set + QStringLiteral("rbin.qvx"), joined});
+        VERIFY_EXIT(join, 0);
+        QVERIFY(ReadTestFile(joined + QStringLiteral("r.bin")) == content);
+        QCOMPARE(ReadTestFile(set + PieceName(QStringLiteral("rbin"), 2)),
+                 content.mid(60000, 60000));
+    }
+
+    // repair: a plain numbered set that par2 protected is rebuilt; one that lost more than
+    // its recovery data covers ends with 3, naming what is missing, and is left alone.
+    void repairCommand() {
+        if (QStandardPaths::findExecutable(QStringLiteral("par2")).isEmpty())
+            QSKIP("par2 is not installed");
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("numbered"));
+        QStringList names;
+        QList<QByteArray> contents;
+        for (int i = 1; i <= 4; ++i) {
+            names << QStringLiteral("x.%1").arg(i, 3, 10, QLatin1Char('0'));
+            contents << RandomBytes(i < 4 ? 100000 : 777, quint32(i));
+            WriteTestFile(dir + names.last(), contents.last());
+        }
+        const TCliRun create = RunProgram(
+            QStringLiteral("par2"),
+            QStringList{QStringLiteral("create"), QStringLiteral("-q"), QStringLiteral("-s4000"),
+                        QStringLiteral("-r40"), QStringLiteral("x.par2")} +
+                names,
+            dir);
+        VERIFY_EXIT(create, 0);
+        QVERIFY(QFile::remove(dir + names[0]));
+        Damage(dir + names[3]);
+        const TCliRun repair = RunCli({QStringLiteral("repair"), dir + names[1]});
+        VERIFY_EXIT(repair, 0);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(ReadTestFile(dir + names[i]) == contents[i]);
+
+        QVERIFY(QFile::remove(dir + names[0]));
+        QVERIFY(QFile::remove(dir + names[2]));
+        const QStringList before = Listing(dir);
+        const TCliRun refused = RunCli({QStringLiteral("repair"), dir + QStringLiteral("x.par2")});
+        VERIFY_EXIT(refused, 3);
+        QVERIFY2(refused.out.contains(QLatin1String("Not repairable: 2 pieces missing; missing: "
+                                                    "x.001, x.003")),
+                 qPrintable(refused.out));
+        QCOMPARE(Listing(dir), before);
     }
 };
 

@@ -116,7 +116,8 @@ private slots:
         QVERIFY(created.recoverySlices > 0);
         QVERIFY(created.inputSlices <= MaxPar2Slices);
         QCOMPARE(created.paths.first(), folder + QStringLiteral("set.par2"));
-        const TToolRun verify = Par2({QStringLiteral("verify"), QStringLiteral("set.par2")}, folder);
+        const TToolRun verify =
+            Par2({QStringLiteral("verify"), QStringLiteral("set.par2")}, folder);
         QVERIFY2(verify.Succeeded(), qPrintable(verify.output + verify.errors));
         QVERIFY(verify.output.contains(QLatin1String("All files are correct")));
 
@@ -238,7 +239,9 @@ private slots:
         const QString path = TestEnvironment().NewFolder() + QStringLiteral("in");
         WriteTestFile(path, data.join());
         const TScopedFd fd(::open(path.toUtf8().constData(), O_RDONLY));
-        auto coefficient = [](size_t i, size_t k) { return std::uint16_t(1 + i * 977 + k * 31337); };
+        auto coefficient = [](size_t i, size_t k) {
+            return std::uint16_t(1 + i * 977 + k * 31337);
+        };
         std::vector<std::vector<std::uint16_t>> expected(outputs,
                                                          std::vector<std::uint16_t>(slice / 2));
         for (int k = 0; k < outputs; ++k)
@@ -330,8 +333,8 @@ private slots:
         QByteArray badMd5 = good;
         badMd5[40] = char(badMd5[40] ^ 1);
         QTest::newRow("bad MD5") << badMd5 << QStringLiteral("MD5 differs");
-        QTest::newRow("truncated") << good.left(good.size() - 10)
-                                   << QStringLiteral("impossible length");
+        QTest::newRow("truncated")
+            << good.left(good.size() - 10) << QStringLiteral("impossible length");
         QByteArray absurd = Packet(set.id, Par2MainType, MainBody(8, {file.id}, 4000000));
         QTest::newRow("absurd file count") << absurd << QStringLiteral("impossible 4000000 files");
         auto withMain = [&](qint64 sliceSize) {
@@ -341,9 +344,10 @@ private slots:
             other.sliceSize = sliceSize;
             return Par2CriticalPackets(other, body);
         };
-        QTest::newRow("slice size 6") << withMain(6) << QStringLiteral("not a positive multiple of 4");
-        QTest::newRow("slice size 2^40") << withMain(qint64(1) << 40)
-                                         << QStringLiteral("larger than");
+        QTest::newRow("slice size 6")
+            << withMain(6) << QStringLiteral("not a positive multiple of 4");
+        QTest::newRow("slice size 2^40")
+            << withMain(qint64(1) << 40) << QStringLiteral("larger than");
         auto named = [&](const QByteArray& name) {
             TPar2Set other = set;
             other.files[0].name = QString::fromUtf8(name);
@@ -352,7 +356,8 @@ private slots:
             return Par2CriticalPackets(other, body);
         };
         QTest::newRow("parent") << named("../x.001") << QStringLiteral("leaves the set's folder");
-        QTest::newRow("inner parent") << named("a/../../x") << QStringLiteral("leaves the set's folder");
+        QTest::newRow("inner parent")
+            << named("a/../../x") << QStringLiteral("leaves the set's folder");
         QTest::newRow("absolute") << named("/etc/x.001") << QStringLiteral("absolute path");
         QTest::newRow("drive") << named("C:\\x.001") << QStringLiteral("absolute path");
         // A recovery slice of another set: its main packet comes second and is not the set's.

@@ -30,7 +30,7 @@ constexpr size_t Threads = 2;
 struct TBatch {
     TBuffer data;
     size_t first = 0, count = 0;
-    size_t stride = 0; // bytes from one input's strip to the next
+    size_t stride = 0;                  // bytes from one input's strip to the next
     std::vector<std::uint16_t> factors; // [output][input in batch]
 };
 } // namespace

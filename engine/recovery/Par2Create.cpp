@@ -2,10 +2,10 @@
 
 #include "base/FileError.h"
 #include "engine/Crc32.h"
+#include "engine/recovery/Gf16.h"
 #include "engine/recovery/Par2Packets.h"
 #include "engine/recovery/Par2Set.h"
 #include "engine/recovery/RecoveryIo.h"
-#include "engine/recovery/Gf16.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -58,8 +58,8 @@ TRecoveryStatus CreatePar2(const TPar2CreateRequest& request, TPar2Created& crea
     created = TPar2Created();
     const qsizetype fileCount = request.names.size();
     if (fileCount == 0 || fileCount > MaxPar2Files) {
-        error = TFileError::Problem(QStringLiteral("A recovery set holds 1 to %1 files.")
-                                        .arg(MaxPar2Files));
+        error = TFileError::Problem(
+            QStringLiteral("A recovery set holds 1 to %1 files.").arg(MaxPar2Files));
         return TRecoveryStatus::Failed;
     }
     // Open every file and name it by its first 16 KiB, length and name, which orders the set.
@@ -177,8 +177,8 @@ TRecoveryStatus CreatePar2(const TPar2CreateRequest& request, TPar2Created& crea
                          TFileError& failure) {
         TVolume& v = volumeOf(qint64(k));
         packetMd5[k].Update(data, bytes);
-        return WriteAt(v.fd.Get(), packetOffset(qint64(k)) + Par2RecoveryPrefixBytes + offset,
-                       data, bytes, v.path, failure);
+        return WriteAt(v.fd.Get(), packetOffset(qint64(k)) + Par2RecoveryPrefixBytes + offset, data,
+                       bytes, v.path, failure);
     };
     job.progress = request.progress;
     const TRecoveryStatus status = RunGfJob(job, error);
@@ -189,9 +189,9 @@ TRecoveryStatus CreatePar2(const TPar2CreateRequest& request, TPar2Created& crea
     for (size_t f = 0; f < set.files.size(); ++f)
         set.files[f].md5 = fileMd5[f].Final();
 
-    const QByteArray critical = Par2CriticalPackets(set, mainBody) +
-                                Par2Packet(set.id, Par2CreatorType,
-                                           Par2CreatorBody("Created by Tessaloom"));
+    const QByteArray critical =
+        Par2CriticalPackets(set, mainBody) +
+        Par2Packet(set.id, Par2CreatorType, Par2CreatorBody("Created by Tessaloom"));
     for (qint64 k = 0; k < recovery; ++k) {
         TVolume& v = volumeOf(k);
         QByteArray prefix = Par2RecoveryHeader(set.id, set.sliceSize, packetMd5[size_t(k)].Final());

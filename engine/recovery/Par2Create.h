@@ -10,10 +10,10 @@ struct TFileError;
 
 // What to protect and how much recovery data to write.
 struct TPar2CreateRequest {
-    QString folder;    // where the files are and the recovery files go, ending with "/"
-    QStringList names; // the files of the set, plain names in `folder`
-    QString baseName;  // BASE of BASE.par2 and BASE.volFFF+CCC.par2
-    int percent = 10;  // recovery data as a share of the slices, 1 to 100
+    QString folder;             // where the files are and the recovery files go, ending with "/"
+    QStringList names;          // the files of the set, plain names in `folder`
+    QString baseName;           // BASE of BASE.par2 and BASE.volFFF+CCC.par2
+    int percent = 10;           // recovery data as a share of the slices, 1 to 100
     qint64 sliceSize = 0;       // 0: Par2SliceSizeFor
     qint64 recoverySlices = -1; // -1: Par2RecoveryCountFor
     TRecoveryProgress progress;

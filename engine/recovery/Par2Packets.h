@@ -13,11 +13,11 @@ constexpr qint64 Par2HeaderBytes = 64;
 
 // The 16-byte type fields, NUL-padded.
 using TPar2Type = std::array<char, 16>;
-constexpr TPar2Type Par2MainType = {'P', 'A', 'R', ' ', '2', '.', '0', '\0',
+constexpr TPar2Type Par2MainType = {'P', 'A', 'R', ' ', '2',  '.',  '0',  '\0',
                                     'M', 'a', 'i', 'n', '\0', '\0', '\0', '\0'};
 constexpr TPar2Type Par2FileDescType = {'P', 'A', 'R', ' ', '2', '.', '0', '\0',
                                         'F', 'i', 'l', 'e', 'D', 'e', 's', 'c'};
-constexpr TPar2Type Par2IfscType = {'P', 'A', 'R', ' ', '2', '.', '0', '\0',
+constexpr TPar2Type Par2IfscType = {'P', 'A', 'R', ' ', '2',  '.',  '0',  '\0',
                                     'I', 'F', 'S', 'C', '\0', '\0', '\0', '\0'};
 constexpr TPar2Type Par2RecoveryType = {'P', 'A', 'R', ' ', '2', '.', '0', '\0',
                                         'R', 'e', 'c', 'v', 'S', 'l', 'i', 'c'};

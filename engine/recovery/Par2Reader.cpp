@@ -131,8 +131,9 @@ bool ScanPar2File(const QString& path, TPar2Scan& scan, TFileError& error) {
                            type == Par2IfscType || type == Par2CreatorType;
         if (qint64(length) > MaxCriticalPacketBytes) {
             if (known)
-                scan.notes
-                    << QStringLiteral("%1: packet of absurd length %2 skipped").arg(At(path, at)).arg(length);
+                scan.notes << QStringLiteral("%1: packet of absurd length %2 skipped")
+                                  .arg(At(path, at))
+                                  .arg(length);
             else // unknown types are skipped whole, as the format asks, without reading them
                 from = at + qint64(length);
             continue;
@@ -141,7 +142,8 @@ bool ScanPar2File(const QString& path, TPar2Scan& scan, TFileError& error) {
         if (!ReadAt(fd.Get(), at, packet.data(), size_t(length), got, path, error))
             return false;
         if (TMd5::Of(packet.constData() + 32, size_t(length) - 32) != stated) {
-            scan.notes << QStringLiteral("%1: damaged packet skipped (MD5 differs)").arg(At(path, at));
+            scan.notes
+                << QStringLiteral("%1: damaged packet skipped (MD5 differs)").arg(At(path, at));
             continue;
         }
         anyPacket = true;
@@ -150,8 +152,8 @@ bool ScanPar2File(const QString& path, TPar2Scan& scan, TFileError& error) {
             continue;
         const QByteArray body = packet.mid(Par2HeaderBytes);
         // A description or checksum list is one per file id; a main packet one per set.
-        const TMd5Digest key = type != Par2MainType && body.size() >= 16 ? DigestAt(body.constData())
-                                                                          : TMd5Digest{};
+        const TMd5Digest key =
+            type != Par2MainType && body.size() >= 16 ? DigestAt(body.constData()) : TMd5Digest{};
         if (scan.seen.emplace(std::make_tuple(setId, type, key), true).second)
             scan.critical.push_back({setId, type, body, path});
     }
@@ -190,8 +192,8 @@ bool BuildPar2Set(TPar2Scan& scan, TPar2Set& set, std::vector<TPar2RecoverySlice
                                    .arg(main->path)
                                    .arg(set.sliceSize)
                                    .arg(MaxPar2SliceBytes));
-    if (fileCount == 0 || fileCount > MaxPar2Files ||
-        (body.size() - 12) / 16 < qint64(fileCount) || (body.size() - 12) % 16 != 0)
+    if (fileCount == 0 || fileCount > MaxPar2Files || (body.size() - 12) / 16 < qint64(fileCount) ||
+        (body.size() - 12) % 16 != 0)
         return Refuse(problem, QStringLiteral("%1: main packet names an impossible %2 files")
                                    .arg(main->path)
                                    .arg(fileCount));
@@ -225,14 +227,15 @@ bool BuildPar2Set(TPar2Scan& scan, TPar2Set& set, std::vector<TPar2RecoverySlice
             return Refuse(problem, QStringLiteral("refused: %1 is named twice").arg(file.name));
         names.insert(file.name);
         if (length > std::uint64_t(MaxPar2Slices) * std::uint64_t(set.sliceSize))
-            return Refuse(problem, QStringLiteral("%1: absurd length %2").arg(file.name).arg(length));
+            return Refuse(problem,
+                          QStringLiteral("%1: absurd length %2").arg(file.name).arg(length));
         file.length = qint64(length);
         const qint64 count = Par2SlicesOf(file.length, set.sliceSize);
         file.firstSlice = set.sliceCount;
         set.sliceCount += count;
         if (set.sliceCount > MaxPar2Slices)
-            return Refuse(problem, QStringLiteral("the set claims more than %1 slices")
-                                       .arg(MaxPar2Slices));
+            return Refuse(problem,
+                          QStringLiteral("the set claims more than %1 slices").arg(MaxPar2Slices));
         const QByteArray* ifsc = find(Par2IfscType, file.id);
         if (ifsc == nullptr || ifsc->size() != 16 + 20 * count)
             return Refuse(problem, QStringLiteral("the slice checksums of %1 are missing or "
@@ -257,7 +260,8 @@ bool BuildPar2Set(TPar2Scan& scan, TPar2Set& set, std::vector<TPar2RecoverySlice
             slices.push_back(slice);
     }
     if (otherSet > 0)
-        scan.notes << QStringLiteral("%1 recovery slices of another recovery set skipped").arg(otherSet);
+        scan.notes
+            << QStringLiteral("%1 recovery slices of another recovery set skipped").arg(otherSet);
     if (wrongSize > 0)
         scan.notes << QStringLiteral("%1 recovery slices of the wrong size skipped").arg(wrongSize);
     return true;

@@ -131,8 +131,8 @@ TRecoveryStatus RepairPar2(const TPar2Verification& v, QStringList& rebuilt, TFi
     std::vector<std::uint16_t> inverse(mm * mm);
     for (size_t r = 0; r < mm; ++r)
         for (size_t j = 0; j < mm; ++j)
-            inverse[r * mm + j] = gf16::Power(constants[size_t(missing[j])],
-                                              std::uint16_t(used[r].exponent));
+            inverse[r * mm + j] =
+                gf16::Power(constants[size_t(missing[j])], std::uint16_t(used[r].exponent));
     if (!InvertGf16Matrix(inverse, mm)) {
         error = TFileError::Problem(
             QStringLiteral("Cannot repair: these recovery slices do not determine the missing "

@@ -23,12 +23,12 @@ struct TPar2SliceCheck {
 // One file of a recovery set, as its description and slice checksums record it.
 struct TPar2File {
     TMd5Digest id{};
-    TMd5Digest md5{};       // of the whole file
-    TMd5Digest md5First{};  // of its first 16 KiB
+    TMd5Digest md5{};      // of the whole file
+    TMd5Digest md5First{}; // of its first 16 KiB
     qint64 length = 0;
-    QString name;           // relative, "/" between folders
+    QString name; // relative, "/" between folders
     std::vector<TPar2SliceCheck> slices;
-    qint64 firstSlice = 0;  // the set-wide number of its first slice
+    qint64 firstSlice = 0; // the set-wide number of its first slice
 };
 
 // What a recovery set protects: the slice size, and the files in the order of their ids, which

@@ -61,8 +61,8 @@ bool ReadRange(int fd, const QString& path, qint64 offset, qint64 bytes, std::ve
 // Checks one file of the set; marks its intact slices in `good` (the file's part of the set's
 // slices).
 void CheckFile(const QString& folder, const TPar2File& file, qint64 sliceSize,
-               TPar2FileCheck& check, char* good,
-               std::atomic<qint64>& done, const std::atomic<bool>& stop) {
+               TPar2FileCheck& check, char* good, std::atomic<qint64>& done,
+               const std::atomic<bool>& stop) {
     const QString path = folder + file.name;
     TScopedFd fd;
     TFileError error;
@@ -73,7 +73,8 @@ void CheckFile(const QString& folder, const TPar2File& file, qint64 sliceSize,
             check.error = error.text;
         return;
     }
-    std::vector<char> buffer(static_cast<size_t>(std::min(ReadChunk, std::max<qint64>(sliceSize, 4))));
+    std::vector<char> buffer(
+        static_cast<size_t>(std::min(ReadChunk, std::max<qint64>(sliceSize, 4))));
     const std::vector<char> zeros(size_t(std::min(ReadChunk, sliceSize)), 0);
     auto padCrc = [&](std::uint32_t reg, qint64 missing) {
         for (; missing > 0; missing -= qint64(zeros.size()))
@@ -158,8 +159,8 @@ TRecoveryStatus VerifyPar2(const QString& par2Path, TPar2Verification& v, TFileE
     v.folder = FolderOf(par2Path);
     v.recoveryFiles = Par2FilesOf(par2Path);
     if (v.recoveryFiles.isEmpty()) {
-        error = TFileError::Problem(
-            QStringLiteral("No recovery file: %1 is not there.").arg(par2Path));
+        error =
+            TFileError::Problem(QStringLiteral("No recovery file: %1 is not there.").arg(par2Path));
         return TRecoveryStatus::Failed;
     }
     TPar2Scan scan;

@@ -11,6 +11,8 @@
 #include "engine/recovery/Par2Repair.h"
 #include "i18n/Language.h"
 
+#include <algorithm>
+
 namespace {
 // A progress window for one recovery step, and the progress call that serves it.
 class TRecoveryWindow {
@@ -82,19 +84,26 @@ QString RecoveryVerdict(const TPar2Verification& v) {
             .arg(Faults(v))
             .arg(v.missingSlices)
             .arg(there);
-    return QStringLiteral("Not repairable: %1 (%2); %3 recovery blocks needed, %4 there")
-        .arg(Faults(v), BrokenFiles(v).join(QStringLiteral(", ")))
+    QString named;
+    for (TPar2FileState state : {TPar2FileState::Missing, TPar2FileState::Damaged})
+        if (const QStringList names = FilesIn(v, state); !names.isEmpty())
+            named +=
+                QStringLiteral("; %1: %2")
+                    .arg(QLatin1String(state == TPar2FileState::Missing ? "missing" : "damaged"),
+                         names.join(QStringLiteral(", ")));
+    return QStringLiteral("Not repairable: %1%2; %3 recovery blocks needed, %4 there")
+        .arg(Faults(v), named)
         .arg(v.missingSlices)
         .arg(there);
 }
 
-QStringList BrokenFiles(const TPar2Verification& v) {
+QStringList FilesIn(const TPar2Verification& v, TPar2FileState state) {
     QStringList names;
     for (size_t f = 0; f < v.files.size(); ++f)
-        if (v.files[f].state != TPar2FileState::Whole)
-            names << v.set.files[f].name + (v.files[f].state == TPar2FileState::Missing
-                                                 ? QStringLiteral(" (missing)")
-                                                 : QStringLiteral(" (damaged)"));
+        if (v.files[f].state == state)
+            names << v.set.files[f].name;
+    // The set orders its files by id; people read them by name.
+    std::sort(names.begin(), names.end());
     return names;
 }
 

@@ -21,8 +21,8 @@ bool IsRecoveryFilePath(const QString& path);
 // "Repairable: 1 piece missing, 1 damaged; 212 of 410 recovery blocks needed", "Not
 // repairable: ...; 600 recovery blocks needed, 410 there", or "Whole: ...".
 QString RecoveryVerdict(const TPar2Verification& verification);
-// The names of the missing and damaged files, "x.002 (missing)", "x.003 (damaged)".
-QStringList BrokenFiles(const TPar2Verification& verification);
+// The names of the files found in `state`, sorted.
+QStringList FilesIn(const TPar2Verification& verification, TPar2FileState state);
 
 // Writes the recovery files for `names` (plain names in `folder`) with a progress window.
 // Tells the user of a failure; says nothing on success (the split reports that).
