@@ -68,7 +68,7 @@ bool AgreesWithPortable(const gf16::Kernel& kernel, const std::vector<const void
 } // namespace
 
 int main() {
-    const std::size_t sizes[] = {16 * 1024, 64 * 1024, 1024 * 1024};
+    const std::size_t sizes[] = {2 * 1024, 16 * 1024, 64 * 1024, 1024 * 1024};
     const std::size_t largest = sizes[std::size(sizes) - 1];
 
     std::mt19937 random(2024);

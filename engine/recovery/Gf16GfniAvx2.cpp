@@ -22,6 +22,7 @@ struct GfniAvx2 {
     }
     static Vec Zero() { return _mm256_setzero_si256(); }
     static Vec Xor(Vec a, Vec b) { return _mm256_xor_si256(a, b); }
+    static Vec Xor3(Vec a, Vec b, Vec c) { return Xor(Xor(a, b), c); }
     static Vec Shuffle(Vec table, Vec index) { return _mm256_shuffle_epi8(table, index); }
     static Vec SwapHalves(Vec a) { return _mm256_shuffle_epi32(a, 0x4E); }
     static Vec Affine(Vec x, Vec matrices) { return _mm256_gf2p8affine_epi64_epi8(x, matrices, 0); }

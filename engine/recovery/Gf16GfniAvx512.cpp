@@ -20,6 +20,7 @@ struct GfniAvx512 {
     }
     static Vec Zero() { return _mm512_setzero_si512(); }
     static Vec Xor(Vec a, Vec b) { return _mm512_xor_si512(a, b); }
+    static Vec Xor3(Vec a, Vec b, Vec c) { return _mm512_ternarylogic_epi64(a, b, c, 0x96); }
     static Vec Shuffle(Vec table, Vec index) { return _mm512_shuffle_epi8(table, index); }
     static Vec SwapHalves(Vec a) { return _mm512_shuffle_epi32(a, _MM_PERM_BADC); }
     static Vec Affine(Vec x, Vec matrices) { return _mm512_gf2p8affine_epi64_epi8(x, matrices, 0); }
