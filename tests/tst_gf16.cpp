@@ -1,4 +1,5 @@
 #include "engine/recovery/Gf16.h"
+#include "engine/recovery/Gf16Matrix.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -170,6 +171,56 @@ private slots:
             QVERIFY2(single == expected, qPrintable(QStringLiteral("MultiplyAdd, ") + where));
             QVERIFY2(many == expected, qPrintable(QStringLiteral("MultiplyAddMany, ") + where));
         }
+    }
+
+    void matrixMatchesOneMultiplyAddPerFactor_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<int>("threads");
+        // Sizes off every block and part boundary; more threads than parts; empty products.
+        QTest::newRow("one row, one thread") << 1 << 40 << 70002 << 1;
+        QTest::newRow("several rows, two threads") << 5 << 33 << 100006 << 2;
+        QTest::newRow("more threads than processors") << 3 << 17 << 262146 << 7;
+        QTest::newRow("too little work to share") << 2 << 3 << 1026 << 4;
+        QTest::newRow("one processor per thread") << 4 << 16 << 49152 << 0;
+        QTest::newRow("no rows") << 0 << 5 << 1000 << 2;
+        QTest::newRow("no columns") << 3 << 0 << 1000 << 2;
+        QTest::newRow("no bytes") << 3 << 5 << 0 << 2;
+    }
+
+    void matrixMatchesOneMultiplyAddPerFactor() {
+        QFETCH(int, rows);
+        QFETCH(int, columns);
+        QFETCH(int, bytes);
+        QFETCH(int, threads);
+        QRandomGenerator random(10);
+        std::vector<QByteArray> inputs;
+        std::vector<const void*> in;
+        for (int c = 0; c < columns; ++c) {
+            inputs.push_back(RandomBytes(bytes + 1, 200 + quint32(c)));
+            in.push_back(inputs.back().constData() + 1); // misaligned on purpose
+        }
+        std::vector<std::uint16_t> factors(size_t(rows * columns));
+        for (auto& factor : factors)
+            factor = std::uint16_t(random.bounded(3) == 0 ? 0 : random.generate());
+        std::vector<QByteArray> outputs, expected;
+        std::vector<void*> out;
+        for (int r = 0; r < rows; ++r) {
+            outputs.push_back(RandomBytes(bytes + kGuard, 300 + quint32(r)));
+            expected.push_back(outputs.back());
+        }
+        for (auto& output : outputs)
+            out.push_back(output.data());
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                Portable().multiplyAdd(factors[size_t(r * columns + c)], in[size_t(c)],
+                                       expected[size_t(r)].data(), size_t(bytes));
+
+        gf16::MultiplyAddMatrix(factors.data(), size_t(rows), size_t(columns), in.data(),
+                                out.data(), size_t(bytes), unsigned(threads));
+        for (int r = 0; r < rows; ++r)
+            QVERIFY2(outputs[size_t(r)] == expected[size_t(r)], qPrintable(QString::number(r)));
     }
 
     // The odd byte past the last whole word is no word of the region and stays as it was.

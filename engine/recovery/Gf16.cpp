@@ -37,8 +37,39 @@ bool PortableSupported() {
     return true;
 }
 
+#if TESSALOOM_GF16_X86
+// The compiler's checks include the operating system saving the wider registers.
+bool Ssse3Supported() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3");
+}
+bool Avx2Supported() {
+    return Ssse3Supported() && __builtin_cpu_supports("avx2");
+}
+bool Avx512Supported() {
+    return Avx2Supported() && __builtin_cpu_supports("avx512f") &&
+           __builtin_cpu_supports("avx512bw");
+}
+bool GfniAvx2Supported() {
+    return Avx2Supported() && __builtin_cpu_supports("gfni");
+}
+bool GfniAvx512Supported() {
+    return Avx512Supported() && GfniAvx2Supported();
+}
+#endif
+
+// Slowest first: the last one this processor supports is the active one.
 constexpr Kernel kKernels[] = {
     {"portable", PortableSupported, kernels::MultiplyAddPortable, kernels::MultiplyAddManyPortable},
+#if TESSALOOM_GF16_X86
+    {"ssse3", Ssse3Supported, kernels::MultiplyAddSsse3, kernels::MultiplyAddManySsse3},
+    {"avx2", Avx2Supported, kernels::MultiplyAddAvx2, kernels::MultiplyAddManyAvx2},
+    {"avx512", Avx512Supported, kernels::MultiplyAddAvx512, kernels::MultiplyAddManyAvx512},
+    {"gfni-avx2", GfniAvx2Supported, kernels::MultiplyAddGfniAvx2,
+     kernels::MultiplyAddManyGfniAvx2},
+    {"gfni-avx512", GfniAvx512Supported, kernels::MultiplyAddGfniAvx512,
+     kernels::MultiplyAddManyGfniAvx512},
+#endif
 };
 
 const Kernel& BestKernel() {

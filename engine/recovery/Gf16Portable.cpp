@@ -13,17 +13,8 @@ struct ProductTables {
     std::array<std::uint16_t, 256> high; // factor * (b << 8)
 };
 
-// Multiplying by a constant is linear over GF(2), so the product of every byte follows from the
-// products of the sixteen powers of x, got by doubling.
 void BuildTables(std::uint16_t factor, ProductTables& tables) {
-    std::array<std::uint16_t, 16> powers{};
-    std::uint32_t value = factor;
-    for (auto& power : powers) {
-        power = static_cast<std::uint16_t>(value);
-        value <<= 1;
-        if (value & 0x10000u)
-            value ^= gf16::kPolynomial;
-    }
+    const auto powers = gf16::kernels::PowerProducts(factor);
     tables.low[0] = 0;
     tables.high[0] = 0;
     for (unsigned b = 1; b < 256; ++b) {
