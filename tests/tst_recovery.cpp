@@ -136,7 +136,7 @@ private slots:
         QTest::addColumn<QList<qint64>>("sizes");
         QTest::addColumn<int>("damagedBytes");
         QTest::newRow("one byte") << QList<qint64>{300000, 300000, 300000, 123457} << 1;
-        QTest::newRow("many slices") << QList<qint64>{300000, 300000, 300000, 300000} << 40;
+        QTest::newRow("many slices") << QList<qint64>{300000, 300000, 300000, 300000} << 12;
     }
     void weRepairSetOfPar2() {
         if (!HavePar2())

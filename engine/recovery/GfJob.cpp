@@ -1,7 +1,7 @@
 #include "engine/recovery/GfJob.h"
 
 #include "base/FileError.h"
-#include "engine/recovery/Gf16.h"
+#include "engine/recovery/Gf16Matrix.h"
 #include "engine/recovery/RecoveryIo.h"
 
 #include <algorithm>
@@ -24,7 +24,6 @@ TBuffer AlignedBuffer(size_t bytes) {
     return TBuffer(p);
 }
 
-constexpr size_t Threads = 2;
 
 // A batch of input strips read into one buffer, with their coefficients for every output.
 struct TBatch {
@@ -98,33 +97,27 @@ TRecoveryStatus RunGfJob(const TGfJob& job, TFileError& error) {
             }
             return true;
         };
-        auto combine = [&](const TBatch& batch, size_t part) {
-            // Each thread takes its share of the strip's bytes for every output.
-            const qint64 share = (width / qint64(Threads) + 63) / 64 * 64;
-            const qint64 lo = std::min<qint64>(width, share * qint64(part));
-            const qint64 hi = part + 1 == Threads ? width : std::min<qint64>(width, lo + share);
-            if (hi <= lo)
-                return;
+        std::vector<void*> outPointers(outputs);
+        for (size_t k = 0; k < outputs; ++k)
+            outPointers[k] = out[k].get();
+        auto combine = [&](const TBatch& batch) {
             const qint64 inSlice = pass == 0 ? from : 0; // where the strip starts in a read
             std::vector<const void*> sources(batch.count);
             for (size_t b = 0; b < batch.count; ++b)
-                sources[b] = batch.data.get() + b * batch.stride + inSlice + lo;
-            for (size_t k = 0; k < outputs; ++k)
-                gf16::MultiplyAddMany(batch.factors.data() + k * batch.count, sources.data(),
-                                      batch.count, out[k].get() + lo, size_t(hi - lo));
+                sources[b] = batch.data.get() + b * batch.stride + inSlice;
+            gf16::MultiplyAddMatrix(batch.factors.data(), outputs, batch.count, sources.data(),
+                                    outPointers.data(), size_t(width));
         };
 
         if (inputs > 0 && !read(batches[0], 0))
             return TRecoveryStatus::Failed;
         for (size_t first = 0, current = 0; first < inputs; current ^= 1) {
             const TBatch& batch = batches[current];
-            std::vector<std::thread> workers;
-            for (size_t part = 0; part < Threads; ++part)
-                workers.emplace_back(combine, std::cref(batch), part);
+            // The product runs on every core while this thread reads the next batch.
+            std::thread worker(combine, std::cref(batch));
             const size_t next = first + batch.count;
             const bool readOk = next >= inputs || read(batches[current ^ 1], next);
-            for (std::thread& w : workers)
-                w.join();
+            worker.join();
             if (!readOk)
                 return TRecoveryStatus::Failed;
             done += qint64(batch.count) * width;
