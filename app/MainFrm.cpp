@@ -6,6 +6,7 @@
 #include "app/OptionsFrm.h"
 #include "base/AppError.h"
 #include "base/DefaultErrorDisplay.h"
+#include "base/FileError.h"
 #include "base/FilePaths.h"
 #include "base/ProcessValues.h"
 #include "base/Settings.h"
@@ -29,7 +30,9 @@
 #include "engine/FileHelpers.h"
 #include "engine/MediaPresets.h"
 #include "engine/PieceSet.h"
+#include "engine/JoinSet.h"
 #include "engine/SplitRequest.h"
+#include "engine/recovery/SetRecovery.h"
 #include "i18n/Language.h"
 #include "services/ProgramIcon.h"
 #include "services/ShellFolders.h"
@@ -521,13 +524,22 @@ void TMainForm::StartBtnClick() {
     lastOutcome_.reset();
     ShowingErrors(port_, [&] {
         const bool viaTemp = ReadUseStandartTempPathSetting();
-        if (split)
+        if (split) {
             lastOutcome_ = RunSplit(port_,
                                     {Source(), Destination(), pieceSize, CheckChkBx->isChecked(),
                                      BatchChkBx->isChecked()},
                                     viaTemp);
-        else
+            // Recovery files need the whole set in one folder; a split onto disks spreads it.
+            if (const int percent = ReadRecoveryPercentSetting();
+                lastOutcome_ == TOutcome::Done && percent > 0 && !ToAChkBx->isChecked())
+                lastOutcome_ = ProtectSplitSet(
+                    port_, Destination() + PieceBaseName(Source()) + DescriptorExtension, percent);
+        } else if (TJoinSet set; TFileError unread; ReadJoinSet(Source(), set, unread) &&
+                                                    !RepairBeforeJoin(port_, set)) {
+            lastOutcome_ = TOutcome::Cancelled;
+        } else {
             lastOutcome_ = RunJoin(port_, Source(), Destination(), viaTemp);
+        }
     });
     SetWindowEnabled(true);
     // The pieces just written change what the window shows of the source's folder.

@@ -30,7 +30,7 @@
 
 namespace {
 constexpr int ClientWidth = 310;
-constexpr int ClientHeight = 273;
+constexpr int ClientHeight = 303;
 constexpr int Border = 5;
 constexpr int BottomHeight = 75;
 constexpr int MinBufferKB = 4;
@@ -147,11 +147,17 @@ TOptionsForm::TOptionsForm(QWidget* owner)
     BackComboBox->addItem(QString());
     SetBackColor(backColor_);
     back->onOpen = [this] { BackComboBoxDropDown(); };
+    RecoveryLabel = NewRightLabel(client, 193, 196, StringId::RecoveryPercent);
+    RecoveryEdit = new TVXSpinEdit(client);
+    RecoveryEdit->setGeometry(195, 192, 101, 22);
+    RecoveryEdit->SetMinValue(0);
+    RecoveryEdit->SetMaxValue(100);
     // The labels name their fields for assistive technology.
     CashLabel->setBuddy(CashEdit);
     PraefLabel->setBuddy(PraefEdit);
     StyleLabel->setBuddy(StyleComboBox);
     BackLabel->setBuddy(BackComboBox);
+    RecoveryLabel->setBuddy(RecoveryEdit);
 
     ResetBtn = NewButton(bottom, {3, 8, 144, 27}, StringId::Default);
     HelpBtn = NewButton(bottom, {164, 8, 144, 27}, StringId::Help);
@@ -230,6 +236,7 @@ void TOptionsForm::ResetBtnClick() {
     TempPathLabel->setToolTip(TempDir());
     UseTempPathChkBx->setChecked(true);
     CashEdit->SetValue(DefaultBufferSizeKB);
+    RecoveryEdit->SetValue(0);
     StyleComboBox->setCurrentIndex(0);
     SetBackColor(DefaultBackColor);
 }
@@ -280,6 +287,7 @@ void TOptionsForm::Run(TMainForm& mainForm) {
     if (!IsFillChar(form.PraefEdit->text()))
         form.PraefEdit->setText(DefaultFill);
     form.CashEdit->SetValue(qBound(MinBufferKB, buffer, MaxBufferKB));
+    form.RecoveryEdit->SetValue(ReadRecoveryPercentSetting());
 
     const int result = form.exec();
     gCurrent = nullptr;
@@ -291,6 +299,7 @@ void TOptionsForm::Run(TMainForm& mainForm) {
     WriteStringSetting(SettingName::StandartTempPath, form.TempPathLabel->FileName());
     WriteFlagSetting(SettingName::UseStandartTempPath, form.UseTempPathChkBx->isChecked());
     WriteIntegerSetting(SettingName::BufferSize, form.CashEdit->Value());
+    WriteIntegerSetting(SettingName::RecoveryPercent, form.RecoveryEdit->Value());
     mainForm.VxXPForm->SetStyleColor(form.StyleComboBox->currentIndex());
     QPalette panel = mainForm.MainPanel->palette();
     panel.setColor(QPalette::Window, ToQColor(form.BackColor()));

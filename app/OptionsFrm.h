@@ -14,7 +14,8 @@ class TVXSpinEdit;
 class TVxSpeed2Btn;
 
 // The options the main window does not show: the temporary folder and whether to use it, the
-// copy buffer, the fill character, the frame's colour scheme and the panel's colour. The
+// copy buffer, the fill character, the frame's colour scheme, the panel's colour and how much
+// recovery data a split writes (percent of the set, 0 for none). The
 // dialog only edits its fields; OptionsLabelClick of the main window fills and reads it.
 class TOptionsForm : public QDialog {
     Q_OBJECT
@@ -44,8 +45,8 @@ public:
     TVXChkBx* UseTempPathChkBx;
     TVxSpeed2Btn* OpenBtn;
     TVXLabel* TempPathLabel;
-    QLabel *CashLabel, *PraefLabel, *StyleLabel, *BackLabel;
-    TVXSpinEdit* CashEdit;
+    QLabel *CashLabel, *PraefLabel, *StyleLabel, *BackLabel, *RecoveryLabel;
+    TVXSpinEdit *CashEdit, *RecoveryEdit;
     TVXEdit* PraefEdit;
     TVXComboBox *StyleComboBox, *BackComboBox;
     TVXBtn *ResetBtn, *HelpBtn, *OkBtn, *AbortBtn;

@@ -61,6 +61,10 @@ qint32 ReadBufferSizeSetting() {
     return ReadInt(SettingName::BufferSize, DefaultBufferSizeKB);
 }
 
+qint32 ReadRecoveryPercentSetting() {
+    return qBound(0, ReadInt(SettingName::RecoveryPercent, 0), 100);
+}
+
 QString DriveAPath() {
     const QString stored = ReadText(SettingName::DriveA, QString());
     return stored.isEmpty() ? QStringLiteral("/media/floppy/") : WithTrailingSlash(stored);

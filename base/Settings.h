@@ -25,6 +25,7 @@ inline const QString StandartTempPath = QStringLiteral("StandartTempPath");
 inline const QString UseStandartTempPath = QStringLiteral("UseStandartTempPath");
 inline const QString BufferSize = QStringLiteral("BufferSize");
 inline const QString DriveA = QStringLiteral("DriveA");
+inline const QString RecoveryPercent = QStringLiteral("RecoveryPercent");
 } // namespace SettingName
 
 constexpr qint32 DefaultBackColor = 15793151; // cream: red 255, green 251, blue 240
@@ -42,6 +43,7 @@ QString ReadStandardDelimCharSetting();    // "_"; the fill-character check is t
 QString ReadStandartTempPathSetting();     // TempDir()
 bool ReadUseStandartTempPathSetting();     // set
 qint32 ReadBufferSizeSetting();            // 100 (KB), unclamped
+qint32 ReadRecoveryPercentSetting();       // 0 (no recovery files), clamped to 0..100
 // The directory that stands for drive A:, ending with "/": the settings value DriveA, a string
 // the program reads and never writes, else /media/floppy/.
 QString DriveAPath();

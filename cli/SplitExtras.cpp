@@ -49,12 +49,9 @@ TOutcome WriteSplitExtras(TUserPort& port, const QString& descriptorPath, bool h
         if (written != TOutcome::Done)
             return written;
     }
-    if (recoveryPercent <= 0 || set.pieceCount == 0) // an empty source leaves nothing to protect
+    if (recoveryPercent <= 0)
         return TOutcome::Done;
-    QStringList names;
-    for (qint32 i = 1; i <= set.pieceCount; ++i)
-        names << FileNameOf(PiecePath(set, i));
-    return ProtectSet(port, set.folder, set.stem, names, recoveryPercent);
+    return ProtectSplitSet(port, descriptorPath, recoveryPercent);
 }
 
 namespace {

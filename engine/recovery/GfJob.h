@@ -27,10 +27,12 @@ struct TGfInput {
     qint64 bytes = 0;
 };
 
-// Computes `outputs` slices, each a sum over the inputs of coefficient * input in GF(2^16),
-// reading each input byte once: a slice's bytes are taken in strips narrow enough that every
-// output's strip fits in memory, so memory stays bounded whatever the set's size. Two threads
-// compute while the calling thread reads (and shows each input to `seeInput`) the next batch.
+// Computes `outputs` slices, each a sum over the inputs of coefficient * input in GF(2^16).
+// Memory stays bounded whatever the set's size: when the outputs do not fit in the budget
+// whole, they are computed in strips (byte ranges of every slice), one pass over the inputs per
+// strip; the first pass reads every input whole (for `seeInput`), later ones only their strip,
+// so each byte is read once, or twice in the largest sets. Every core computes while the
+// calling thread reads the next batch.
 struct TGfJob {
     qint64 sliceSize = 0;
     std::vector<TGfInput> inputs;

@@ -11,7 +11,7 @@
 namespace {
 // The largest packet other than a recovery slice: a file's slice checksums at the most slices.
 constexpr qint64 MaxCriticalPacketBytes = Par2HeaderBytes + 16 + 20 * MaxPar2Slices;
-constexpr size_t ScanChunk = 1 << 20;
+constexpr qint64 ScanChunk = 1 << 20;
 
 // The offset of the next magic at or after `from`, or -1.
 qint64 FindMagic(int fd, qint64 from, qint64 size, std::vector<char>& buffer, const QString& path,
@@ -65,7 +65,8 @@ bool ScanPar2File(const QString& path, TPar2Scan& scan, TFileError& error) {
     qint64 size = 0;
     if (!OpenForReading(path, fd, size, error))
         return false;
-    std::vector<char> buffer(ScanChunk);
+    // A small file needs no more than itself; the scan reads it once over.
+    std::vector<char> buffer(static_cast<size_t>(std::clamp<qint64>(size, 64, ScanChunk)));
     qint64 wasted = 0; // bytes hashed for packets that turned out damaged
     qint64 from = 0;
     bool failed = false;
@@ -138,10 +139,16 @@ bool ScanPar2File(const QString& path, TPar2Scan& scan, TFileError& error) {
                 from = at + qint64(length);
             continue;
         }
+        if (wasted > 4 * size) {
+            scan.notes << QStringLiteral("%1: too many damaged packets, the rest is skipped")
+                              .arg(At(path, at));
+            break;
+        }
         QByteArray packet(qsizetype(length), Qt::Uninitialized);
         if (!ReadAt(fd.Get(), at, packet.data(), size_t(length), got, path, error))
             return false;
         if (TMd5::Of(packet.constData() + 32, size_t(length) - 32) != stated) {
+            wasted += qint64(length);
             scan.notes
                 << QStringLiteral("%1: damaged packet skipped (MD5 differs)").arg(At(path, at));
             continue;

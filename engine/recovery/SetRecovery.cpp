@@ -140,6 +140,20 @@ TOutcome ProtectSet(TUserPort& port, const QString& folder, const QString& baseN
     return TOutcome::Failed;
 }
 
+TOutcome ProtectSplitSet(TUserPort& port, const QString& descriptorPath, int percent) {
+    TJoinSet set;
+    if (TFileError error; !ReadJoinSet(descriptorPath, set, error)) {
+        port.MsgBox(error.text, ErrorCaption(), MsgFlags::ErrorOk);
+        return TOutcome::Failed;
+    }
+    if (set.pieceCount == 0) // an empty source leaves nothing to protect
+        return TOutcome::Done;
+    QStringList names;
+    for (qint32 i = 1; i <= set.pieceCount; ++i)
+        names << FileNameOf(PiecePath(set, i));
+    return ProtectSet(port, set.folder, set.stem, names, percent);
+}
+
 TRecoveryStatus CheckRecovery(TUserPort& port, const QString& par2Path, TPar2Verification& v,
                               TFileError& error) {
     TRecoveryStatus status;

@@ -38,6 +38,10 @@ TRecoveryStatus CheckRecovery(TUserPort& port, const QString& par2Path,
 // user the result ("Executed." with the names, or why it could not).
 TOutcome RepairWithProgress(TUserPort& port, const TPar2Verification& verification);
 
+// After a split: the recovery files of the set the descriptor at `descriptorPath` describes,
+// each piece a file of the recovery set. Nothing for a set without pieces.
+TOutcome ProtectSplitSet(TUserPort& port, const QString& descriptorPath, int percent);
+
 // Before a join: when the set has recovery files and pieces are missing or damaged, asks
 // "N pieces are damaged or missing; repair them from the recovery data?" and on Yes repairs.
 // False when the join should not go on (the user cancelled, or the repair failed).
