@@ -234,20 +234,25 @@ private slots:
         QTest::addColumn<QString>("fill");
         QTest::addColumn<int>("shownBuffer");
         QTest::addColumn<QString>("shownFill");
-        QTest::newRow("small buffer") << 2 << "#" << 4 << "#";
-        QTest::newRow("large buffer, two characters") << 5000 << "ab" << 1024 << "a";
-        QTest::newRow("negative buffer, digit") << -3 << "7" << 4 << "_";
+        QTest::addColumn<int>("recovery");
+        QTest::addColumn<int>("shownRecovery");
+        QTest::newRow("small buffer") << 2 << "#" << 4 << "#" << 10 << 10;
+        QTest::newRow("large buffer, two characters") << 5000 << "ab" << 1024 << "a" << 500 << 100;
+        QTest::newRow("negative buffer, digit") << -3 << "7" << 4 << "_" << -3 << 0;
     }
     void options() {
         QFETCH(int, buffer);
         QFETCH(QString, fill);
         QFETCH(int, shownBuffer);
         QFETCH(QString, shownFill);
+        QFETCH(int, recovery);
+        QFETCH(int, shownRecovery);
         WriteIntegerSetting(SettingName::BufferSize, buffer);
         WriteStringSetting(SettingName::StandardDelimChar, fill);
+        WriteIntegerSetting(SettingName::RecoveryPercent, recovery);
         auto form = NewMainForm();
         TDialogAnswerer answers;
-        int seenBuffer = 0;
+        int seenBuffer = 0, seenRecovery = -1;
         QString seenFill;
         answers.onDialog = [&](QWidget* dialog) {
             auto* options = qobject_cast<TOptionsForm*>(dialog);
@@ -255,9 +260,12 @@ private slots:
                 return;
             seenBuffer = options->CashEdit->Value();
             seenFill = options->PraefEdit->text();
+            seenRecovery = options->RecoveryEdit->Value();
             options->OkBtn->click();
         };
         form->OptionsLabelClick();
+        QCOMPARE(seenRecovery, shownRecovery);
+        QCOMPARE(ReadRecoveryPercentSetting(), shownRecovery);
         QCOMPARE(seenBuffer, shownBuffer);
         QCOMPARE(seenFill, shownFill);
         QCOMPARE(ReadBufferSizeSetting(), shownBuffer);
@@ -408,6 +416,42 @@ private slots:
         answers.messages.clear();
         form->StartBtnClick();
         QCOMPARE(answers.messages, QStringList{"Join|Executed."});
+        QCOMPARE(ReadTestFile(dir + "movie.avi"), data);
+    }
+
+    // With recovery data in the options a split writes the recovery files; a join of the set
+    // with a piece gone asks to repair it, shows the repair and joins the whole file.
+    void recoveryDataThroughTheWindow() {
+        const QString dir = TestEnvironment().NewFolder();
+        const QByteArray data = RandomBytes(5 * 100000, 12);
+        WriteTestFile(dir + "movie.avi", data);
+        WriteFlagSetting(SettingName::UseStandartTempPath, false);
+        WriteIntegerSetting(SettingName::RecoveryPercent, 25);
+        WriteIntegerSetting(SettingName::Media, 5);
+        WriteStringSetting(SettingName::User1, "100000");
+        auto form = NewMainForm({dir + "movie.avi"});
+        TDialogAnswerer answers;
+        form->StartBtnClick();
+        QCOMPARE(form->LastOutcome(), std::optional<TOutcome>(TOutcome::Done));
+        QVERIFY(QFileInfo::exists(dir + "movieavi.par2"));
+        QVERIFY(QFileInfo::exists(dir + "movieavi.5__"));
+
+        QFile::remove(dir + "movie.avi");
+        QFile::remove(dir + "movieavi.3__");
+        form->SelectSource(dir + "movieavi.qvx");
+        answers.messages.clear();
+        QStringList progressCaptions;
+        answers.onProgress = [&](QWidget* progress) {
+            if (!progressCaptions.contains(progress->windowTitle()))
+                progressCaptions << progress->windowTitle();
+        };
+        answers.Then(QStringLiteral("Yes"));
+        form->StartBtnClick();
+        QCOMPARE(answers.messages.first(),
+                 QStringLiteral("Repair|1 pieces are damaged or missing; repair them from the "
+                                "recovery data?"));
+        QVERIFY(progressCaptions.contains(QStringLiteral("Repair")));
+        QCOMPARE(answers.messages.last(), QStringLiteral("Join|Executed."));
         QCOMPARE(ReadTestFile(dir + "movie.avi"), data);
     }
 
