@@ -28,9 +28,9 @@
 #include "controls/VxSpeedBtn.h"
 #include "controls/VxXPForm.h"
 #include "engine/FileHelpers.h"
+#include "engine/JoinSet.h"
 #include "engine/MediaPresets.h"
 #include "engine/PieceSet.h"
-#include "engine/JoinSet.h"
 #include "engine/SplitRequest.h"
 #include "engine/recovery/SetRecovery.h"
 #include "i18n/Language.h"
@@ -42,8 +42,8 @@
 #include "services/VXStoreForm.h"
 #include "update/AboutFrm.h"
 
-#include <QCoreApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -534,11 +534,14 @@ void TMainForm::StartBtnClick() {
                 lastOutcome_ == TOutcome::Done && percent > 0 && !ToAChkBx->isChecked())
                 lastOutcome_ = ProtectSplitSet(
                     port_, Destination() + PieceBaseName(Source()) + DescriptorExtension, percent);
-        } else if (TJoinSet set; TFileError unread; ReadJoinSet(Source(), set, unread) &&
-                                                    !RepairBeforeJoin(port_, set)) {
-            lastOutcome_ = TOutcome::Cancelled;
         } else {
-            lastOutcome_ = RunJoin(port_, Source(), Destination(), viaTemp);
+            // A set that cannot be read is left to the join's own message.
+            TJoinSet set;
+            TFileError unread;
+            if (ReadJoinSet(Source(), set, unread) && !RepairBeforeJoin(port_, set))
+                lastOutcome_ = TOutcome::Cancelled;
+            else
+                lastOutcome_ = RunJoin(port_, Source(), Destination(), viaTemp);
         }
     });
     SetWindowEnabled(true);

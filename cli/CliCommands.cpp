@@ -79,10 +79,10 @@ const char kUsage[] =
     "\n"
     "Join and verify check the pieces against BASE.sha256 when it is there, and against\n"
     "BASE.par2 when it is there: a join offers to repair missing and damaged pieces\n"
-    "first. Without a terminal every other question is answered Cancel. Exit status:\n"
-    "0 done, 1 stopped, 2 usage error, 3 a checksum did not match (verify: everything\n"
-    "else is whole; join: the joined file is kept, or nothing was joined when a piece\n"
-    "failed its SHA-256; repair: the set cannot be repaired).\n";
+    "first. Without a terminal every other question is answered Cancel.\n"
+    "Exit status: 0 done, 1 stopped, 2 usage error, 3 a checksum did not match (verify:\n"
+    "everything else is whole; join: the joined file is kept, or nothing was joined when\n"
+    "a piece failed its SHA-256; repair: the set cannot be repaired).\n";
 
 int UsageError(const QString& problem) {
     Print(stderr, QStringLiteral("tessaloom-cli: ") + problem + QStringLiteral("\n\n") +

@@ -464,9 +464,14 @@ private slots:
         row("piece count and size", {"split", "--pieces", "3", "--size", "1K", "s.bin"},
             "--pieces excludes --size and --preset");
         row("hashes onto drive A:", {"split", "--size", "1K", "--hashes", "--to-a", "s.bin"},
-            "--hashes and --script need the whole set in one folder");
+            "--hashes, --script and --recovery need the whole set in one folder");
         row("script onto drive A:", {"split", "--size", "1K", "--script", "--to-a", "s.bin"},
-            "--hashes and --script need the whole set in one folder");
+            "--hashes, --script and --recovery need the whole set in one folder");
+        row("recovery onto drive A:",
+            {"split", "--size", "1K", "--recovery", "10", "--to-a", "s.bin"},
+            "--hashes, --script and --recovery need the whole set in one folder");
+        row("recovery of 0 percent", {"split", "--size", "1K", "--recovery", "0", "s.bin"},
+            "--recovery needs a percent from 1 to 100");
         row("json for split", {"split", "--size", "1K", "--json", "s.bin"},
             "unknown option --json");
         row("join option given to verify", {"verify", "--yes", "s.qvx"}, "unknown option --yes");

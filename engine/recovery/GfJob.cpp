@@ -24,7 +24,6 @@ TBuffer AlignedBuffer(size_t bytes) {
     return TBuffer(p);
 }
 
-
 // A batch of input strips read into one buffer, with their coefficients for every output.
 struct TBatch {
     TBuffer data;
