@@ -41,9 +41,10 @@ bool InvalidFile(const QString& path, TFileError& error) {
     return false;
 }
 
-bool ReadCrcFile(const QString& path, TJoinSet& set, TFileError& error) {
+// Reads the .crc at `path`; one found beside the pieces must lie in their folder (`within`).
+bool ReadCrcFile(const QString& path, const QString& within, TJoinSet& set, TFileError& error) {
     QByteArray data;
-    if (!ReadFileHead(path, MaxDescriptorBytes, data, error))
+    if (!ReadFileHead(path, MaxDescriptorBytes, data, error, within))
         return false;
     if (data.size() > MaxDescriptorBytes)
         return InvalidFile(path, error);
@@ -121,7 +122,8 @@ bool ReadNumberedSet(const QString& path, TJoinSet& set, TFileError& error) {
     if (!DescriptorNameProblem(set.stem).isEmpty())
         return InvalidFile(path, error);
     set.outputName = set.stem;
-    if (!set.crcPath.isEmpty() && !ReadCrcFile(set.crcPath, set, error))
+    if (!set.crcPath.isEmpty() &&
+        !ReadCrcFile(set.crcPath, set.crcPath == path ? QString() : set.folder, set, error))
         return false;
 
     const QList<qint64> numbers = PieceNumbersIn(set.folder, set.stem, set.digits);

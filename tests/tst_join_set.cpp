@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <sys/stat.h>
 
 class TestJoinSet : public QObject {
@@ -165,6 +166,23 @@ private slots:
         TFileError error;
         QVERIFY(!ReadJoinSet(dir + name, set, error));
         QCOMPARE(error.text, QStringLiteral("Invalid File: ") + dir + name);
+    }
+
+    // A .crc found beside the pieces must lie in their folder; one opened by name is the user's
+    // own choice.
+    void crcLinkedOutOfTheFolder() {
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("linked"));
+        const QString real = TestEnvironment().NewFolder(QStringLiteral("elsewhere")) + "real.crc";
+        WriteTestFile(real, "filename=secret\nsize=5\n");
+        WriteTestFile(dir + QStringLiteral("d.001"), "piece");
+        QVERIFY(QFile::link(real, dir + QStringLiteral("d.crc")));
+        TJoinSet set;
+        TFileError error;
+        QVERIFY(!ReadJoinSet(dir + QStringLiteral("d.001"), set, error));
+        QCOMPARE(error.text, dir + QStringLiteral("d.crc leads out of the set's folder, to ") +
+                                 real + QLatin1Char('.'));
+        QVERIFY2(ReadJoinSet(dir + QStringLiteral("d.crc"), set, error), qPrintable(error.text));
+        QCOMPARE(set.outputName, QStringLiteral("secret"));
     }
 
     void pipesDoNotHang_data() {

@@ -488,6 +488,44 @@ private slots:
                               "threebin.qvx"}));
     }
 
+    // A piece that is a link out of the set's folder is refused, whatever it holds: a join by
+    // root would otherwise copy any file it can read into one that others can. A link within
+    // the folder is a piece like any other.
+    void pieceLinkedOutOfTheSetFolder_data() {
+        QTest::addColumn<bool>("viaTemp");
+        QTest::addColumn<bool>("inside");
+        for (const bool viaTemp : {false, true})
+            for (const bool inside : {false, true})
+                QTest::addRow("%s, link %s", viaTemp ? "temp" : "direct", inside ? "within" : "out")
+                    << viaTemp << inside;
+    }
+    void pieceLinkedOutOfTheSetFolder() {
+        QFETCH(bool, viaTemp);
+        QFETCH(bool, inside);
+        const QString work = TestEnvironment().NewFolder();
+        const QByteArray data = RandomBytes(2500, 3);
+        WriteTestFile(work + "a.bin", data);
+        TScriptedUserPort splitter;
+        SplitFile(splitter, work + "a.bin", work + "set/", false, 1000, false);
+        const QString piece = work + "set/abin.2__";
+        const QString real = work + (inside ? "set/moved" : "private/moved");
+        QDir().mkpath(work + "private");
+        QVERIFY(QFile::rename(piece, real) && QFile::link(real, piece));
+        QDir().mkpath(work + "out");
+        TScriptedUserPort port;
+        Join(port, viaTemp, work + "set/abin.qvx", work + "out/");
+        if (inside) {
+            QCOMPARE(port.Messages(), QStringList{kJoinDone});
+            QCOMPARE(ReadTestFile(work + "out/a.bin"), data);
+        } else {
+            QCOMPARE(port.Messages(),
+                     QStringList{"Error|" + piece + " leads out of the set's folder, to " + real +
+                                 ".|16"});
+            QCOMPARE(Entries(work + "out"), QStringList());
+        }
+        QVERIFY(TemporaryFilesLeft().isEmpty());
+    }
+
     // A pipe is no file to read: it would block the copy for ever.
     void pipeAsSourceIsAskedForAgain() {
         const QString work = TestEnvironment().NewFolder();
