@@ -3,6 +3,7 @@
 #include "base/FileError.h"
 #include "base/FilePaths.h"
 #include "base/TextLines.h"
+#include "base/Utf8Text.h"
 #include "base/WholeFile.h"
 #include "engine/Descriptor.h"
 #include "engine/FileHelpers.h"
@@ -57,8 +58,9 @@ bool ReadCrcFile(const QString& path, const QString& within, TJoinSet& set, TFil
         const QByteArray value = line.mid(equals + 1).trimmed();
         bool ok = true;
         if (key == "filename") {
-            set.outputName = QString::fromUtf8(value);
-            ok = DescriptorNameProblem(set.outputName).isEmpty();
+            // Decoded leniently, bytes that are not UTF-8 would name another file.
+            ok = DecodeUtf8(value, set.outputName) &&
+                 DescriptorNameProblem(set.outputName).isEmpty();
         } else if (key == "size") {
             ok = AllDigits(QString::fromLatin1(value)) && value.size() <= 18;
             set.size = value.toLongLong();

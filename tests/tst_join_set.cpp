@@ -113,6 +113,8 @@ private slots:
                                 "filename=..", "filename=\nsize=1", "size=-1", "size=12k",
                                 "crc32=123456789", "crc32=0x1234", "hello\nworld=1\n"})
             row(bad, bad, "", -1, -1);
+        // Decoded leniently, a\xff would be a\xef\xbf\xbd: the name of another file.
+        row("filename not UTF-8", "filename=a\xff\n", "", -1, -1);
     }
 
     // Whether opened by itself or found beside the first piece, a .crc that cannot be trusted
