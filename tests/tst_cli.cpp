@@ -1163,6 +1163,20 @@ private slots:
                  qPrintable(withMissing.err));
     }
 
+    // Only regular files are read: a pipe would hang the command and a device never end.
+    void crc32RefusesWhatIsNoFile() {
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("crc"));
+        QVERIFY(::mkfifo(QFile::encodeName(dir + QStringLiteral("pipe")).constData(), 0600) == 0);
+        WriteTestFile(dir + QStringLiteral("file"), "123456789");
+        const TCliRun run = RunCli({QStringLiteral("crc32"), QStringLiteral("pipe"),
+                                    QStringLiteral("/dev/zero"), QStringLiteral("file")},
+                                   dir);
+        VERIFY_EXIT(run, 1);
+        QCOMPARE(run.out, QStringLiteral("cbf43926  file\n"));
+        QCOMPARE(run.err, QStringLiteral("Error: pipe: Not a regular file\n"
+                                         "Error: /dev/zero: Not a regular file\n"));
+    }
+
     // The Language setting reaches the program: its messages come from the German pack.
     void germanMessages() {
         WriteSettings("Language=100\n");
