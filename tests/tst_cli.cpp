@@ -733,6 +733,8 @@ private slots:
             row("first piece", "orig.1__", "orig.1__", false);
             row("last piece", "orig.3__", "orig.3__", false);
             row("the descriptor itself", "evil.qvx", "evil.qvx", false);
+            row("the hash list", "orig.sha256", "orig.sha256", false);
+            row("the script", "orig.sh", "orig.sh", false);
             row("first piece through a link to the folder", "orig.1__", "orig.1__", true);
         }
     }
@@ -746,7 +748,8 @@ private slots:
         QFETCH(QString, route);
         const QByteArray content = RandomBytes(2500, 26);
         const QString set = SplitFresh(QStringLiteral("orig"), content,
-                                       {QStringLiteral("--size"), QStringLiteral("1000")});
+                                       {QStringLiteral("--size"), QStringLiteral("1000"),
+                                        QStringLiteral("--hashes"), QStringLiteral("--script")});
         QVERIFY(!set.isEmpty());
         WriteTestFile(set + QStringLiteral("evil.qvx"),
                       DescriptorBytes(QStringLiteral("orig"), QString::fromUtf8(sourceName), 3, 0));
