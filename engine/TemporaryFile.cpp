@@ -14,6 +14,8 @@
 namespace {
 bool CopyStep(TUserPort& port, const QString& temporary, const QString& target) {
     for (;;) {
+        if (!MediumInDriveA(port, target))
+            return false;
         bool aborted = false;
         if (ShellFileOperation(port, temporary, target, TShellOperation::Move, aborted))
             return true;
@@ -71,7 +73,7 @@ bool TTemporaryFile::MoveTo(TUserPort& port, const QString& target) {
 
 bool TTemporaryFile::MoveOnceTo(TUserPort& port, const QString& target) {
     bool aborted = false;
-    return FolderStillThere(port, target) &&
+    return FolderStillThere(port, target) && MediumInDriveA(port, target) &&
            ShellFileOperation(port, path_, target, TShellOperation::Move, aborted) &&
            Placed(target);
 }
