@@ -221,12 +221,16 @@ private slots:
         QTest::newRow("newer version, No")
             << QByteArray("99.1.0.0\r\nFaster joins.\r\nNotes in UTF-8: d\xc3\xa9j\xc3\xa0 vu.")
             << "/files/qvx.txt" << QMessageBox::No
-            << "A newer version is available (99.1.0.0). If you wish download?Faster "
-               "joins.\r\nNotes in UTF-8: d\u00e9j\u00e0 vu.\r\n"
+            << "A newer version is available (99.1.0.0). If you wish download?\n\nFaster "
+               "joins.\nNotes in UTF-8: d\u00e9j\u00e0 vu."
             << int(QMessageBox::Question);
         QTest::newRow("newer version, 8-bit notes")
             << QByteArray("99.1.0.0\r\nd\xe9j\xe0 vu") << "/files/qvx.txt" << QMessageBox::No
-            << "A newer version is available (99.1.0.0). If you wish download?d\u00e9j\u00e0 vu\r\n"
+            << "A newer version is available (99.1.0.0). If you wish download?\n\nd\u00e9j\u00e0 vu"
+            << int(QMessageBox::Question);
+        QTest::newRow("newer version without notes")
+            << QByteArray("99.1.0.0\r\n") << "/files/qvx.txt" << QMessageBox::No
+            << "A newer version is available (99.1.0.0). If you wish download?"
             << int(QMessageBox::Question);
         QTest::newRow("server error") << QByteArray() << "/status/404/Not Found" << QMessageBox::Ok
                                       << "Error: 404 Error Code: 404" << int(QMessageBox::Critical);
