@@ -278,6 +278,36 @@ private slots:
         QCOMPARE(form.QvxCheckVersion->ProgressText(), QStringLiteral("Please wait..."));
     }
 
+    // Yes to a newer version: a build from the source tree asks where to save the setup
+    // file; one installed by the package manager opens the maker's page and downloads nothing.
+    void newerVersionYes_data() {
+        QTest::addColumn<bool>("packaged");
+        QTest::newRow("built from source") << false;
+        QTest::newRow("installed by the package manager") << true;
+    }
+    void newerVersionYes() {
+        QFETCH(bool, packaged);
+        THttpTestServer server(true);
+        QVERIFY(server.Started());
+        server.AddFile(QStringLiteral("qvx.txt"), "99.1.0.0\r\n");
+        TAboutForm form;
+        form.SetUpdatedByPackageManager(packaged);
+        form.QvxCheckVersion->SetVersionFileName(server.Host() + QStringLiteral("/files/qvx.txt"));
+        form.QvxCheckVersion->SetDownloadFileName(server.Host() + QStringLiteral("/files/setup"));
+        form.QvxCheckVersion->SetCAFile(server.CertFile());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TModalScript script;
+        script.Then(TModalScript::Answer(QMessageBox::Yes));
+        opened_.clear();
+        QTest::mouseClick(form.ChkVersionBtn, Qt::LeftButton);
+        // Unexpected windows were closed as Escape closes them: the save dialog cancelled.
+        QCOMPARE(script.Unexpected(),
+                 packaged ? QStringList() : QStringList{QStringLiteral("QFileDialog")});
+        QCOMPARE(opened_, packaged ? QList<QUrl>{QUrl(TAboutForm::MakerUrl())} : QList<QUrl>());
+        QCOMPARE(server.Requests().size(), 1);
+    }
+
     // A server that takes the connection and does not answer: the dialog goes on painting
     // while the check waits; after half a second the progress dialog offers Cancel, which
     // ends the wait at once without a message. An answer that comes late closes that dialog

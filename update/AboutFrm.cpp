@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 constexpr TColor ButtonMainColor = 13160660; // red 212, green 208, blue 200
@@ -85,7 +86,8 @@ QString TAboutForm::MakerAddressText() {
     return text.startsWith(QStringLiteral("//")) ? text.mid(2) : text;
 }
 
-TAboutForm::TAboutForm(QWidget* owner) : QDialog(owner) {
+TAboutForm::TAboutForm(QWidget* owner)
+    : QDialog(owner), updatedByPackageManager_(TESSALOOM_PACKAGED) {
     BuildComponents();
     FormCreate();
 }
@@ -286,6 +288,8 @@ void TAboutForm::QvxCheckVersionAvailable(const TBuildInfo& Value, const QByteAr
     if (const QString notes = NotesText(s); !notes.isEmpty())
         text += QStringLiteral("\n\n") + notes;
     DoDownload = MsgBox(this, text, CheckCaption(), MsgFlags::QuestionYesNo) == MsgAnswer::Yes;
+    if (updatedByPackageManager_ && std::exchange(DoDownload, false))
+        WwwLabel2Click();
 }
 
 void TAboutForm::QvxCheckVersionNoAvailable() {
