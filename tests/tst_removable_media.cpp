@@ -151,6 +151,8 @@ private slots:
             EAppError, SplitFile(port, work + "full.bin", disk.Root(), false, 65536, false));
         QCOMPARE(port.Messages(), QStringList{});
         QCOMPARE(QFileInfo(disk.Root() + "fullbin.1__").size(), 65536);
+        // No empty descriptor stays behind to pass for a set of nothing.
+        QCOMPARE(QDir(disk.Root()).entryList(QDir::Files), QStringList{"fullbin.1__"});
     }
 
     // A write that fails part-way asks Retry or Cancel with the system's reason; Retry copies
