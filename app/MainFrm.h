@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/GuiUserPort.h"
+#include "engine/OperationRequest.h"
 #include "engine/Outcome.h"
 
 #include <QWidget>
@@ -41,6 +42,8 @@ public:
     void MediaComboBoxChange();
     void LangComboBoxChange();
     void StartBtnClick();
+    // The split the window's fields and the settings ask for now.
+    TSplitRequest SplitRequest() const;
     void OpenBtnClick();
     void SaveBtnClick();
     void OptionsLabelClick();

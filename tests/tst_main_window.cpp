@@ -103,24 +103,31 @@ private slots:
         QTest::addColumn<qint64>("fileSize");
         QTest::addColumn<QString>("pieceSize");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<qint64>("grownTo"); // the file's size when Start is pressed
         QTest::newRow("1000 pieces") << 1000LL << "1"
-                                     << "Split|Max. 999 split-files possible!";
+                                     << "Split|Max. 999 split-files possible!" << 1000LL;
         QTest::newRow("count before size") << 0LL << "0"
-                                           << "Split|Min. 1 Byte.";
+                                           << "Split|Min. 1 Byte." << 0LL;
         QTest::newRow("999 pieces start") << 999LL << "1"
-                                          << "Split|Executed.";
+                                          << "Split|Executed." << 999LL;
         QTest::newRow("empty file starts") << 0LL << "7"
-                                           << "Split|Executed.";
+                                           << "Split|Executed." << 0LL;
+        // The Number field still says 999: the count is the file's, at the start.
+        QTest::newRow("grown after it was chosen")
+            << 999LL << "1"
+            << "Split|Max. 999 split-files possible!" << 1000LL;
     }
     void startChecks() {
         QFETCH(qint64, fileSize);
         QFETCH(QString, pieceSize);
         QFETCH(QString, message);
+        QFETCH(qint64, grownTo);
         const QString dir = TestEnvironment().NewFolder();
         WriteTestFile(dir + "f.bin", QByteArray(fileSize, 'x'));
         WriteIntegerSetting(SettingName::Media, 5);
         WriteStringSetting(SettingName::User1, pieceSize);
         auto form = NewMainForm({dir + "f.bin"});
+        WriteTestFile(dir + "f.bin", QByteArray(grownTo, 'x'));
         TDialogAnswerer answers;
         form->StartBtnClick();
         QCOMPARE(answers.messages, QStringList{message});
@@ -258,6 +265,7 @@ private slots:
             options->OkBtn->click();
         };
         form->OptionsLabelClick();
+        QVERIFY(!ReadFlagSetting(SettingName::HashList));
         QCOMPARE(seenBuffer, shownBuffer);
         QCOMPARE(seenFill, shownFill);
         QCOMPARE(ReadBufferSizeSetting(), shownBuffer);
@@ -465,6 +473,45 @@ private slots:
         QCOMPARE(QDir(TempDir()).entryList({"Qvx*"}, QDir::Files), QStringList());
     }
 
+    // The extra files are chosen in More options and written by a split from the window; a
+    // join from the window checks them and refuses a set whose hash list names a bad piece.
+    void hashListFromOptionsGuardsTheWindowsJoin() {
+        const QString dir = TestEnvironment().NewFolder();
+        const QByteArray data = RandomBytes(2500, 12);
+        WriteTestFile(dir + "movie.avi", data);
+        WriteIntegerSetting(SettingName::Media, 5);
+        WriteStringSetting(SettingName::User1, "1000");
+        auto form = NewMainForm({dir + "movie.avi"});
+        TDialogAnswerer answers;
+        answers.onDialog = [&](QWidget* dialog) {
+            if (auto* options = qobject_cast<TOptionsForm*>(dialog)) {
+                options->HashListChkBx->click();
+                options->ShellScriptChkBx->click();
+                options->OkBtn->click();
+            }
+        };
+        form->OptionsLabelClick();
+        QVERIFY(ReadFlagSetting(SettingName::HashList) &&
+                ReadFlagSetting(SettingName::ShellScript));
+        form->StartBtnClick();
+        QCOMPARE(answers.messages, QStringList{"Split|Executed."});
+        QVERIFY(QFileInfo(dir + "movieavi.sha256").isFile());
+        QVERIFY(QFileInfo(dir + "movieavi.sh").isFile());
+
+        QByteArray piece = ReadTestFile(dir + "movieavi.2__");
+        piece[7] = char(piece[7] ^ 1);
+        WriteTestFile(dir + "movieavi.2__", piece);
+        form->SelectSource(dir + "movieavi.qvx");
+        answers.messages.clear();
+        form->StartBtnClick();
+        QCOMPARE(answers.messages.size(), 2);
+        QVERIFY2(answers.messages[0].startsWith("Error|movieavi.2__: corrupt: its SHA-256 is "),
+                 qPrintable(answers.messages[0]));
+        QCOMPARE(answers.messages[1], QStringLiteral("Error|Nothing was joined."));
+        QCOMPARE(form->LastOutcome(), std::optional<TOutcome>(TOutcome::ChecksumMismatch));
+        QCOMPARE(ReadTestFile(dir + "movie.avi"), data); // not even asked about
+    }
+
     void engineErrorInTheMiddleOfAStart() {
         const QString dir = TestEnvironment().NewFolder();
         WriteTestFile(dir + "d.bin", QByteArray(100, 'd'));
@@ -475,7 +522,10 @@ private slots:
         TDialogAnswerer answers;
         form->StartBtnClick();
         QCOMPARE(answers.messages.size(), 1);
-        QVERIFY(answers.messages[0].startsWith(ApplicationTitle() + "|"));
+        QVERIFY2(answers.messages[0].startsWith("Error|") &&
+                     answers.messages[0].contains(dir + "dbin.qvx"),
+                 qPrintable(answers.messages[0]));
+        QCOMPARE(form->LastOutcome(), std::optional<TOutcome>(TOutcome::Failed));
         QVERIFY(form->VxXPForm->isEnabled());
         QVERIFY(!form->Busy());
     }
