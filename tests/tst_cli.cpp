@@ -1086,13 +1086,14 @@ private slots:
         QTest::addColumn<bool>("numbered"); // a plain numbered set with a .crc, else a descriptor
         QTest::addColumn<QString>("command");
         for (const bool numbered : {false, true})
-            for (const char* command : {"info", "verify", "join"})
+            for (const char* command : {"info", "verify", "join", "info --json", "verify --json"})
                 QTest::addRow("%s, %s", numbered ? ".crc" : "descriptor", command)
                     << numbered << QString::fromLatin1(command);
     }
 
     // Names from a descriptor, a .crc or the file system reach the terminal with their control
     // characters shown as \xHH, never raw: ESC and BEL would drive it, CR overwrite the line.
+    // JSON carries them as its own escapes, so the names come back whole.
     void controlCharactersAreShown() {
         QFETCH(bool, numbered);
         QFETCH(QString, command);
@@ -1112,16 +1113,24 @@ private slots:
             opened = dir + stem + QStringLiteral(".qvx");
         }
         WriteTestFile(dir + output, "in the way"); // a join asks about it
-        QStringList arguments = {command, opened};
+        QStringList arguments = command.split(QLatin1Char(' '));
         if (command == QLatin1String("join"))
-            arguments.insert(1, QStringLiteral("--direct"));
-        const TCliRun run = RunCli(arguments);
+            arguments << QStringLiteral("--direct");
+        const TCliRun run = RunCli(arguments << opened);
         VERIFY_EXIT(run, command == QLatin1String("join") ? 1 : 0);
         for (const QString& text : {run.out, run.err})
             for (const QChar c : text)
                 QVERIFY2((c >= QChar(0x20) && c < QChar(0x7F)) || c == QLatin1Char('\n') ||
                              c >= QChar(0xA0),
                          qPrintable(QStringLiteral("U+%1 in:\n").arg(c.unicode(), 4, 16) + text));
+        if (command.endsWith(QLatin1String("--json"))) {
+            QJsonParseError error;
+            const QJsonObject document = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
+            QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+            QCOMPARE(document.value(QStringLiteral("set")).toString(), opened);
+            QCOMPARE(document.value(QStringLiteral("sourceName")).toString(), output);
+            return;
+        }
         const QString shown = command == QLatin1String("join") ? run.err : run.out;
         const QString folder = QStringLiteral("a\\x0D\\x1B[2K/");
         const QString shownStem = QStringLiteral("p\\x1B[2Jq");
