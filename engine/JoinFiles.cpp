@@ -31,8 +31,7 @@ TOutcome JoinFiles(TUserPort& port, const TJoinRequest& request) {
             asked != TOutcome::Done)
             return asked;
     }
-    TTemporaryFile output(
-        NewTemporaryPath(direct ? request.destinationDir : request.options.workingDir));
+    TTemporaryFile output(direct ? request.destinationDir : request.options.workingDir);
     if (const TOutcome created = output.Create(port, 0); created != TOutcome::Done)
         return created;
     TCopyRun run;

@@ -5,6 +5,7 @@
 #include "base/FilePaths.h"
 #include "base/MessageFlags.h"
 #include "base/TUserPort.h"
+#include "base/WholeFile.h"
 #include "engine/BlockCopy.h"
 #include "engine/Crc32.h"
 #include "engine/Descriptor.h"
@@ -12,6 +13,7 @@
 #include "engine/OperationMessages.h"
 #include "engine/SetCheck.h"
 #include "engine/Sha256.h"
+#include "engine/ShellScript.h"
 #include "engine/WorkFile.h"
 #include "i18n/Language.h"
 
@@ -29,7 +31,9 @@ bool CheckJoinTarget(TUserPort& port, const TJoinSet& set, const QString& target
     TFileIdentity targetFile;
     if (!IdentityOf(target, false, targetFile))
         return true;
-    QStringList ownFiles = {set.path};
+    // The hash list and the script beside the set belong to it as well: a set keeps its checks.
+    QStringList ownFiles = {set.path, HashListPath(set),
+                            set.folder + set.stem + ShellScriptExtension};
     for (qint32 i = 1; i <= set.pieceCount; ++i)
         ownFiles << PiecePath(set, i);
     for (const QString& own : ownFiles)
@@ -58,6 +62,11 @@ TOutcome AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set,
         if (const TOutcome opened = OpenWorkFile(port, piece, piecePath, TWorkFileMode::Existing);
             opened != TOutcome::Done)
             return opened;
+        // A piece found by its name in the set's folder must be a file of that folder; one the
+        // user picked may be anywhere.
+        if (QString realPath; piecePath == PiecePath(set, i) &&
+                              !LiesWithinFolder(piece.Fd(), piecePath, set.folder, realPath))
+            return ShowFailure(port, LeadsOutOfFolderText(piecePath, realPath));
         qint64 outputSize = 0, pieceSize = 0;
         if (TFileError error; !output.Size(outputSize, error) || !piece.Size(pieceSize, error))
             return ShowFailure(port, error.text);

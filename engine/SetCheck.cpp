@@ -98,7 +98,7 @@ TOutcome CheckSet(TUserPort& port, const TJoinSet& set, bool withCrc, TSetCheck&
     THashList list;
     QString listError;
     const bool listPresent = EntryExistsAt(listPath);
-    if (TFileError error; listPresent && !ReadHashList(listPath, list, error))
+    if (TFileError error; listPresent && !ReadHashList(listPath, list, error, set.folder))
         listError = error.text;
     TSetReading reading;
     if (const TOutcome read = ReadSetPieces(

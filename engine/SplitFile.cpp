@@ -129,7 +129,8 @@ private:
             TOutcome step = TOutcome::Done;
             if (direct_) {
                 QString path = target;
-                step = OpenWorkFile(port_, piece, path, TWorkFileMode::New, request_.pieceSize);
+                step = OpenWorkFile(port_, piece, path, TWorkFileMode::New, request_.pieceSize,
+                                    request_.options.driveA);
             } else {
                 step = Temporary().Create(port_, request_.pieceSize, &piece);
             }
@@ -224,7 +225,7 @@ private:
 
     TTemporaryFile& Temporary() {
         if (!temporary_)
-            temporary_.emplace(NewTemporaryPath(request_.options.workingDir));
+            temporary_.emplace(request_.options.workingDir, request_.options.driveA);
         return *temporary_;
     }
 

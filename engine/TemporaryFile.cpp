@@ -10,6 +10,7 @@
 #include "i18n/Language.h"
 
 #include <QFileInfo>
+#include <cerrno>
 
 QString WorkingDirectory(const QString& storedPath) {
     if (!storedPath.isEmpty() && QFileInfo(storedPath).isDir())
@@ -18,11 +19,14 @@ QString WorkingDirectory(const QString& storedPath) {
 }
 
 namespace {
-TOutcome CopyStep(TUserPort& port, const QString& temporary, const QString& target) {
+TOutcome CopyStep(TUserPort& port, const QString& temporary, const QString& target,
+                  const QString& driveA) {
     // A move that failed has said why; Cancel to the question that comes back ends the
     // operation as that failure.
     bool failed = false;
     for (;;) {
+        if (const TOutcome medium = MediumInDriveA(port, target, driveA); medium != TOutcome::Done)
+            return medium;
         bool aborted = false;
         if (ShellFileOperation(port, temporary, target, TShellOperation::Move, aborted, &failed))
             return TOutcome::Done;
@@ -43,9 +47,11 @@ TTemporaryFile::~TTemporaryFile() {
 }
 
 TOutcome TTemporaryFile::Create(TUserPort& port, qint64 requiredBytes, TWorkFile* into) {
-    QString path = path_;
+    Discard();
+    // A name used once is not used again: whoever watched it learns nothing of the next file.
+    path_ = NewTemporaryPath(folder_);
     const TOutcome created =
-        OpenWorkFile(port, into ? *into : file, path, TWorkFileMode::New, requiredBytes);
+        OpenWorkFile(port, into ? *into : file, path_, TWorkFileMode::Private, requiredBytes);
     owned_ = created == TOutcome::Done;
     return created;
 }
@@ -56,19 +62,39 @@ TOutcome TTemporaryFile::CreateClosed(TUserPort& port) {
     return created;
 }
 
+TOutcome TTemporaryFile::Placed(const QString& target) {
+    owned_ = false;
+    placedInto_ = FolderOf(target);
+    GiveNewFileMode(target);
+    return TOutcome::Done;
+}
+
+TOutcome TTemporaryFile::FolderStillThere(TUserPort& port, const QString& target) const {
+    while (!placedInto_.isEmpty() && FolderOf(target) == placedInto_ &&
+           !QFileInfo(placedInto_).isDir())
+        if (port.MsgBox(ErrorTextOr(ENOENT, StringId::ErrorOccurred), ErrorCaption(),
+                        MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel) != MsgAnswer::Retry)
+            return TOutcome::Failed;
+    return TOutcome::Done;
+}
+
 TOutcome TTemporaryFile::MoveTo(TUserPort& port, const QString& target) {
-    const TOutcome moved = CopyStep(port, path_, target);
-    if (moved == TOutcome::Done)
-        owned_ = false;
-    return moved;
+    TOutcome step = FolderStillThere(port, target);
+    if (step == TOutcome::Done)
+        step = CopyStep(port, path_, target, driveA_);
+    return step == TOutcome::Done ? Placed(target) : step;
 }
 
 TOutcome TTemporaryFile::MoveOnceTo(TUserPort& port, const QString& target) {
+    TOutcome step = FolderStillThere(port, target);
+    if (step == TOutcome::Done)
+        step = MediumInDriveA(port, target, driveA_);
+    if (step != TOutcome::Done)
+        return step;
     bool aborted = false;
     if (!ShellFileOperation(port, path_, target, TShellOperation::Move, aborted))
         return aborted ? ShowCanceledByUser(port) : TOutcome::Failed;
-    owned_ = false;
-    return TOutcome::Done;
+    return Placed(target);
 }
 
 TOutcome TTemporaryFile::RenameTo(TUserPort& port, const QString& target,
@@ -76,10 +102,8 @@ TOutcome TTemporaryFile::RenameTo(TUserPort& port, const QString& target,
     for (;;) {
         bool occupied = false;
         TFileError error;
-        if (RenameInPlace(path_, target, consent, occupied, error)) {
-            owned_ = false;
-            return TOutcome::Done;
-        }
+        if (RenameInPlace(path_, target, consent, occupied, error))
+            return Placed(target);
         if (occupied) {
             if (const TOutcome asked =
                     AskToReplaceExisting(port, target, FileNameOf(target), consent);

@@ -51,6 +51,14 @@ int AskAboutExisting(TUserPort& port, const QString& path, const QString& captio
 }
 } // namespace
 
+TOutcome MediumInDriveA(TUserPort& port, const QString& path, const QString& driveA) {
+    while (!driveA.isEmpty() && path.startsWith(driveA) && !IsMountPoint(driveA))
+        if (port.MsgBox(ErrorTextOr(ENOMEDIUM, StringId::ErrorOccurred), ErrorCaption(),
+                        MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel) != MsgAnswer::Retry)
+            return TOutcome::Failed;
+    return TOutcome::Done;
+}
+
 TOutcome AskToReplaceExisting(TUserPort& port, const QString& path, const QString& caption,
                               TReplaceConsent& consent) {
     for (;;) {
@@ -95,11 +103,14 @@ QString ExtensionOf(const QString& path) {
 // Opens and locks `path` into `file`.
 bool OpenLocked(const QString& path, TWorkFileMode mode, TWorkFile& file, TFileError& error) {
     const QByteArray native = path.toUtf8();
-    // Non-blocking, so that a pipe swapped in after the existence test cannot hang the open.
+    // Non-blocking, so that a pipe swapped in after the existence test cannot hang the open. A
+    // temporary file sits in a folder others share while it holds the user's data: only its
+    // owner may read it.
     TScopedFd fd(mode == TWorkFileMode::Existing
                      ? ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
                      : ::open(native.constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              mode == TWorkFileMode::Private ? 0600 : 0666));
     if (!fd.IsValid()) {
         error = TFileError::System(errno);
         return false;
@@ -142,7 +153,7 @@ TFreeSpace CheckFreeSpace(TUserPort& port, const QString& path, qint64 requiredB
 } // namespace
 
 TOutcome OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFileMode mode,
-                      qint64 requiredBytes) {
+                      qint64 requiredBytes, const QString& driveA) {
     for (;;) {
         if (mode == TWorkFileMode::Existing) {
             while (!FileExistsAt(path)) {
@@ -156,9 +167,15 @@ TOutcome OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFile
                     return ShowCanceledByUser(port);
             }
         } else {
-            if (const TOutcome clear = AskToRemoveExisting(port, path, FileNameOf(path));
-                clear != TOutcome::Done)
-                return clear;
+            // Looked for on every pass, so that a Retry after the disk was taken out finds it.
+            if (const TOutcome medium = MediumInDriveA(port, path, driveA);
+                medium != TOutcome::Done)
+                return medium;
+            if (mode == TWorkFileMode::New) {
+                if (const TOutcome clear = AskToRemoveExisting(port, path, FileNameOf(path));
+                    clear != TOutcome::Done)
+                    return clear;
+            }
             if (requiredBytes > 0) {
                 const TFreeSpace room = CheckFreeSpace(port, path, requiredBytes);
                 if (room == TFreeSpace::AskAgain)
@@ -170,6 +187,11 @@ TOutcome OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFile
         TFileError error;
         if (OpenLocked(path, mode, file, error))
             return TOutcome::Done;
+        // Someone took the temporary name (perhaps to stop us): another one serves as well.
+        if (mode == TWorkFileMode::Private && error.code == EEXIST) {
+            path = NewTemporaryPath(FolderOf(path));
+            continue;
+        }
         if (port.MsgBox(ErrorTextOr(error.code, StringId::ErrorOccurred), ErrorCaption(),
                         MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel) != MsgAnswer::Retry)
             return TOutcome::Failed;
