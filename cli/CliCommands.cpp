@@ -199,6 +199,14 @@ QString ParseOptions(const QStringList& args, const QStringList& allowed, TOptio
     return {};
 }
 
+// The settings, with the route the command line chose over the stored one.
+TOperationOptions OperationOptionsFor(const TOptions& options) {
+    TOperationOptions operation = OperationOptionsFrom(ReadOperationSettings());
+    if (options.viaTemp)
+        operation.route = *options.viaTemp ? TRoute::ViaTemp : TRoute::Direct;
+    return operation;
+}
+
 int ExitStatusFor(TOutcome outcome) {
     switch (outcome) {
     case TOutcome::Done:
@@ -246,9 +254,7 @@ int Split(const QStringList& args) {
     if (EmptyDestination(options.positional))
         return UsageError(QStringLiteral("DESTDIR must not be empty"));
     TSplitRequest request;
-    request.options = OperationOptionsFrom(ReadOperationSettings());
-    if (options.viaTemp)
-        request.options.route = *options.viaTemp ? TRoute::ViaTemp : TRoute::Direct;
+    request.options = OperationOptionsFor(options);
     request.sourcePath = QFileInfo(options.positional[0]).absoluteFilePath();
     request.destinationDir = OperationDestination(
         true, request.sourcePath,
@@ -283,9 +289,7 @@ int Join(const QStringList& args) {
     if (EmptyDestination(options.positional))
         return UsageError(QStringLiteral("DESTDIR must not be empty"));
     TJoinRequest request;
-    request.options = OperationOptionsFrom(ReadOperationSettings());
-    if (options.viaTemp)
-        request.options.route = *options.viaTemp ? TRoute::ViaTemp : TRoute::Direct;
+    request.options = OperationOptionsFor(options);
     request.descriptorPath = QFileInfo(options.positional[0]).absoluteFilePath();
     request.destinationDir = OperationDestination(
         false, request.descriptorPath,
