@@ -290,7 +290,11 @@ void TMainForm::BuildControls() {
     MainPanel->resize(ClientWidth - 4, ClientHeight - 2 * TitleHeight);
     WidenLayout(MainPanel, WidthScale);
 
+    // The placement lives with the other settings and is saved when the window goes.
     placement_ = new TVXStoreForm(this);
+    placement_->SetRegMain(vxsreg_CURRENT_USER);
+    placement_->SetStoreType(vxstReg);
+    placement_->SetAutoSave(true);
     dragDrop_ = new TVXDragDrop(this);
     dragDrop_->SetDropTarget(this);
     fade_ = new TVxFadeForm(this);
@@ -632,6 +636,5 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    placement_->SavePlacement();
     event->accept();
 }

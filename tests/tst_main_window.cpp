@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QProgressBar>
+#include <QScreen>
 #include <QUrl>
 #include <csignal>
 #include <memory>
@@ -217,6 +218,29 @@ private slots:
         WriteTestFile(SettingsFile(), RandomBytes(4000, 3));
         auto garbage = NewMainForm();
         QCOMPARE(garbage->MediaComboBox->currentIndex(), 0);
+    }
+
+    // The window keeps its place in the settings file from one start to the next; the first
+    // start, with nothing stored, is centred.
+    void placementSurvivesARestart() {
+        const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+        QPoint first;
+        {
+            auto form = NewMainForm();
+            first = form->pos();
+            QCOMPARE(first, QPoint(workArea.left() + workArea.width() / 2 - form->width() / 2,
+                                   workArea.top() + workArea.height() / 2 - form->height() / 2));
+            form->move(first + QPoint(-30, 17));
+            form->close();
+        }
+        const QByteArray saved = ReadTestFile(SettingsFile());
+        for (const QByteArray& line :
+             {QByteArray("MainFormTop=") + QByteArray::number(first.y() + 17),
+              QByteArray("MainFormLeft=") + QByteArray::number(first.x() - 30),
+              QByteArray("MainFormMaximized=2")})
+            QVERIFY2(saved.contains(line), saved.constData());
+        auto again = NewMainForm();
+        QCOMPARE(again->pos(), first + QPoint(-30, 17));
     }
 
     void unwritableSettingsFolder() {
