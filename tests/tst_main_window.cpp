@@ -20,6 +20,7 @@
 #include "i18n/Language.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ToolRun.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -241,6 +242,31 @@ private slots:
             QVERIFY2(saved.contains(line), saved.constData());
         auto again = NewMainForm();
         QCOMPARE(again->pos(), first + QPoint(-30, 17));
+    }
+
+    // A start run from the build registers the program for its own type and nothing else: an
+    // unknown binary file still opens with whatever opened it before.
+    void startClaimsOnlyItsOwnType() {
+        if (!HaveTool(QStringLiteral("xdg-mime")))
+            QSKIP("xdg-mime (xdg-utils) is not installed");
+        QProcessEnvironment generic = QProcessEnvironment::systemEnvironment();
+        generic.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+        const auto defaultFor = [&](const QString& type) {
+            return RunTool(QStringLiteral("xdg-mime"), {"query", "default", type}, generic).output;
+        };
+        const QString before = defaultFor(QStringLiteral("application/octet-stream"));
+        const QString applications =
+            qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/");
+        QDir(applications).removeRecursively();
+
+        auto form = NewMainForm();
+        QTRY_VERIFY(QFileInfo::exists(applications + QStringLiteral("Tessaloom.desktop")));
+        QCOMPARE(QDir(applications).entryList({"*.desktop"}), QStringList{"Tessaloom.desktop"});
+        QVERIFY(!ReadTestFile(applications + QStringLiteral("mimeinfo.cache"))
+                     .contains("octet-stream"));
+        QCOMPARE(defaultFor(QStringLiteral("application/octet-stream")), before);
+        QCOMPARE(defaultFor(QStringLiteral("application/x-tessaloom")),
+                 QStringLiteral("Tessaloom.desktop"));
     }
 
     void unwritableSettingsFolder() {
