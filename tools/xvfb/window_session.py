@@ -278,6 +278,15 @@ def skipped_without(tools):
     return False
 
 
+def report(checks):
+    """Prints each (what, ok) check and the totals; the exit status: 0 when all passed."""
+    for what, ok in checks:
+        print("%s: %s" % ("ok  " if ok else "FAIL", what))
+    failed = sum(1 for _, ok in checks if not ok)
+    print("%d passed, %d failed" % (len(checks) - failed, failed))
+    return 1 if failed else 0
+
+
 def join_test(build_dir):
     if skipped_without(("Xvfb", "xdotool")):
         return 0
@@ -370,11 +379,7 @@ def keyboard_split(build_dir):
                   ("the descriptor holds the file's CRC-32 " + crc,
                    "Checksum:       %s" % crc in info),
                   ("a batch file", "holidayvideoavi.bat" in pieces)]
-        for what, ok in checks:
-            print("%s: %s" % ("ok  " if ok else "FAIL", what))
-        failed = sum(1 for _, ok in checks if not ok)
-        print("%d passed, %d failed" % (len(checks) - failed, failed))
-        return 1 if failed else 0
+        return report(checks)
     finally:
         session.close()
 
@@ -411,11 +416,7 @@ def placement_restart(build_dir):
         again = session.geometry(main)[:2]
         print("second start: at %d,%d" % again)
         checks.append(("the second start is where the first was left", again == moved))
-        for what, ok in checks:
-            print("%s: %s" % ("ok  " if ok else "FAIL", what))
-        failed = sum(1 for _, ok in checks if not ok)
-        print("%d passed, %d failed" % (len(checks) - failed, failed))
-        return 1 if failed else 0
+        return report(checks)
     finally:
         session.close()
 
