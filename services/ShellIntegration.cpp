@@ -329,16 +329,19 @@ QString UserDataDir() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/');
 }
 
+// The files at `relativePath` in the system's data folders, the user's own left aside, in the
+// order the desktop looks them up.
+QStringList SystemDataFiles(const QString& relativePath) {
+    QStringList found =
+        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, relativePath);
+    found.removeIf([](const QString& path) { return path.startsWith(UserDataDir()); });
+    return found;
+}
+
 // Whether the system's entry for desktopId (the first in the system's data folders, the user's
 // own left aside) starts `program`, named by its path or found on PATH.
 bool SystemEntryRuns(const QString& desktopId, const QString& program) {
-    QString entry;
-    for (const QString& path : QStandardPaths::locateAll(
-             QStandardPaths::GenericDataLocation, QStringLiteral("applications/") + desktopId))
-        if (!path.startsWith(UserDataDir())) {
-            entry = path;
-            break;
-        }
+    const QString entry = SystemDataFiles(QStringLiteral("applications/") + desktopId).value(0);
     const QString started = ExecProgram(ReadDesktopEntryKey(entry, "Exec"));
     if (entry.isEmpty() || started.isEmpty())
         return false;
@@ -346,16 +349,6 @@ bool SystemEntryRuns(const QString& desktopId, const QString& program) {
         started.contains(QLatin1Char('/')) ? started : QStandardPaths::findExecutable(started);
     const QString canonical = QFileInfo(startedPath).canonicalFilePath();
     return !canonical.isEmpty() && canonical == QFileInfo(program).canonicalFilePath();
-}
-
-// Whether a folder of the system's data path, outside the user's own, holds `relativePath`.
-bool SystemDataHolds(const QString& relativePath) {
-    const QStringList found =
-        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, relativePath);
-    for (const QString& path : found)
-        if (!path.startsWith(UserDataDir()))
-            return true;
-    return false;
 }
 
 // The databases only speed up lookups; a missing or failing tool leaves the files valid.
@@ -422,7 +415,7 @@ bool RegisterFileType(const QString& extension, const QString& commandProgramPat
     // outlive the package. So nothing is written while the system declares the type and its
     // entry starts this very program.
     const QString packageName = MimePackageName(typeName);
-    if (SystemDataHolds(QStringLiteral("mime/") + packageName) &&
+    if (!SystemDataFiles(QStringLiteral("mime/") + packageName).isEmpty() &&
         SystemEntryRuns(desktopId, commandProgramPath))
         return true;
 
