@@ -30,7 +30,6 @@
 #include "engine/SplitRequest.h"
 #include "i18n/Language.h"
 #include "services/ProgramIcon.h"
-#include "services/ShellFolders.h"
 #include "services/ShellIntegration.h"
 #include "services/VXDragDrop.h"
 #include "services/VXGetFolderPath.h"
@@ -47,6 +46,9 @@
 #include <QUrl>
 
 namespace {
+// The name the program's file type and desktop entry go by.
+const QString DesktopName = QStringLiteral("Tessaloom");
+
 // The layout's widths were drawn for Tahoma; DejaVu Sans, what Linux desktops have in its
 // place, is about a quarter wider at the same size, and the longer translations need the room.
 constexpr double WidthScale = 1.3;
@@ -279,7 +281,11 @@ void TMainForm::BuildControls() {
     MainPanel->resize(ClientWidth - 4, ClientHeight - 2 * TitleHeight);
     WidenLayout(MainPanel, WidthScale);
 
+    // The placement lives with the other settings and is saved when the window goes.
     placement_ = new TVXStoreForm(this);
+    placement_->SetRegMain(vxsreg_CURRENT_USER);
+    placement_->SetStoreType(vxstReg);
+    placement_->SetAutoSave(true);
     dragDrop_ = new TVXDragDrop(this);
     dragDrop_->SetDropTarget(this);
     fade_ = new TVxFadeForm(this);
@@ -371,11 +377,15 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::RegisterWithDesktop() {
-    const QString name = QStringLiteral("Tessaloom");
+    // The file type's entry also stands for the "Send To" shortcut: it shows in the menus, so
+    // file managers offer it for any file under "Open With", and it claims no other type.
     // The icon is the program's artwork file: a desktop cannot take one out of the program.
-    CreateShellLink(SpecialFolderPath(ShellFolder::SendTo) + name + QStringLiteral(".lnk"),
-                    ProgramFile(), ProgramDir(), name, QString(), ProgramIconPath());
-    RegisterFileType(DescriptorExtension, ProgramFile(), ProgramIconPath(), name, name);
+    RegisterFileType(DescriptorExtension, ProgramFile(), ProgramIconPath(), DesktopName,
+                     DesktopName);
+}
+
+bool TMainForm::UnregisterFromDesktop() {
+    return UnregisterFileType(DesktopName);
 }
 
 void TMainForm::FollowReadingOrder() {
@@ -645,6 +655,5 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    placement_->SavePlacement();
     event->accept();
 }

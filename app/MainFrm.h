@@ -54,6 +54,9 @@ public:
     void VXDragDropDropFiles(const QString& fileName);
     void SelectSource(const QString& path);
     void StartUpMessage(QWidget* window, int code);
+    // Takes back the desktop registration that starts of the program wrote for this user
+    // (tessaloom --unregister). Returns false when some of it stays.
+    static bool UnregisterFromDesktop();
 
     // The source and destination the window shows (full paths).
     QString Source() const;
