@@ -37,7 +37,17 @@ QJsonValue HexOrNull(const QByteArray& digest) {
 }
 
 void PrintJson(const QJsonObject& document) {
-    Print(stdout, QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Indented)));
+    // JSON escapes the C0 controls but leaves DEL and C1 raw; written as its own escapes they
+    // pass Print unchanged and still read back as the names they are part of.
+    const QString json = QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Indented));
+    QString text;
+    text.reserve(json.size());
+    for (const QChar c : json)
+        if (c.unicode() >= 0x7F && c.unicode() < 0xA0)
+            text += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            text += c;
+    Print(stdout, text);
 }
 
 // The fields every report of a set starts with.

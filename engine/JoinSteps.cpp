@@ -4,10 +4,12 @@
 #include "base/FileError.h"
 #include "base/MessageFlags.h"
 #include "base/TUserPort.h"
+#include "base/WholeFile.h"
 #include "engine/BlockCopy.h"
 #include "engine/Crc32.h"
 #include "engine/Descriptor.h"
 #include "engine/FileHelpers.h"
+#include "engine/ShellScript.h"
 #include "engine/WorkFile.h"
 #include "i18n/Language.h"
 
@@ -23,7 +25,9 @@ bool CheckJoinTarget(TUserPort& port, const TJoinSet& set, const QString& target
     TFileIdentity targetFile;
     if (!IdentityOf(target, false, targetFile))
         return true;
-    QStringList ownFiles = {set.path};
+    // The hash list and the script beside the set belong to it as well: a set keeps its checks.
+    QStringList ownFiles = {set.path, HashListPath(set),
+                            set.folder + set.stem + ShellScriptExtension};
     for (qint32 i = 1; i <= set.pieceCount; ++i)
         ownFiles << PiecePath(set, i);
     for (const QString& own : ownFiles)
@@ -47,6 +51,14 @@ bool AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set, bool 
         TWorkFile piece;
         if (!OpenWorkFile(port, piece, piecePath, TWorkFileMode::Existing))
             return false;
+        // A piece found by its name in the set's folder must be a file of that folder; one the
+        // user picked may be anywhere.
+        if (QString realPath; piecePath == PiecePath(set, i) &&
+                              !LiesWithinFolder(piece.Fd(), piecePath, set.folder, realPath)) {
+            port.MsgBox(LeadsOutOfFolderText(piecePath, realPath), ErrorCaption(),
+                        MsgFlags::ErrorOk);
+            return false;
+        }
         qint64 outputSize = 0, pieceSize = 0;
         if (TFileError error; !output.Size(outputSize, error) || !piece.Size(pieceSize, error)) {
             port.MsgBox(error.text, ErrorCaption(), MsgFlags::ErrorOk);

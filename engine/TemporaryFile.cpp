@@ -8,9 +8,14 @@
 #include "engine/OperationMessages.h"
 #include "i18n/Language.h"
 
+#include <QFileInfo>
+#include <cerrno>
+
 namespace {
 bool CopyStep(TUserPort& port, const QString& temporary, const QString& target) {
     for (;;) {
+        if (!MediumInDriveA(port, target))
+            return false;
         bool aborted = false;
         if (ShellFileOperation(port, temporary, target, TShellOperation::Move, aborted))
             return true;
@@ -33,8 +38,10 @@ TTemporaryFile::~TTemporaryFile() {
 }
 
 bool TTemporaryFile::Create(TUserPort& port, qint64 requiredBytes, TWorkFile* into) {
-    QString path = path_;
-    owned_ = OpenWorkFile(port, into ? *into : file, path, TWorkFileMode::New, requiredBytes);
+    Discard();
+    // A name used once is not used again: whoever watched it learns nothing of the next file.
+    path_ = NewTemporaryPath(folder_);
+    owned_ = OpenWorkFile(port, into ? *into : file, path_, TWorkFileMode::Private, requiredBytes);
     return owned_;
 }
 
@@ -44,29 +51,39 @@ bool TTemporaryFile::CreateClosed(TUserPort& port) {
     return created;
 }
 
-bool TTemporaryFile::MoveTo(TUserPort& port, const QString& target) {
-    if (!CopyStep(port, path_, target))
-        return false;
+bool TTemporaryFile::Placed(const QString& target) {
     owned_ = false;
+    placedInto_ = FolderOf(target);
+    GiveNewFileMode(target);
     return true;
+}
+
+bool TTemporaryFile::FolderStillThere(TUserPort& port, const QString& target) const {
+    while (!placedInto_.isEmpty() && FolderOf(target) == placedInto_ &&
+           !QFileInfo(placedInto_).isDir())
+        if (port.MsgBox(ErrorTextOr(ENOENT, StringId::CanceledByUser), ErrorCaption(),
+                        MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel) != MsgAnswer::Retry)
+            return false;
+    return true;
+}
+
+bool TTemporaryFile::MoveTo(TUserPort& port, const QString& target) {
+    return FolderStillThere(port, target) && CopyStep(port, path_, target) && Placed(target);
 }
 
 bool TTemporaryFile::MoveOnceTo(TUserPort& port, const QString& target) {
     bool aborted = false;
-    if (!ShellFileOperation(port, path_, target, TShellOperation::Move, aborted))
-        return false;
-    owned_ = false;
-    return true;
+    return FolderStillThere(port, target) && MediumInDriveA(port, target) &&
+           ShellFileOperation(port, path_, target, TShellOperation::Move, aborted) &&
+           Placed(target);
 }
 
 bool TTemporaryFile::RenameTo(TUserPort& port, const QString& target, TReplaceConsent& consent) {
     for (;;) {
         bool occupied = false;
         TFileError error;
-        if (RenameInPlace(path_, target, consent, occupied, error)) {
-            owned_ = false;
-            return true;
-        }
+        if (RenameInPlace(path_, target, consent, occupied, error))
+            return Placed(target);
         if (occupied) {
             if (!AskToReplaceExisting(port, target, FileNameOf(target), consent))
                 return false;

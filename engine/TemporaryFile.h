@@ -7,13 +7,14 @@
 class TUserPort;
 struct TReplaceConsent;
 
-// A file built under a temporary name and then put in place under its own. Each use creates it
-// exclusively (asking about anything in the way) and ends by moving it into place; only a file
-// this operation created and still holds is deleted, on every way out, so a name freed by a
-// move is never touched.
+// A file built under a temporary name in `folder` and then put in place under its own. Each use
+// creates it exclusively under a fresh unpredictable name, readable by its owner only, and ends
+// by moving it into place, where it gets the permissions of any new file; only a file this
+// operation created and still holds is deleted, on every way out, so a name freed by a move is
+// never touched.
 class TTemporaryFile {
 public:
-    explicit TTemporaryFile(QString path) : path_(std::move(path)) {}
+    explicit TTemporaryFile(QString folder) : folder_(std::move(folder)) {}
     ~TTemporaryFile();
     TTemporaryFile(const TTemporaryFile&) = delete;
     TTemporaryFile& operator=(const TTemporaryFile&) = delete;
@@ -25,7 +26,8 @@ public:
     bool CreateClosed(TUserPort& port);
     // Moves the closed file to `target` with the file operation's questions; a failure while a
     // file sits at the target asks the replace question again, so only the user's Cancel ends
-    // the repetition.
+    // the repetition. The move makes a missing folder only for the operation's first file: a
+    // folder taken away after that stops it, with Retry or Cancel, as a direct write there does.
     bool MoveTo(TUserPort& port, const QString& target);
     // Moves it once, without that repetition.
     bool MoveOnceTo(TUserPort& port, const QString& target);
@@ -38,6 +40,11 @@ public:
     TWorkFile file;
 
 private:
+    bool Placed(const QString& target);
+    bool FolderStillThere(TUserPort& port, const QString& target) const;
+
+    QString folder_;
     QString path_;
     bool owned_ = false;
+    QString placedInto_; // the folder an earlier file was moved into
 };
