@@ -28,6 +28,10 @@ enum class StringId : int {
     ChooseFile = 137,
     ChooseDirectory = 138,
     FirstMediaPreset = 141, // 141..148: the eight entries of the media list
+    SetInUse = 151,         // "The set %s is in use by another operation."
+    FileSizeChanged = 152,  // "The file %s changed its size while it was read."
+    WriteHashList = 153,    // options: a split also writes BASE.sha256
+    WriteShellScript = 154, // options: a split also writes BASE.sh
     MoreOptions = 161,
     CacheSize = 162,
     FillCharacter = 163,
