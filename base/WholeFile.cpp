@@ -5,6 +5,7 @@
 #include "base/ScopedFd.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -24,7 +25,32 @@ bool WriteWholeFile(const QString& path, const QByteArray& data, TFileError& err
     return true;
 }
 
-bool ReadFileHead(const QString& path, qint64 maxBytes, QByteArray& data, TFileError& error) {
+bool LiesWithinFolder(int fd, const QString& path, const QString& folder, QString& realPath) {
+    char* resolved = ::realpath(path.toUtf8().constData(), nullptr);
+    char* resolvedFolder =
+        ::realpath(folder.isEmpty() ? "." : folder.toUtf8().constData(), nullptr);
+    realPath = resolved ? QString::fromUtf8(resolved) : path;
+    QString home = resolvedFolder ? QString::fromUtf8(resolvedFolder) : QString();
+    std::free(resolved);
+    std::free(resolvedFolder);
+    if (home.isEmpty())
+        return false;
+    if (!home.endsWith(QLatin1Char('/')))
+        home += QLatin1Char('/');
+    // The file found there must be the one open: a name swapped meanwhile proves nothing.
+    struct stat named {
+    }, opened{};
+    return realPath.startsWith(home) && ::stat(realPath.toUtf8().constData(), &named) == 0 &&
+           ::fstat(fd, &opened) == 0 && named.st_dev == opened.st_dev &&
+           named.st_ino == opened.st_ino;
+}
+
+QString LeadsOutOfFolderText(const QString& path, const QString& realPath) {
+    return QStringLiteral("%1 leads out of the set's folder, to %2.").arg(path, realPath);
+}
+
+bool ReadFileHead(const QString& path, qint64 maxBytes, QByteArray& data, TFileError& error,
+                  const QString& within) {
     const QByteArray native = path.toUtf8();
     // Non-blocking, so that opening a pipe cannot wait for a writer.
     const TScopedFd fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -40,6 +66,11 @@ bool ReadFileHead(const QString& path, qint64 maxBytes, QByteArray& data, TFileE
     if (!S_ISREG(info.st_mode)) {
         error = TFileError::Problem(
             QStringLiteral("Cannot open file %1: not a regular file").arg(path));
+        return false;
+    }
+    if (QString realPath;
+        !within.isEmpty() && !LiesWithinFolder(fd.Get(), path, within, realPath)) {
+        error = TFileError::Problem(LeadsOutOfFolderText(path, realPath));
         return false;
     }
     data = QByteArray(maxBytes + 1, Qt::Uninitialized);

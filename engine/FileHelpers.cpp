@@ -7,7 +7,7 @@
 #include "base/ScopedFd.h"
 #include "base/TUserPort.h"
 
-#include <QDateTime>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QStorageInfo>
 #include <cerrno>
@@ -123,9 +123,7 @@ bool DeleteFileQuietly(const QString& path) {
 }
 
 QString NewTemporaryPath(const QString& dir) {
-    static QRandomGenerator random(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()) ^
-                                   QRandomGenerator::system()->generate());
-    return NewTemporaryPath(dir, random);
+    return NewTemporaryPath(dir, *QRandomGenerator::system());
 }
 
 QString NewTemporaryPath(const QString& dir, QRandomGenerator& random) {
@@ -141,6 +139,33 @@ QString NewTemporaryPath(const QString& dir, QRandomGenerator& random) {
         if (::lstat(Native(path).constData(), &info) != 0)
             return path;
     }
+}
+
+namespace {
+// The process's umask, read without setting it: umask(2) only reads by writing, which would
+// briefly change it for any other thread creating a file.
+mode_t CurrentUmask() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return static_cast<mode_t>(mask & 0777);
+            }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+} // namespace
+
+void GiveNewFileMode(const QString& path) {
+    const TScopedFd fd(
+        ::open(Native(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (fd.IsValid() && ::fstat(fd.Get(), &info) == 0 && S_ISREG(info.st_mode))
+        ::fchmod(fd.Get(), 0666 & ~CurrentUmask());
 }
 
 qint64 FileSizeOf(const QString& path) {

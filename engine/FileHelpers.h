@@ -18,9 +18,14 @@ bool ShellFileOperation(TUserPort& port, const QString& source, const QString& t
                         TShellOperation operation, bool& aborted);
 
 // A path "Qvx" + six upper-case hex digits (a random number below 1000000) + ".tmp" in `dir`
-// under which nothing exists yet, drawing numbers from `random`.
+// under which nothing exists yet, drawing numbers from `random`; without it from the system's
+// generator, so that nobody can tell the next name beforehand.
 QString NewTemporaryPath(const QString& dir, QRandomGenerator& random);
 QString NewTemporaryPath(const QString& dir);
+
+// Gives the file at `path` (a symlink there is left alone) the permissions a newly created file
+// gets under the umask: a file built privately would otherwise keep them after its move.
+void GiveNewFileMode(const QString& path);
 
 // Deletes the file without asking; true when it was deleted.
 bool DeleteFileQuietly(const QString& path);

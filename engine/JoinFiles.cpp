@@ -22,7 +22,7 @@ TOutcome JoinFiles(TUserPort& port, const QString& descriptorPath, const QString
     TReplaceConsent consent;
     if (direct && !AskToReplaceExisting(port, target, FileNameOf(target), consent))
         return scope.Stopped();
-    TTemporaryFile output(NewTemporaryPath(direct ? destinationDir : WorkingDirectory()));
+    TTemporaryFile output(direct ? destinationDir : WorkingDirectory());
     if (!output.Create(port, 0))
         return scope.Stopped();
     const bool compare = set.checksum.has_value();

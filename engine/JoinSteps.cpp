@@ -4,6 +4,7 @@
 #include "base/FileError.h"
 #include "base/MessageFlags.h"
 #include "base/TUserPort.h"
+#include "base/WholeFile.h"
 #include "engine/BlockCopy.h"
 #include "engine/Crc32.h"
 #include "engine/Descriptor.h"
@@ -47,6 +48,14 @@ bool AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set, bool 
         TWorkFile piece;
         if (!OpenWorkFile(port, piece, piecePath, TWorkFileMode::Existing))
             return false;
+        // A piece found by its name in the set's folder must be a file of that folder; one the
+        // user picked may be anywhere.
+        if (QString realPath; piecePath == PiecePath(set, i) &&
+                              !LiesWithinFolder(piece.Fd(), piecePath, set.folder, realPath)) {
+            port.MsgBox(LeadsOutOfFolderText(piecePath, realPath), ErrorCaption(),
+                        MsgFlags::ErrorOk);
+            return false;
+        }
         qint64 outputSize = 0, pieceSize = 0;
         if (TFileError error; !output.Size(outputSize, error) || !piece.Size(pieceSize, error)) {
             port.MsgBox(error.text, ErrorCaption(), MsgFlags::ErrorOk);

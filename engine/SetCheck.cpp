@@ -97,7 +97,7 @@ bool CheckSet(TUserPort& port, const TJoinSet& set, bool withCrc, TSetCheck& che
     THashList list;
     QString listError;
     const bool listPresent = EntryExistsAt(listPath);
-    if (TFileError error; listPresent && !ReadHashList(listPath, list, error))
+    if (TFileError error; listPresent && !ReadHashList(listPath, list, error, set.folder))
         listError = error.text;
     TSetReading reading;
     if (!ReadSetPieces(port, set, {!list.entries.isEmpty(), false, withCrc && set.checksum},

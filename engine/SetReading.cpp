@@ -5,6 +5,7 @@
 #include "base/FilePaths.h"
 #include "base/ScopedFd.h"
 #include "base/TUserPort.h"
+#include "base/WholeFile.h"
 #include "engine/Crc32.h"
 #include "engine/JoinSet.h"
 #include "engine/OperationMessages.h"
@@ -30,8 +31,8 @@ public:
             buffer_.reset(new char[kBlockBytes]);
     }
 
-    // Reads one piece; false when the user cancelled.
-    bool Read(const QString& path, TPieceReading& piece) {
+    // Reads one piece, which must lie in `folder`; false when the user cancelled.
+    bool Read(const QString& path, const QString& folder, TPieceReading& piece) {
         // Non-blocking, so that a pipe put where a piece belongs cannot hang the open.
         const TScopedFd fd(::open(path.toUtf8().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
         struct stat info {};
@@ -43,6 +44,11 @@ public:
         if (!S_ISREG(info.st_mode)) {
             piece.state = TPieceRead::Unreadable;
             piece.error = QStringLiteral("Not a regular file");
+            return true;
+        }
+        if (QString realPath; !LiesWithinFolder(fd.Get(), path, folder, realPath)) {
+            piece.state = TPieceRead::Unreadable;
+            piece.error = LeadsOutOfFolderText(path, realPath);
             return true;
         }
         piece.state = TPieceRead::Read;
@@ -126,7 +132,7 @@ bool ReadSetPieces(TUserPort& port, const TJoinSet& set, const TSetReadingWants&
     bool complete = true;
     for (qint32 i = 1; i <= set.pieceCount; ++i) {
         TPieceReading piece;
-        if (!reader.Read(PiecePath(set, i), piece))
+        if (!reader.Read(PiecePath(set, i), set.folder, piece))
             return false;
         complete = complete && piece.state == TPieceRead::Read;
         reading.pieces << piece;

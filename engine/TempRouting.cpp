@@ -30,7 +30,7 @@ TOutcome SplitFileViaTemp(TUserPort& port, const QString& sourcePath, const QStr
     const PieceSetDescriptor& set = start.set;
     if (!RemoveOldDescriptor(port, destinationDir, set))
         return scope.Stopped();
-    TTemporaryFile temporary(NewTemporaryPath(WorkingDirectory()));
+    TTemporaryFile temporary(WorkingDirectory());
     qint32 pieces = 0;
     std::uint32_t crc = Crc32Preset;
     const bool split = CopyPieces(

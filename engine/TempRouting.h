@@ -6,7 +6,7 @@
 
 class TUserPort;
 
-// The same operations as SplitFile and JoinFiles, but every file is first built in one
+// The same operations as SplitFile and JoinFiles, but every file is first built in a
 // temporary file of the working directory and then moved into place, so the destination
 // only ever receives finished files.
 TOutcome SplitFileViaTemp(TUserPort& port, const QString& sourcePath, const QString& destinationDir,

@@ -33,8 +33,10 @@ TTemporaryFile::~TTemporaryFile() {
 }
 
 bool TTemporaryFile::Create(TUserPort& port, qint64 requiredBytes, TWorkFile* into) {
-    QString path = path_;
-    owned_ = OpenWorkFile(port, into ? *into : file, path, TWorkFileMode::New, requiredBytes);
+    Discard();
+    // A name used once is not used again: whoever watched it learns nothing of the next file.
+    path_ = NewTemporaryPath(folder_);
+    owned_ = OpenWorkFile(port, into ? *into : file, path_, TWorkFileMode::Private, requiredBytes);
     return owned_;
 }
 
@@ -44,29 +46,28 @@ bool TTemporaryFile::CreateClosed(TUserPort& port) {
     return created;
 }
 
-bool TTemporaryFile::MoveTo(TUserPort& port, const QString& target) {
-    if (!CopyStep(port, path_, target))
-        return false;
+bool TTemporaryFile::Placed(const QString& target) {
     owned_ = false;
+    GiveNewFileMode(target);
     return true;
+}
+
+bool TTemporaryFile::MoveTo(TUserPort& port, const QString& target) {
+    return CopyStep(port, path_, target) && Placed(target);
 }
 
 bool TTemporaryFile::MoveOnceTo(TUserPort& port, const QString& target) {
     bool aborted = false;
-    if (!ShellFileOperation(port, path_, target, TShellOperation::Move, aborted))
-        return false;
-    owned_ = false;
-    return true;
+    return ShellFileOperation(port, path_, target, TShellOperation::Move, aborted) &&
+           Placed(target);
 }
 
 bool TTemporaryFile::RenameTo(TUserPort& port, const QString& target, TReplaceConsent& consent) {
     for (;;) {
         bool occupied = false;
         TFileError error;
-        if (RenameInPlace(path_, target, consent, occupied, error)) {
-            owned_ = false;
-            return true;
-        }
+        if (RenameInPlace(path_, target, consent, occupied, error))
+            return Placed(target);
         if (occupied) {
             if (!AskToReplaceExisting(port, target, FileNameOf(target), consent))
                 return false;

@@ -7,13 +7,14 @@
 class TUserPort;
 struct TReplaceConsent;
 
-// A file built under a temporary name and then put in place under its own. Each use creates it
-// exclusively (asking about anything in the way) and ends by moving it into place; only a file
-// this operation created and still holds is deleted, on every way out, so a name freed by a
-// move is never touched.
+// A file built under a temporary name in `folder` and then put in place under its own. Each use
+// creates it exclusively under a fresh unpredictable name, readable by its owner only, and ends
+// by moving it into place, where it gets the permissions of any new file; only a file this
+// operation created and still holds is deleted, on every way out, so a name freed by a move is
+// never touched.
 class TTemporaryFile {
 public:
-    explicit TTemporaryFile(QString path) : path_(std::move(path)) {}
+    explicit TTemporaryFile(QString folder) : folder_(std::move(folder)) {}
     ~TTemporaryFile();
     TTemporaryFile(const TTemporaryFile&) = delete;
     TTemporaryFile& operator=(const TTemporaryFile&) = delete;
@@ -38,6 +39,9 @@ public:
     TWorkFile file;
 
 private:
+    bool Placed(const QString& target);
+
+    QString folder_;
     QString path_;
     bool owned_ = false;
 };

@@ -94,11 +94,14 @@ QString ExtensionOf(const QString& path) {
 // Opens and locks `path` into `file`.
 bool OpenLocked(const QString& path, TWorkFileMode mode, TWorkFile& file, TFileError& error) {
     const QByteArray native = path.toUtf8();
-    // Non-blocking, so that a pipe swapped in after the existence test cannot hang the open.
+    // Non-blocking, so that a pipe swapped in after the existence test cannot hang the open. A
+    // temporary file sits in a folder others share while it holds the user's data: only its
+    // owner may read it.
     TScopedFd fd(mode == TWorkFileMode::Existing
                      ? ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
                      : ::open(native.constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              mode == TWorkFileMode::Private ? 0600 : 0666));
     if (!fd.IsValid()) {
         error = TFileError::System(errno);
         return false;
@@ -153,7 +156,7 @@ bool OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFileMode
                 }
             }
         } else {
-            if (!AskToRemoveExisting(port, path, FileNameOf(path)))
+            if (mode == TWorkFileMode::New && !AskToRemoveExisting(port, path, FileNameOf(path)))
                 return false;
             if (requiredBytes > 0) {
                 const TFreeSpace room = CheckFreeSpace(port, path, requiredBytes);
@@ -166,6 +169,11 @@ bool OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFileMode
         TFileError error;
         if (OpenLocked(path, mode, file, error))
             return true;
+        // Someone took the temporary name (perhaps to stop us): another one serves as well.
+        if (mode == TWorkFileMode::Private && error.code == EEXIST) {
+            path = NewTemporaryPath(FolderOf(path));
+            continue;
+        }
         if (port.MsgBox(ErrorTextOr(error.code, StringId::CanceledByUser), ErrorCaption(),
                         MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel) != MsgAnswer::Retry)
             return false;

@@ -28,11 +28,14 @@ private:
 enum class TWorkFileMode {
     Existing, // open for reading; a missing file is asked for with the open dialog
     New,      // create empty for writing; an existing one is offered for deletion
+    Private,  // a temporary file: created empty for writing, readable by its owner only; a name
+              // taken by anything else is left alone and a fresh temporary name used instead
 };
 
 // Opens or creates `path` as `mode` says, talking with the user about missing files, existing
 // targets and free space (requiredBytes > 0 in New mode). Returns false after telling the user
-// why. In Existing mode `path` may come back as the file the user picked instead.
+// why. In Existing mode `path` may come back as the file the user picked instead, in Private
+// mode as the fresh name the file was created under.
 bool OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFileMode mode,
                   qint64 requiredBytes = 0);
 

@@ -237,6 +237,45 @@ private slots:
         QCOMPARE(check.verdict, TSetVerdict::Broken);
     }
 
+    // A piece or hash list found by its name must be a file of the set's folder: a link out of
+    // it is refused, however right its bytes; a link within the folder is fine.
+    void linksOutOfTheFolder_data() {
+        QTest::addColumn<QString>("linked"); // "piece" or "list"
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("piece out") << "piece" << false;
+        QTest::newRow("piece within") << "piece" << true;
+        QTest::newRow("hash list out") << "list" << false;
+        QTest::newRow("hash list within") << "list" << true;
+    }
+
+    void linksOutOfTheFolder() {
+        QFETCH(QString, linked);
+        QFETCH(bool, inside);
+        const TFixture fixture(true);
+        fixture.WriteList();
+        const QString path = linked == "piece" ? fixture.Piece(2) : fixture.List();
+        const QString real =
+            (inside ? fixture.dir : TestEnvironment().NewFolder(QStringLiteral("elsewhere"))) +
+            QStringLiteral("real");
+        QVERIFY(QFile::rename(path, real) && QFile::link(real, path));
+        TScriptedUserPort port;
+        TSetCheck check;
+        QVERIFY(CheckSet(port, fixture.Set(), true, check));
+        const QString refusal =
+            path + QStringLiteral(" leads out of the set's folder, to ") + real + QLatin1Char('.');
+        if (inside) {
+            QCOMPARE(check.verdict, TSetVerdict::Whole);
+            QCOMPARE(check.pieces[1].expectedDigest.isEmpty(), false);
+        } else if (linked == "piece") {
+            QCOMPARE(StatesOf(check), QStringLiteral("ok unreadable ok ok"));
+            QCOMPARE(check.pieces[1].error, refusal);
+            QCOMPARE(check.verdict, TSetVerdict::Broken);
+        } else {
+            QCOMPARE(check.hashListError, refusal);
+            QCOMPARE(check.verdict, TSetVerdict::Broken);
+        }
+    }
+
     // A set that records its size (a .crc beside numbered pieces) is checked against it.
     void recordedSize_data() {
         QTest::addColumn<qint64>("recorded");

@@ -13,7 +13,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -51,6 +54,12 @@ QStringList TemporaryFilesLeft() {
 
 quint32 ZlibCrc(const QByteArray& data) {
     return quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+}
+
+// The permission bits of the file at `path`.
+uint ModeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
 QString Question(const QString& path) {
@@ -408,30 +417,113 @@ private slots:
         QVERIFY(!QFile::exists(dir + "victim"));
     }
 
-    // Once a piece has been moved into place its temporary name is free again; whatever
-    // appears there meanwhile belongs to someone else and survives the stop.
-    void foreignFileAtTheFreedTemporaryNameSurvives() {
+    // Files are built in a folder every user shares: while one is built, nobody else may read
+    // it; once in place it has the mode of any new file.
+    void temporaryFilesAreOwnersOnly_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("split via temp") << "split";
+        QTest::newRow("join via temp") << "join";
+        QTest::newRow("join direct") << "join direct";
+    }
+    void temporaryFilesAreOwnersOnly() {
+        QFETCH(QString, operation);
         const QString work = TestEnvironment().NewFolder();
-        const QString scratch = TestEnvironment().NewFolder(QStringLiteral("scratch"));
-        WriteStringSetting(SettingName::StandartTempPath, scratch);
-        WriteTestFile(work + "two.bin", RandomBytes(2000, 8));
-        QString temporaryName;
+        const QString shared = SharedFolder();
+        if (shared.isEmpty())
+            QSKIP("needs root and setpriv to act as another user");
+        WriteStringSetting(SettingName::StandartTempPath, shared);
+        const mode_t umask = ::umask(002);
+        const auto restoreUmask = qScopeGuard([umask] { ::umask(umask); });
+        WriteTestFile(work + "secret.bin", RandomBytes(3000, 5));
+        TScriptedUserPort splitter;
+        if (operation == "split")
+            splitter.onProgress = [&](int) { Probe(shared); };
+        Split(splitter, operation == "split", work + "secret.bin", work + "set/", false, 1000);
+        QCOMPARE(splitter.Messages(), QStringList{kSplitDone});
+        if (operation != "split") {
+            QDir().mkpath(work + "out");
+            TScriptedUserPort joiner;
+            joiner.onProgress = [&](int) { Probe(operation == "join" ? shared : work + "out/"); };
+            Join(joiner, operation == "join", work + "set/secretbin.qvx", work + "out/");
+            QCOMPARE(joiner.Messages(), QStringList{kJoinDone});
+            QCOMPARE(ModeOf(work + "out/secret.bin"), 0664u);
+        }
+        for (const QString& name : Entries(work + "set/"))
+            QCOMPARE(ModeOf(work + "set/" + name), 0664u);
+        QCOMPARE(readByOthers_, QStringList());
+        QCOMPARE(probed_.size(), operation == "split" ? 3 : 1);
+    }
+
+    // Each file is built under a name of its own, drawn afresh: a file another user puts at a
+    // name used before is left alone, and the split goes on.
+    void foreignFileAtAFormerTemporaryNameStopsNothing() {
+        const QString work = TestEnvironment().NewFolder();
+        const QString shared = SharedFolder();
+        if (shared.isEmpty())
+            QSKIP("needs root and setpriv to act as another user");
+        WriteStringSetting(SettingName::StandartTempPath, shared);
+        WriteTestFile(work + "three.bin", RandomBytes(3000, 8));
+        QStringList names; // of the pieces' temporary files, in order
+        QString planted;
         TScriptedUserPort port;
         port.onProgress = [&](int) {
-            if (temporaryName.isEmpty())
-                temporaryName = QDir(scratch).entryList(QDir::Files).value(0);
+            for (const QString& name :
+                 QDir(shared).entryList({QStringLiteral("Qvx*.tmp")}, QDir::Files))
+                if (name != planted && !names.contains(name))
+                    names << name;
         };
         port.onProcessMessages = [&](int) {
-            if (!temporaryName.isEmpty() && Entries(work + "out/").size() == 1 &&
-                !QFile::exists(scratch + temporaryName))
-                WriteTestFile(scratch + temporaryName, "not ours");
+            if (planted.isEmpty() && names.size() == 1 && !QFile::exists(shared + names.first())) {
+                planted = names.first();
+                QCOMPARE(AsAnotherUser({QStringLiteral("touch"), shared + planted}), 0);
+            }
         };
-        port.Then(MsgAnswer::Cancel);
-        SplitFileViaTemp(port, work + "two.bin", work + "out/", false, 1000, false);
-        QVERIFY(!temporaryName.isEmpty());
-        QCOMPARE(port.events.first().text, Question(scratch + temporaryName));
-        QCOMPARE(ReadTestFile(scratch + temporaryName), QByteArray("not ours"));
-        QCOMPARE(Entries(work + "out/"), QStringList{"twobin.1__"});
+        SplitFileViaTemp(port, work + "three.bin", work + "out/", false, 1000, true);
+        QCOMPARE(port.Messages(), QStringList{kSplitDone});
+        QCOMPARE(names.size(), 3);
+        QCOMPARE(QDir(shared).entryList(QDir::Files), QStringList{planted});
+        QCOMPARE(QFileInfo(shared + planted).ownerId(), 65534u);
+        QCOMPARE(Entries(work + "out/"),
+                 (QStringList{"threebin.1__", "threebin.2__", "threebin.3__", "threebin.bat",
+                              "threebin.qvx"}));
+    }
+
+    // A piece that is a link out of the set's folder is refused, whatever it holds: a join by
+    // root would otherwise copy any file it can read into one that others can. A link within
+    // the folder is a piece like any other.
+    void pieceLinkedOutOfTheSetFolder_data() {
+        QTest::addColumn<bool>("viaTemp");
+        QTest::addColumn<bool>("inside");
+        for (const bool viaTemp : {false, true})
+            for (const bool inside : {false, true})
+                QTest::addRow("%s, link %s", viaTemp ? "temp" : "direct", inside ? "within" : "out")
+                    << viaTemp << inside;
+    }
+    void pieceLinkedOutOfTheSetFolder() {
+        QFETCH(bool, viaTemp);
+        QFETCH(bool, inside);
+        const QString work = TestEnvironment().NewFolder();
+        const QByteArray data = RandomBytes(2500, 3);
+        WriteTestFile(work + "a.bin", data);
+        TScriptedUserPort splitter;
+        SplitFile(splitter, work + "a.bin", work + "set/", false, 1000, false);
+        const QString piece = work + "set/abin.2__";
+        const QString real = work + (inside ? "set/moved" : "private/moved");
+        QDir().mkpath(work + "private");
+        QVERIFY(QFile::rename(piece, real) && QFile::link(real, piece));
+        QDir().mkpath(work + "out");
+        TScriptedUserPort port;
+        Join(port, viaTemp, work + "set/abin.qvx", work + "out/");
+        if (inside) {
+            QCOMPARE(port.Messages(), QStringList{kJoinDone});
+            QCOMPARE(ReadTestFile(work + "out/a.bin"), data);
+        } else {
+            QCOMPARE(port.Messages(),
+                     QStringList{"Error|" + piece + " leads out of the set's folder, to " + real +
+                                 ".|16"});
+            QCOMPARE(Entries(work + "out"), QStringList());
+        }
+        QVERIFY(TemporaryFilesLeft().isEmpty());
     }
 
     // A pipe is no file to read: it would block the copy for ever.
@@ -480,6 +572,50 @@ private slots:
     }
 
 private:
+    // Runs `command` as an unprivileged user of its own; its exit code, -1 when it cannot run.
+    static int AsAnotherUser(const QStringList& command) {
+        if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+            return -1;
+        QProcess process;
+        process.start(QStringLiteral("setpriv"),
+                      QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                  QStringLiteral("--clear-groups")} +
+                          command);
+        process.closeWriteChannel();
+        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return process.exitCode();
+    }
+
+    // A folder like /tmp that every user may write and reach, empty when no other user can act
+    // here (or reach it: then a refused read would prove nothing).
+    QString SharedFolder() {
+        probed_.clear();
+        readByOthers_.clear();
+        const QString shared = TestEnvironment().NewFolder(QStringLiteral("shared"));
+        for (const QString& dir : {TestEnvironment().Root(), shared})
+            ::chmod(QFile::encodeName(dir).constData(), dir == shared ? 01777 : 0711);
+        WriteTestFile(shared + "public", "anyone");
+        if (AsAnotherUser({QStringLiteral("cat"), shared + "public"}) != 0)
+            return {};
+        QFile::remove(shared + "public");
+        return shared;
+    }
+
+    // Tries to read each temporary file in `dir` as another user, noting the ones it could.
+    void Probe(const QString& dir) {
+        for (const QString& name : QDir(dir).entryList({QStringLiteral("Qvx*.tmp")}, QDir::Files)) {
+            if (probed_.contains(name))
+                continue;
+            probed_ << name;
+            if (AsAnotherUser({QStringLiteral("cat"), dir + name}) != 1)
+                readByOthers_ << name;
+        }
+    }
+
+    QStringList probed_;
+    QStringList readByOthers_;
+
     static QString RegKeyFileForTest() {
         return qEnvironmentVariable("XDG_CONFIG_HOME") + "/Tessaloom/Tessaloom.conf";
     }
