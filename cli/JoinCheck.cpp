@@ -9,6 +9,7 @@
 #include "engine/FileHelpers.h"
 #include "engine/JoinSet.h"
 #include "engine/SetCheck.h"
+#include "i18n/Language.h"
 
 int CheckBeforeJoin(TUserPort& port, const QString& setPath) {
     TJoinSet set;
@@ -32,9 +33,7 @@ int CheckBeforeJoin(TUserPort& port, const QString& setPath) {
     if (check.sizeMatches == false) {
         faults = true;
         onlyDigests = false;
-        port.MsgBox(QStringLiteral("The pieces hold %1 bytes, the set records %2.")
-                        .arg(check.bytes)
-                        .arg(*set.size),
+        port.MsgBox(LangText(StringId::PiecesHoldOtherSize).arg(check.bytes).arg(*set.size),
                     ErrorCaption(), MsgFlags::ErrorOk);
     }
     if (!check.hashListError.isEmpty()) {
@@ -44,6 +43,6 @@ int CheckBeforeJoin(TUserPort& port, const QString& setPath) {
     }
     if (!faults)
         return CliExit::Done;
-    port.MsgBox(QStringLiteral("Nothing was joined."), ErrorCaption(), MsgFlags::ErrorOk);
+    port.MsgBox(LangText(StringId::NothingJoined), ErrorCaption(), MsgFlags::ErrorOk);
     return onlyDigests ? CliExit::BadChecksum : CliExit::Stopped;
 }
