@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 bool WriteWholeFile(const QString& path, const QByteArray& data, TFileError& error) {
     const QByteArray native = path.toUtf8();
@@ -17,9 +18,17 @@ bool WriteWholeFile(const QString& path, const QByteArray& data, TFileError& err
         error = TFileError::OnFile(QStringLiteral("Cannot create file"), path, errno);
         return false;
     }
+    struct stat created {};
+    const bool known = ::fstat(fd.Get(), &created) == 0;
     if (!WriteAll(fd.Get(), data.constData(), static_cast<size_t>(data.size()), error) ||
         !fd.Close(error)) {
         error = TFileError::OnFile(QStringLiteral("Cannot write file"), path, error.code);
+        // What was cut short (a full disk leaves an empty descriptor) must not stay to pass for a
+        // whole file; only the file written here goes, not one put under the name meanwhile.
+        struct stat present {};
+        if (known && ::lstat(native.constData(), &present) == 0 &&
+            present.st_dev == created.st_dev && present.st_ino == created.st_ino)
+            ::unlink(native.constData());
         return false;
     }
     return true;

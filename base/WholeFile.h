@@ -6,7 +6,8 @@
 struct TFileError;
 
 // Creates `path` anew (replacing a file of that name, never following a symlink there) and
-// writes `data` in one go. A failure names the file and the system's reason.
+// writes `data` in one go. A failure names the file and the system's reason; a file that could
+// not be written whole is removed.
 bool WriteWholeFile(const QString& path, const QByteArray& data, TFileError& error);
 
 // Reads at most `maxBytes` + 1 bytes of `path` into `data`, so callers can tell an oversized

@@ -27,6 +27,7 @@
 #include <fcntl.h>
 #include <map>
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -374,20 +375,27 @@ int Crc32(const QStringList& args) {
     int status = CliExit::Done;
     std::vector<char> buffer(1 << 20);
     for (const QString& name : names) {
-        const TScopedFd fd(::open(name.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC));
+        // Non-blocking, so that a pipe cannot hang the open; only a regular file is read, as
+        // a pipe would wait for a writer and a device like /dev/zero never end.
+        const TScopedFd fd(
+            ::open(name.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
         std::uint32_t reg = Crc32Preset;
-        int error = fd.IsValid() ? 0 : errno;
-        while (fd.IsValid()) {
+        QString problem;
+        struct stat info {};
+        if (!fd.IsValid() || ::fstat(fd.Get(), &info) != 0)
+            problem = SystemErrorText(errno);
+        else if (!S_ISREG(info.st_mode))
+            problem = QStringLiteral("Not a regular file");
+        while (problem.isEmpty()) {
             size_t got = 0;
             if (TFileError failure; !ReadSome(fd.Get(), buffer.data(), buffer.size(), got, failure))
-                error = failure.code;
-            if (error != 0 || got == 0)
+                problem = SystemErrorText(failure.code);
+            if (!problem.isEmpty() || got == 0)
                 break;
             reg = Crc32Update(buffer.data(), got, reg);
         }
-        if (error != 0) {
-            Print(stderr,
-                  QStringLiteral("%1: %2: %3\n").arg(ErrorCaption(), name, SystemErrorText(error)));
+        if (!problem.isEmpty()) {
+            Print(stderr, QStringLiteral("%1: %2: %3\n").arg(ErrorCaption(), name, problem));
             status = CliExit::Stopped;
             continue;
         }

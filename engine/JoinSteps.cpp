@@ -9,6 +9,7 @@
 #include "engine/Crc32.h"
 #include "engine/Descriptor.h"
 #include "engine/FileHelpers.h"
+#include "engine/ShellScript.h"
 #include "engine/WorkFile.h"
 #include "i18n/Language.h"
 
@@ -24,7 +25,9 @@ bool CheckJoinTarget(TUserPort& port, const TJoinSet& set, const QString& target
     TFileIdentity targetFile;
     if (!IdentityOf(target, false, targetFile))
         return true;
-    QStringList ownFiles = {set.path};
+    // The hash list and the script beside the set belong to it as well: a set keeps its checks.
+    QStringList ownFiles = {set.path, HashListPath(set),
+                            set.folder + set.stem + ShellScriptExtension};
     for (qint32 i = 1; i <= set.pieceCount; ++i)
         ownFiles << PiecePath(set, i);
     for (const QString& own : ownFiles)

@@ -15,8 +15,8 @@ class TWorkFile;
 bool ReadJoinDescriptor(TUserPort& port, const QString& descriptorPath, TJoinSet& set);
 
 // Refuses, before anything is touched, a target that is one of the set's own files (the
-// descriptor or a piece, by whatever path): replacing it would destroy what the join is made
-// from. False after telling the user.
+// descriptor, a piece, its hash list or script, by whatever path): replacing it would destroy
+// what the join is made from or checked by. False after telling the user.
 bool CheckJoinTarget(TUserPort& port, const TJoinSet& set, const QString& target);
 
 // Appends pieces 1..pieceCount from the set's folder to `output`, folding them into

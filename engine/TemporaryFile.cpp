@@ -8,9 +8,14 @@
 #include "engine/OperationMessages.h"
 #include "i18n/Language.h"
 
+#include <QFileInfo>
+#include <cerrno>
+
 namespace {
 bool CopyStep(TUserPort& port, const QString& temporary, const QString& target) {
     for (;;) {
+        if (!MediumInDriveA(port, target))
+            return false;
         bool aborted = false;
         if (ShellFileOperation(port, temporary, target, TShellOperation::Move, aborted))
             return true;
@@ -48,17 +53,28 @@ bool TTemporaryFile::CreateClosed(TUserPort& port) {
 
 bool TTemporaryFile::Placed(const QString& target) {
     owned_ = false;
+    placedInto_ = FolderOf(target);
     GiveNewFileMode(target);
     return true;
 }
 
+bool TTemporaryFile::FolderStillThere(TUserPort& port, const QString& target) const {
+    while (!placedInto_.isEmpty() && FolderOf(target) == placedInto_ &&
+           !QFileInfo(placedInto_).isDir())
+        if (port.MsgBox(ErrorTextOr(ENOENT, StringId::CanceledByUser), ErrorCaption(),
+                        MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel) != MsgAnswer::Retry)
+            return false;
+    return true;
+}
+
 bool TTemporaryFile::MoveTo(TUserPort& port, const QString& target) {
-    return CopyStep(port, path_, target) && Placed(target);
+    return FolderStillThere(port, target) && CopyStep(port, path_, target) && Placed(target);
 }
 
 bool TTemporaryFile::MoveOnceTo(TUserPort& port, const QString& target) {
     bool aborted = false;
-    return ShellFileOperation(port, path_, target, TShellOperation::Move, aborted) &&
+    return FolderStillThere(port, target) && MediumInDriveA(port, target) &&
+           ShellFileOperation(port, path_, target, TShellOperation::Move, aborted) &&
            Placed(target);
 }
 

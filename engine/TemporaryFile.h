@@ -26,7 +26,8 @@ public:
     bool CreateClosed(TUserPort& port);
     // Moves the closed file to `target` with the file operation's questions; a failure while a
     // file sits at the target asks the replace question again, so only the user's Cancel ends
-    // the repetition.
+    // the repetition. The move makes a missing folder only for the operation's first file: a
+    // folder taken away after that stops it, with Retry or Cancel, as a direct write there does.
     bool MoveTo(TUserPort& port, const QString& target);
     // Moves it once, without that repetition.
     bool MoveOnceTo(TUserPort& port, const QString& target);
@@ -40,8 +41,10 @@ public:
 
 private:
     bool Placed(const QString& target);
+    bool FolderStillThere(TUserPort& port, const QString& target) const;
 
     QString folder_;
     QString path_;
     bool owned_ = false;
+    QString placedInto_; // the folder an earlier file was moved into
 };

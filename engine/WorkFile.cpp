@@ -3,6 +3,7 @@
 #include "base/FileError.h"
 #include "base/FilePaths.h"
 #include "base/MessageFlags.h"
+#include "base/Settings.h"
 #include "base/TUserPort.h"
 #include "engine/FileHelpers.h"
 #include "engine/OperationMessages.h"
@@ -50,6 +51,15 @@ int AskAboutExisting(TUserPort& port, const QString& path, const QString& captio
                        caption, MsgFlags::WarningYesNoCancel, TAsk::RemoveExisting);
 }
 } // namespace
+
+bool MediumInDriveA(TUserPort& port, const QString& path) {
+    const QString driveA = DriveAPath();
+    while (path.startsWith(driveA) && !IsMountPoint(driveA))
+        if (port.MsgBox(ErrorTextOr(ENOMEDIUM, StringId::CanceledByUser), ErrorCaption(),
+                        MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel) != MsgAnswer::Retry)
+            return false;
+    return true;
+}
 
 bool AskToReplaceExisting(TUserPort& port, const QString& path, const QString& caption,
                           TReplaceConsent& consent) {
@@ -156,6 +166,9 @@ bool OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFileMode
                 }
             }
         } else {
+            // Looked for on every pass, so that a Retry after the disk was taken out finds it.
+            if (!MediumInDriveA(port, path))
+                return false;
             if (mode == TWorkFileMode::New && !AskToRemoveExisting(port, path, FileNameOf(path)))
                 return false;
             if (requiredBytes > 0) {

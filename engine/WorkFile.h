@@ -39,6 +39,11 @@ enum class TWorkFileMode {
 bool OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFileMode mode,
                   qint64 requiredBytes = 0);
 
+// Whether a medium is in drive A: when `path` lies there. Without one the drive's folder is a
+// bare folder on the system disk, no place for a piece: asks with the system's reason (no
+// medium found), Retry or Cancel, until one is mounted; false on Cancel. Any other path passes.
+bool MediumInDriveA(TUserPort& port, const QString& path);
+
 // Asks "The file %s exist already." + separator + "Delete this file?" while a file exists at
 // `path`; Yes deletes it through the file operation, No asks again, Cancel says "Canceled by
 // user!" and returns false.

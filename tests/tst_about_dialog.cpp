@@ -360,6 +360,13 @@ private slots:
             }
             if (!cancel || dialogPaints.paints == 0)
                 return !cancel; // offered again until it has been drawn
+            if (const QString folder = qEnvironmentVariable("TESSALOOM_SCREENSHOT_DIR");
+                !folder.isEmpty()) {
+                QImage picture = form.grab().toImage();
+                QPainter(&picture).drawPixmap(
+                    dialog->mapToGlobal(QPoint()) - form.mapToGlobal(QPoint()), dialog->grab());
+                picture.save(folder + QStringLiteral("/check-waiting.png"));
+            }
             QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
             return true;
         });

@@ -733,6 +733,8 @@ private slots:
             row("first piece", "orig.1__", "orig.1__", false);
             row("last piece", "orig.3__", "orig.3__", false);
             row("the descriptor itself", "evil.qvx", "evil.qvx", false);
+            row("the hash list", "orig.sha256", "orig.sha256", false);
+            row("the script", "orig.sh", "orig.sh", false);
             row("first piece through a link to the folder", "orig.1__", "orig.1__", true);
         }
     }
@@ -746,7 +748,8 @@ private slots:
         QFETCH(QString, route);
         const QByteArray content = RandomBytes(2500, 26);
         const QString set = SplitFresh(QStringLiteral("orig"), content,
-                                       {QStringLiteral("--size"), QStringLiteral("1000")});
+                                       {QStringLiteral("--size"), QStringLiteral("1000"),
+                                        QStringLiteral("--hashes"), QStringLiteral("--script")});
         QVERIFY(!set.isEmpty());
         WriteTestFile(set + QStringLiteral("evil.qvx"),
                       DescriptorBytes(QStringLiteral("orig"), QString::fromUtf8(sourceName), 3, 0));
@@ -1079,6 +1082,57 @@ private slots:
         QCOMPARE(run.out.count(QStringLiteral("missing")), removedPiece ? 1 : 0);
     }
 
+    void controlCharactersAreShown_data() {
+        QTest::addColumn<bool>("numbered"); // a plain numbered set with a .crc, else a descriptor
+        QTest::addColumn<QString>("command");
+        for (const bool numbered : {false, true})
+            for (const char* command : {"info", "verify", "join"})
+                QTest::addRow("%s, %s", numbered ? ".crc" : "descriptor", command)
+                    << numbered << QString::fromLatin1(command);
+    }
+
+    // Names from a descriptor, a .crc or the file system reach the terminal with their control
+    // characters shown as \xHH, never raw: ESC and BEL would drive it, CR overwrite the line.
+    void controlCharactersAreShown() {
+        QFETCH(bool, numbered);
+        QFETCH(QString, command);
+        const QString dir =
+            TestEnvironment().NewFolder(QStringLiteral("controls")) + QStringLiteral("a\r\x1b[2K/");
+        const QString stem = QStringLiteral("p\x1b[2Jq");
+        const QString output = QStringLiteral("s\x07") + QChar(0x9B) + QStringLiteral("\x7f.bin");
+        QString opened;
+        if (numbered) {
+            WriteTestFile(dir + stem + QStringLiteral(".001"), "ab");
+            WriteTestFile(dir + stem + QStringLiteral(".crc"),
+                          "filename=" + output.toUtf8() + "\nsize=2\n");
+            opened = dir + stem + QStringLiteral(".001");
+        } else {
+            WriteTestFile(dir + PieceName(stem, 1), "ab");
+            WriteTestFile(dir + stem + QStringLiteral(".qvx"), DescriptorBytes(stem, output, 1, 0));
+            opened = dir + stem + QStringLiteral(".qvx");
+        }
+        WriteTestFile(dir + output, "in the way"); // a join asks about it
+        QStringList arguments = {command, opened};
+        if (command == QLatin1String("join"))
+            arguments.insert(1, QStringLiteral("--direct"));
+        const TCliRun run = RunCli(arguments);
+        VERIFY_EXIT(run, command == QLatin1String("join") ? 1 : 0);
+        for (const QString& text : {run.out, run.err})
+            for (const QChar c : text)
+                QVERIFY2((c >= QChar(0x20) && c < QChar(0x7F)) || c == QLatin1Char('\n') ||
+                             c >= QChar(0xA0),
+                         qPrintable(QStringLiteral("U+%1 in:\n").arg(c.unicode(), 4, 16) + text));
+        const QString shown = command == QLatin1String("join") ? run.err : run.out;
+        const QString folder = QStringLiteral("a\\x0D\\x1B[2K/");
+        const QString shownStem = QStringLiteral("p\\x1B[2Jq");
+        const QString shownOutput = QStringLiteral("s\\x07\\x9B\\x7F.bin");
+        const QString expected = command == QLatin1String("info")     ? folder + shownStem
+                                 : command == QLatin1String("verify") ? shownStem
+                                                                      : folder + shownOutput;
+        for (const QString& part : {expected, shownOutput})
+            QVERIFY2(shown.contains(part), qPrintable(part + QStringLiteral(" not in:\n") + shown));
+    }
+
     void crc32OfFiles() {
         const QString dir = TestEnvironment().NewFolder(QStringLiteral("crc"));
         // Longer than the program's read buffer, so the register carries across reads.
@@ -1110,6 +1164,20 @@ private slots:
         QVERIFY2(withMissing.err.startsWith(QStringLiteral("Error: gone.bin: ")) &&
                      withMissing.err.count(QLatin1Char('\n')) == 1,
                  qPrintable(withMissing.err));
+    }
+
+    // Only regular files are read: a pipe would hang the command and a device never end.
+    void crc32RefusesWhatIsNoFile() {
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("crc"));
+        QVERIFY(::mkfifo(QFile::encodeName(dir + QStringLiteral("pipe")).constData(), 0600) == 0);
+        WriteTestFile(dir + QStringLiteral("file"), "123456789");
+        const TCliRun run = RunCli({QStringLiteral("crc32"), QStringLiteral("pipe"),
+                                    QStringLiteral("/dev/zero"), QStringLiteral("file")},
+                                   dir);
+        VERIFY_EXIT(run, 1);
+        QCOMPARE(run.out, QStringLiteral("cbf43926  file\n"));
+        QCOMPARE(run.err, QStringLiteral("Error: pipe: Not a regular file\n"
+                                         "Error: /dev/zero: Not a regular file\n"));
     }
 
     // The Language setting reaches the program: its messages come from the German pack.

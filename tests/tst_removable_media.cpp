@@ -151,6 +151,8 @@ private slots:
             EAppError, SplitFile(port, work + "full.bin", disk.Root(), false, 65536, false));
         QCOMPARE(port.Messages(), QStringList{});
         QCOMPARE(QFileInfo(disk.Root() + "fullbin.1__").size(), 65536);
+        // No empty descriptor stays behind to pass for a set of nothing.
+        QCOMPARE(QDir(disk.Root()).entryList(QDir::Files), QStringList{"fullbin.1__"});
     }
 
     // A write that fails part-way asks Retry or Cancel with the system's reason; Retry copies
@@ -235,6 +237,52 @@ private slots:
         QVERIFY(floppy.Holds(data));
         for (const char* name : {"abin.qvx", "abin.bat"})
             QVERIFY2(floppy.Holds(ReadTestFile(floppy.Root() + name)), name);
+    }
+
+    void diskTakenOutOfDriveA_data() {
+        QTest::addColumn<bool>("viaTemp");
+        QTest::addColumn<bool>("onRetry"); // taken out before a Retry, else between two pieces
+        QTest::newRow("direct, before a retry") << false << true;
+        QTest::newRow("via temp, before a retry") << true << true;
+        // Only here is there a moment between one piece on the disk and the next begun; the
+        // direct route looks for the medium at the same place in both cases.
+        QTest::newRow("via temp, between pieces") << true << false;
+    }
+
+    // With the disk taken out, drive A is a bare folder on the system disk: no piece may go
+    // there. Every piece and every Retry looks for a medium first and asks for one.
+    void diskTakenOutOfDriveA() {
+        QFETCH(bool, viaTemp);
+        QFETCH(bool, onRetry);
+        const QString work = TestEnvironment().NewFolder();
+        TMedium floppy(work + "floppy");
+        INSERT_OR_SKIP(floppy, "64k");
+        WriteStringSetting(SettingName::DriveA, floppy.Root());
+        // Before a retry: a piece too large for the disk; between pieces: two small ones.
+        const qint64 pieceSize = onRetry ? 100000 : 1000;
+        const QByteArray data = RandomBytes(onRetry ? 100000 : 2000, 10);
+        WriteTestFile(work + "a.bin", data);
+        TScriptedUserPort port;
+        if (onRetry)
+            port.Then(MsgAnswer::Retry, [&] { floppy.Eject(); });
+        else
+            port.onProcessMessages = [&](int) {
+                if (QFile::exists(floppy.Root() + "abin.1__") &&
+                    !QFile::exists(floppy.Root() + "abin.2__"))
+                    floppy.Eject();
+            };
+        port.Then(MsgAnswer::Retry, [&] { floppy.Insert("1m"); });
+        if (viaTemp)
+            SplitFileViaTemp(port, work + "a.bin", DriveAPath(), false, pieceSize, false);
+        else
+            SplitFile(port, work + "a.bin", DriveAPath(), false, pieceSize, false);
+        QCOMPARE(port.unanswered, 0);
+        QCOMPARE(port.Messages().mid(port.Messages().size() - 2),
+                 (QStringList{"Error|No medium found|21", kSplitDone}));
+        QCOMPARE(ReadTestFile(floppy.Root() + "abin.qvx").isEmpty(), false);
+        floppy.Eject();
+        QCOMPARE(QDir(floppy.Root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     // Replacing a file on another filesystem: a copy that fails for want of room leaves the old

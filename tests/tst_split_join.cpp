@@ -1,4 +1,5 @@
 #include "base/AppError.h"
+#include "base/FileError.h"
 #include "base/MessageFlags.h"
 #include "base/ProcessValues.h"
 #include "base/Settings.h"
@@ -523,6 +524,30 @@ private slots:
                                  ".|16"});
             QCOMPARE(Entries(work + "out"), QStringList());
         }
+        QVERIFY(TemporaryFilesLeft().isEmpty());
+    }
+
+    // A destination folder taken away between two pieces stops the split the same way on both
+    // routes: the system's reason with Retry and Cancel, and no folder made anew.
+    void destinationFolderGoneMidway_data() {
+        QTest::addColumn<bool>("viaTemp");
+        QTest::newRow("direct") << false;
+        QTest::newRow("via temp") << true;
+    }
+    void destinationFolderGoneMidway() {
+        QFETCH(bool, viaTemp);
+        const QString work = TestEnvironment().NewFolder();
+        WriteTestFile(work + "g.bin", RandomBytes(3000, 4));
+        TScriptedUserPort port;
+        port.onProcessMessages = [&](int) {
+            if (Entries(work + "out/") == QStringList{"gbin.1__"})
+                QVERIFY(QDir(work + "out").removeRecursively());
+        };
+        port.Then(MsgAnswer::Retry).Then(MsgAnswer::Cancel);
+        Split(port, viaTemp, work + "g.bin", work + "out/", false, 1000);
+        const QString gone = "Error|" + SystemErrorText(ENOENT) + "|21";
+        QCOMPARE(port.Messages(), (QStringList{gone, gone}));
+        QVERIFY(!QDir(work + "out").exists());
         QVERIFY(TemporaryFilesLeft().isEmpty());
     }
 

@@ -283,7 +283,11 @@ CURLcode TDownloadRun::Perform() {
 }
 
 void TDownloadRun::KeepWindowsAlive() {
-    if (!DialogOpen() && d_.waitDialogDelay_ >= 0 && waited_.elapsed() >= d_.waitDialogDelay_) {
+    if (dialogOpened_ && !DialogOpen()) {
+        d_.cancel_ = true;
+        return;
+    }
+    if (!dialogOpened_ && d_.waitDialogDelay_ >= 0 && waited_.elapsed() >= d_.waitDialogDelay_) {
         OpenDialog();
         waitDialog_ = true;
     }
