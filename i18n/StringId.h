@@ -31,10 +31,10 @@ enum class StringId : int {
     // The desktop's file questions and failures, which the program asks and reports itself.
     CannotDeleteFile = 149,
     CannotCreateFolder = 150,
-    CannotCopyTo = 151,
-    CannotReplaceFile = 152,
-    CannotWriteFile = 153,
-    CannotCreateFile = 154,
+    SetInUse = 151,         // "The set %s is in use by another operation."
+    FileSizeChanged = 152,  // "The file %s changed its size while it was read."
+    WriteHashList = 153,    // options: a split also writes BASE.sha256
+    WriteShellScript = 154, // options: a split also writes BASE.sh
     NotARegularFile = 155,
     JoinedFileIsOwnFile = 156, // %1 the joined file, %2 the set's file it would replace
     DeleteFileCaption = 157,
@@ -67,6 +67,12 @@ enum class StringId : int {
     NewerVersionAvailable = 186,
     NoNewerVersion = 187,
     PleaseWait = 188,
+    CannotCopyTo = 189,
+    CannotReplaceFile = 190,
+    CannotWriteFile = 191,
+    CannotCreateFile = 192,
+    CannotReadFile = 193,
+    CannotOpenFile = 194,
 };
 
 constexpr int IdOf(StringId id) {

@@ -390,10 +390,8 @@ private slots:
         VERIFY_EXIT(run, 1);
         if (refused)
             QCOMPARE(run.err, QStringLiteral("Split: Max. 999 split-files possible!\n"));
-        else
-            QVERIFY2(!run.err.contains(QStringLiteral("999")) &&
-                         run.err.endsWith(QStringLiteral("Tessaloom: Canceled by user!\n")),
-                     qPrintable(run.err));
+        else // the folder that cannot be made is named; nobody cancelled anything
+            QCOMPARE(run.err, dir + QStringLiteral("blocker/set/: Not a directory\n"));
         QCOMPARE(Listing(dir).size(), 2);
     }
 
@@ -612,7 +610,7 @@ private slots:
                          DescriptorBytes(QStringLiteral("databin"), QStringLiteral("data.bin"), 3,
                                          ZlibCrc(replacement)));
         } else {
-            VERIFY_EXIT(run, 1);
+            VERIFY_EXIT(run, 4); // the question was answered Cancel
             QVERIFY2(run.err.endsWith(QStringLiteral("Tessaloom: Canceled by user!\n")),
                      qPrintable(run.err));
             QVERIFY(ReadTestFile(target) == before);
@@ -714,8 +712,8 @@ private slots:
         const TCliRun run =
             RunCli({QStringLiteral("join"), route, set + QStringLiteral("mbin.qvx"), outputDir});
         VERIFY_EXIT(run, 1);
-        QCOMPARE(run.err, QStringLiteral("Choose a file: ") + missing +
-                              QStringLiteral("\nTessaloom: Canceled by user!\n"));
+        QCOMPARE(run.err, QStringLiteral("Error: Cannot open file ") + missing +
+                              QStringLiteral(": No such file or directory\n"));
         QCOMPARE(Listing(outputDir), QStringList());
     }
 
@@ -1086,13 +1084,14 @@ private slots:
         QTest::addColumn<bool>("numbered"); // a plain numbered set with a .crc, else a descriptor
         QTest::addColumn<QString>("command");
         for (const bool numbered : {false, true})
-            for (const char* command : {"info", "verify", "join"})
+            for (const char* command : {"info", "verify", "join", "info --json", "verify --json"})
                 QTest::addRow("%s, %s", numbered ? ".crc" : "descriptor", command)
                     << numbered << QString::fromLatin1(command);
     }
 
     // Names from a descriptor, a .crc or the file system reach the terminal with their control
     // characters shown as \xHH, never raw: ESC and BEL would drive it, CR overwrite the line.
+    // JSON carries them as its own escapes, so the names come back whole.
     void controlCharactersAreShown() {
         QFETCH(bool, numbered);
         QFETCH(QString, command);
@@ -1112,16 +1111,25 @@ private slots:
             opened = dir + stem + QStringLiteral(".qvx");
         }
         WriteTestFile(dir + output, "in the way"); // a join asks about it
-        QStringList arguments = {command, opened};
+        QStringList arguments = command.split(QLatin1Char(' '));
         if (command == QLatin1String("join"))
-            arguments.insert(1, QStringLiteral("--direct"));
-        const TCliRun run = RunCli(arguments);
-        VERIFY_EXIT(run, command == QLatin1String("join") ? 1 : 0);
+            arguments << QStringLiteral("--direct");
+        const TCliRun run = RunCli(arguments << opened);
+        // The join's question is answered Cancel without a terminal.
+        VERIFY_EXIT(run, command == QLatin1String("join") ? 4 : 0);
         for (const QString& text : {run.out, run.err})
             for (const QChar c : text)
                 QVERIFY2((c >= QChar(0x20) && c < QChar(0x7F)) || c == QLatin1Char('\n') ||
                              c >= QChar(0xA0),
                          qPrintable(QStringLiteral("U+%1 in:\n").arg(c.unicode(), 4, 16) + text));
+        if (command.endsWith(QLatin1String("--json"))) {
+            QJsonParseError error;
+            const QJsonObject document = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
+            QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+            QCOMPARE(document.value(QStringLiteral("set")).toString(), opened);
+            QCOMPARE(document.value(QStringLiteral("sourceName")).toString(), output);
+            return;
+        }
         const QString shown = command == QLatin1String("join") ? run.err : run.out;
         const QString folder = QStringLiteral("a\\x0D\\x1B[2K/");
         const QString shownStem = QStringLiteral("p\\x1B[2Jq");
@@ -1252,9 +1260,37 @@ private slots:
         ::umount2(mountPoint.constData(), MNT_DETACH);
         QVERIFY(readOnly);
         VERIFY_EXIT(run, 1);
-        QVERIFY2(run.err.endsWith(QStringLiteral("Tessaloom: Canceled by user!\n")),
-                 qPrintable(run.err));
+        QVERIFY2(!run.err.contains(QStringLiteral("Canceled by user!")), qPrintable(run.err));
         QCOMPARE(run.err.count(QStringLiteral("Read-only file system")), 1);
+    }
+
+    // A failure says what failed and where, ends with status 1 and is never passed off as a
+    // cancellation; "Executed." comes only once every file is written.
+    void failuresNameWhatAndWhere_data() {
+        QTest::addColumn<QStringList>("arguments"); // @DIR@ is a fresh folder with data.bin
+        QTest::addColumn<QString>("blocked");       // a folder made where a file goes
+        QTest::addColumn<QString>("err");
+        QTest::newRow("missing source")
+            << QStringList{"split", "--size", "10", "@DIR@gone.bin"} << ""
+            << "Error: Cannot open file @DIR@gone.bin: No such file or directory\n";
+        QTest::newRow("hash list cannot be written")
+            << QStringList{"split", "--direct", "--size", "10", "--hashes", "@DIR@data.bin"}
+            << "databin.sha256"
+            << "Error: Cannot create file @DIR@databin.sha256: Is a directory\n";
+    }
+    void failuresNameWhatAndWhere() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, blocked);
+        QFETCH(QString, err);
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("fail"));
+        WriteTestFile(dir + QStringLiteral("data.bin"), RandomBytes(25, 3));
+        if (!blocked.isEmpty())
+            QVERIFY(QDir().mkpath(dir + blocked));
+        for (QString& argument : arguments)
+            argument.replace(QStringLiteral("@DIR@"), dir);
+        const TCliRun run = RunCli(arguments);
+        VERIFY_EXIT(run, 1);
+        QCOMPARE(run.err, QString(err).replace(QStringLiteral("@DIR@"), dir));
     }
 
     // Split to A: needs a medium mounted at the DriveA folder.
@@ -1332,7 +1368,7 @@ private slots:
         QVERIFY(::kill(pid_t(process.processId()), signal) == 0);
         QVERIFY(process.waitForFinished(kTimeoutMs));
         const QString err = QString::fromUtf8(process.readAllStandardError());
-        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 1,
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 4,
                  qPrintable(err));
         QCOMPARE(err, QStringLiteral("Tessaloom: Canceled by user!\n"));
         QCOMPARE(Listing(output), QStringList());
@@ -1736,7 +1772,7 @@ private slots:
             "Error: Invalid File: @DIR@data.bin.crc\n", "");
         // The set ends at its highest number: a piece missing before it is asked for.
         row("middle piece missing", "data.bin.001", "", "data.bin.002", 1,
-            "Choose a file: @DIR@data.bin.002\nTessaloom: Canceled by user!\n", "");
+            "Error: Cannot open file @DIR@data.bin.002: No such file or directory\n", "");
     }
 
     // Sets of other programs: the pieces of split -d -a 3 --numeric-suffixes=1, with or

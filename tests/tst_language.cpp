@@ -67,7 +67,7 @@ private slots:
     // accelerator where English has one, and is a translation rather than a copy.
     void packsTranslateEveryId() {
         const QMap<int, QString> english = PackEntries(200);
-        QCOMPARE(english.size(), 70); // the design's 54 and the program's file messages
+        QCOMPARE(english.size(), 76);
         for (int number : kLanguages) {
             const QMap<int, QString> pack = PackEntries(number);
             QList<int> expectedIds = english.keys();
