@@ -30,7 +30,8 @@
 
 namespace {
 constexpr int ClientWidth = 310;
-constexpr int ClientHeight = 303;
+// The last 48 pixels hold the two extra files a split may write.
+constexpr int ClientHeight = 273 + 48 + 30;
 constexpr int Border = 5;
 constexpr int BottomHeight = 75;
 constexpr int MinBufferKB = 4;
@@ -147,9 +148,15 @@ TOptionsForm::TOptionsForm(QWidget* owner)
     BackComboBox->addItem(QString());
     SetBackColor(backColor_);
     back->onOpen = [this] { BackComboBoxDropDown(); };
-    RecoveryLabel = NewRightLabel(client, 193, 196, StringId::RecoveryPercent);
+    HashListChkBx = new TVXChkBx(client);
+    HashListChkBx->setGeometry(10, 196, 23, 15);
+    SetTag(HashListChkBx, IdOf(StringId::WriteHashList));
+    ShellScriptChkBx = new TVXChkBx(client);
+    ShellScriptChkBx->setGeometry(10, 220, 23, 15);
+    SetTag(ShellScriptChkBx, IdOf(StringId::WriteShellScript));
+    RecoveryLabel = NewRightLabel(client, 193, 248, StringId::RecoveryPercent);
     RecoveryEdit = new TVXSpinEdit(client);
-    RecoveryEdit->setGeometry(195, 192, 101, 22);
+    RecoveryEdit->setGeometry(195, 244, 101, 22);
     RecoveryEdit->SetMinValue(0);
     RecoveryEdit->SetMaxValue(100);
     // The labels name their fields for assistive technology.
@@ -235,6 +242,8 @@ void TOptionsForm::ResetBtnClick() {
     TempPathLabel->SetFileName(TempDir());
     TempPathLabel->setToolTip(TempDir());
     UseTempPathChkBx->setChecked(true);
+    HashListChkBx->setChecked(false);
+    ShellScriptChkBx->setChecked(false);
     CashEdit->SetValue(DefaultBufferSizeKB);
     RecoveryEdit->SetValue(0);
     StyleComboBox->setCurrentIndex(0);
@@ -275,6 +284,8 @@ void TOptionsForm::Run(TMainForm& mainForm) {
     form.PraefEdit->setText(ReadStandardDelimCharSetting());
     QString tempPath = ReadStandartTempPathSetting();
     form.UseTempPathChkBx->setChecked(ReadUseStandartTempPathSetting());
+    form.HashListChkBx->setChecked(ReadFlagSetting(SettingName::HashList));
+    form.ShellScriptChkBx->setChecked(ReadFlagSetting(SettingName::ShellScript));
     const int buffer = ReadBufferSizeSetting();
 
     // Stored values out of range come into range here and are stored so on OK.
@@ -299,6 +310,8 @@ void TOptionsForm::Run(TMainForm& mainForm) {
     WriteStringSetting(SettingName::StandartTempPath, form.TempPathLabel->FileName());
     WriteFlagSetting(SettingName::UseStandartTempPath, form.UseTempPathChkBx->isChecked());
     WriteIntegerSetting(SettingName::BufferSize, form.CashEdit->Value());
+    WriteFlagSetting(SettingName::HashList, form.HashListChkBx->isChecked());
+    WriteFlagSetting(SettingName::ShellScript, form.ShellScriptChkBx->isChecked());
     WriteIntegerSetting(SettingName::RecoveryPercent, form.RecoveryEdit->Value());
     mainForm.VxXPForm->SetStyleColor(form.StyleComboBox->currentIndex());
     QPalette panel = mainForm.MainPanel->palette();

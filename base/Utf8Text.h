@@ -12,3 +12,8 @@ bool DecodeUtf8(const QByteArray& bytes, QString& text);
 // shown as \xFF: the program handles names as text, and this one would come back from it as
 // the name of another file.
 QString NameNotUtf8Text(const QByteArray& bytes);
+
+// `text` as a terminal may show it: every control character but the line feed (C0, DEL and C1)
+// written as \xHH, as NameNotUtf8Text writes bytes. A name from a descriptor, a .crc or the file
+// system could otherwise drive the terminal (ESC, BEL) or overwrite what it says (CR).
+QString ControlsShown(const QString& text);

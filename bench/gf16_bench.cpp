@@ -4,14 +4,17 @@
 // of source multiplied per second. Run by hand: build/bench/gf16_bench
 
 #include "engine/recovery/Gf16.h"
+#include "engine/recovery/Gf16Matrix.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -120,7 +123,50 @@ int main() {
             std::fflush(stdout);
         }
     }
+
+    // Making recovery data for 1 GiB in 1 MiB slices with 10 % recovery is 1024 inputs times 103
+    // outputs; here with 32 KiB regions, so the inputs (32 MiB) come from memory as they would.
+    constexpr std::size_t kColumns = 1024, kRows = 103, kRegion = 32 * 1024;
+    std::vector<unsigned char> inputs(kColumns * kRegion), outputs(kRows * kRegion);
+    for (auto& byte : inputs)
+        byte = static_cast<unsigned char>(random());
+    std::vector<const void*> in;
+    std::vector<void*> out;
+    for (std::size_t c = 0; c < kColumns; ++c)
+        in.push_back(inputs.data() + c * kRegion);
+    for (std::size_t r = 0; r < kRows; ++r)
+        out.push_back(outputs.data() + r * kRegion);
+    std::vector<std::uint16_t> matrix(kRows * kColumns);
+    for (auto& factor : matrix)
+        factor = static_cast<std::uint16_t>(random() | 1u);
+    const double work = double(kRows * kColumns * kRegion);
+    std::printf("\nMultiplyAddMatrix, %zu inputs x %zu outputs of %zu KiB, best of 5:\n", kColumns,
+                kRows, kRegion / 1024);
+    // A shared machine preempts runs this long, so processor time is the measure that holds;
+    // the wall-clock figure is what a quiet machine would show only when the two agree.
+    std::printf("  %-10s %18s %18s\n", "", "per processor", "wall clock");
+    for (unsigned threads : {1u, std::max(1u, std::thread::hardware_concurrency())}) {
+        double bestCpu = 0, bestWall = 0;
+        for (int run = 0; run < 5; ++run) {
+            timespec cpuStart{}, cpuEnd{};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuStart);
+            const auto start = std::chrono::steady_clock::now();
+            gf16::MultiplyAddMatrix(matrix.data(), kRows, kColumns, in.data(), out.data(), kRegion,
+                                    threads);
+            const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuEnd);
+            const double cpu = double(cpuEnd.tv_sec - cpuStart.tv_sec) +
+                               double(cpuEnd.tv_nsec - cpuStart.tv_nsec) / 1e9;
+            bestCpu = std::max(bestCpu, work / cpu);
+            bestWall = std::max(bestWall, work / wall.count());
+        }
+        std::printf("  %u thread%s %12.2f GB/s %13.2f GB/s\n", threads,
+                    threads == 1 ? ": " : "s:", bestCpu / 1e9, bestWall / 1e9);
+    }
+    std::printf("  (1024 x 103 slices of 1 MiB are %.0f GB of this work)\n", work * 32 / 1e9);
+
     // Printing a byte of the result keeps the compiler from dropping any of the work.
-    std::printf("\n(check value %02x)\n", dst[random() % largest]);
+    std::printf("\n(check value %02x %02x)\n", dst[random() % largest],
+                outputs[random() % outputs.size()]);
     return 0;
 }

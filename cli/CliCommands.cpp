@@ -1,18 +1,16 @@
 #include "cli/CliCommands.h"
 
-#include "base/AppError.h"
-#include "base/DefaultErrorDisplay.h"
 #include "base/FdIo.h"
+#include "base/FileError.h"
 #include "base/FilePaths.h"
 #include "base/MessageFlags.h"
 #include "base/ScopedFd.h"
 #include "base/Settings.h"
 #include "base/WholeFile.h"
 #include "cli/CliOutput.h"
-#include "cli/JoinCheck.h"
+#include "cli/ExitStatus.h"
 #include "cli/RecoveryCommands.h"
 #include "cli/SetReports.h"
-#include "cli/SplitExtras.h"
 #include "cli/TerminalUserPort.h"
 #include "engine/Crc32.h"
 #include "engine/FileHelpers.h"
@@ -29,6 +27,7 @@
 #include <fcntl.h>
 #include <map>
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -80,9 +79,10 @@ const char kUsage[] =
     "Join and verify check the pieces against BASE.sha256 when it is there, and against\n"
     "BASE.par2 when it is there: a join offers to repair missing and damaged pieces\n"
     "first. Without a terminal every other question is answered Cancel.\n"
-    "Exit status: 0 done, 1 stopped, 2 usage error, 3 a checksum did not match (verify:\n"
-    "everything else is whole; join: the joined file is kept, or nothing was joined when\n"
-    "a piece failed its SHA-256; repair: the set cannot be repaired).\n";
+    "Exit status: 0 done, 1 stopped by an error, 2 usage error, 3 a checksum did not\n"
+    "match (verify: everything else is whole; join: the joined file is kept, or nothing\n"
+    "was joined when a piece failed its SHA-256; repair: the set cannot be repaired),\n"
+    "4 cancelled (a question answered Cancel, Ctrl-C, SIGTERM or SIGHUP).\n";
 
 int UsageError(const QString& problem) {
     Print(stderr, QStringLiteral("tessaloom-cli: ") + problem + QStringLiteral("\n\n") +
@@ -216,6 +216,14 @@ QString ParseOptions(const QStringList& args, const QStringList& allowed, TOptio
     return {};
 }
 
+// The settings, with the route the command line chose over the stored one.
+TOperationOptions OperationOptionsFor(const TOptions& options) {
+    TOperationOptions operation = OperationOptionsFrom(ReadOperationSettings());
+    if (options.viaTemp)
+        operation.route = *options.viaTemp ? TRoute::ViaTemp : TRoute::Direct;
+    return operation;
+}
+
 int ExitStatusFor(TOutcome outcome) {
     switch (outcome) {
     case TOutcome::Done:
@@ -223,20 +231,11 @@ int ExitStatusFor(TOutcome outcome) {
     case TOutcome::ChecksumMismatch:
         return CliExit::BadChecksum;
     case TOutcome::Cancelled:
+        return CliExit::Cancelled;
     case TOutcome::Failed:
         break;
     }
     return CliExit::Stopped;
-}
-
-template <typename TOperation> int RunEngine(TTerminalUserPort& port, TOperation operation) {
-    InstallInterruptHandler();
-    try {
-        return ExitStatusFor(operation());
-    } catch (const EAppError& error) {
-        ShowDefaultError(port, error.Text());
-        return CliExit::Stopped;
-    }
 }
 
 // Whether `path` is a file to read; tells the user why not.
@@ -251,11 +250,12 @@ bool SourceReadable(TUserPort& port, const QString& path) {
 
 int Split(const QStringList& args) {
     TOptions options;
-    const QString problem = ParseOptions(args,
-                                         {"--size", "--preset", "--checksum", "--batch",
-                                          "--new-dir", "--to-a", "--direct", "--via-temp", "--yes",
-                                          "--pieces", "--hashes", "--script", "--recovery"},
-                                         options);
+    const QString problem =
+        ParseOptions(args,
+                     {"--size", "--preset", "--checksum", "--batch", "--new-dir", "--to-a",
+                      "--direct", "--via-temp", "--yes", "--pieces", "--hashes", "--script",
+                      "--recovery"},
+                     options);
     if (!problem.isEmpty())
         return UsageError(problem);
     if (options.positional.size() < 1 || options.positional.size() > 2)
@@ -272,47 +272,30 @@ int Split(const QStringList& args) {
     if (EmptyDestination(options.positional))
         return UsageError(QStringLiteral("DESTDIR must not be empty"));
     TSplitRequest request;
+    request.options = OperationOptionsFor(options);
     request.sourcePath = QFileInfo(options.positional[0]).absoluteFilePath();
     request.destinationDir = OperationDestination(
         true, request.sourcePath,
         options.positional.size() > 1 ? AbsoluteDir(options.positional[1]) : QString(),
-        options.newDir, options.toA);
+        options.newDir, options.toA, request.options.driveA);
     request.pieceSize = options.size.value_or(0);
+    request.pieceCount = options.pieces.value_or(0);
+    request.toA = options.toA;
     request.checksum = options.checksum;
     request.batch = options.batch;
+    request.hashList = options.hashes;
+    request.shellScript = options.script;
+    request.recoveryPercent = options.recovery;
 
     TTerminalUserPort port(options.yes);
-    const bool extras = options.hashes || options.script || options.recovery > 0;
     // These work from the file itself, so it must be there rather than be picked on the way.
-    if ((options.pieces || extras) && !SourceReadable(port, request.sourcePath))
+    if ((options.pieces || options.hashes || options.script) &&
+        !SourceReadable(port, request.sourcePath))
         return CliExit::Stopped;
-    qint64 pieceCount = PieceCountFor(FileSizeOf(request.sourcePath), request.pieceSize);
-    if (options.pieces) {
-        pieceCount = *options.pieces;
-        request.pieceSize = PieceSizeForCount(FileSizeOf(request.sourcePath), pieceCount);
-        // A count the start check allows, but which no size gives.
-        if (request.pieceSize == 0 &&
-            SplitStartProblem(pieceCount, 1, false) != TSplitStartProblem::TooManyPieces) {
-            port.MsgBox(QStringLiteral("A file of %1 bytes cannot be cut into %2 pieces of one "
-                                       "size.")
-                            .arg(FileSizeOf(request.sourcePath))
-                            .arg(pieceCount),
-                        PlainText(StringId::Split), MsgFlags::WarningOk);
-            return CliExit::Stopped;
-        }
-    }
-    if (!CheckSplitStart(port, pieceCount, request.pieceSize, options.toA))
+    if (!CheckSplitStart(port, request))
         return CliExit::Stopped;
-    const bool viaTemp = options.viaTemp.value_or(ReadUseStandartTempPathSetting());
-    const QString descriptorPath =
-        request.destinationDir + PieceBaseName(request.sourcePath) + DescriptorExtension;
-    return RunEngine(port, [&] {
-        const TOutcome outcome = RunSplit(port, request, viaTemp);
-        if (outcome != TOutcome::Done || !extras)
-            return outcome;
-        return WriteSplitExtras(port, descriptorPath, options.hashes, options.script,
-                                options.recovery);
-    });
+    InstallInterruptHandler();
+    return ExitStatusFor(RunSplit(port, request));
 }
 
 int Join(const QStringList& args) {
@@ -324,21 +307,21 @@ int Join(const QStringList& args) {
         return UsageError(QStringLiteral("join needs DESCRIPTOR and optionally DESTDIR"));
     if (EmptyDestination(options.positional))
         return UsageError(QStringLiteral("DESTDIR must not be empty"));
-    const QString descriptor = QFileInfo(options.positional[0]).absoluteFilePath();
-    const QString destination = OperationDestination(
-        false, descriptor,
+    TJoinRequest request;
+    request.options = OperationOptionsFor(options);
+    request.descriptorPath = QFileInfo(options.positional[0]).absoluteFilePath();
+    request.destinationDir = OperationDestination(
+        false, request.descriptorPath,
         options.positional.size() > 1 ? AbsoluteDir(options.positional[1]) : QString(), false,
-        false);
+        false, QString());
     TTerminalUserPort port(options.yes);
     InstallInterruptHandler();
     // A set that cannot be read is left to the join's own message.
     TJoinSet set;
-    if (TFileError ignored; ReadJoinSet(descriptor, set, ignored) && !RepairBeforeJoin(port, set))
-        return CliExit::Stopped;
-    if (const int status = CheckBeforeJoin(port, descriptor); status != CliExit::Done)
-        return status;
-    const bool viaTemp = options.viaTemp.value_or(ReadUseStandartTempPathSetting());
-    return RunEngine(port, [&] { return RunJoin(port, descriptor, destination, viaTemp); });
+    if (TFileError ignored; ReadJoinSet(request.descriptorPath, set, ignored))
+        if (const TOutcome repaired = RepairBeforeJoin(port, set); repaired != TOutcome::Done)
+            return ExitStatusFor(repaired);
+    return ExitStatusFor(RunJoin(port, request));
 }
 
 // The arguments of `info` or `verify` ([--json] DESCRIPTOR) and the set they name. Without a
@@ -384,8 +367,8 @@ int Verify(const QStringList& args) {
     TTerminalUserPort port(false);
     InstallInterruptHandler();
     TSetCheck check;
-    if (!CheckSet(port, *set, true, check))
-        return CliExit::Stopped;
+    if (CheckSet(port, *set, true, check) != TOutcome::Done)
+        return CliExit::Cancelled;
     std::optional<TPar2Verification> recovery;
     if (const QString index = RecoveryIndexPath(*set); FileExistsAt(index)) {
         TFileError error;
@@ -394,7 +377,7 @@ int Verify(const QStringList& args) {
         case TRecoveryStatus::Done:
             break;
         case TRecoveryStatus::Cancelled:
-            return CliExit::Stopped;
+            return CliExit::Cancelled;
         case TRecoveryStatus::Failed:
             Print(stderr, QStringLiteral("Recovery: %1\n").arg(error.text));
             recovery.reset();
@@ -426,20 +409,27 @@ int Crc32(const QStringList& args) {
     int status = CliExit::Done;
     std::vector<char> buffer(1 << 20);
     for (const QString& name : names) {
-        const TScopedFd fd(::open(name.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC));
+        // Non-blocking, so that a pipe cannot hang the open; only a regular file is read, as
+        // a pipe would wait for a writer and a device like /dev/zero never end.
+        const TScopedFd fd(
+            ::open(name.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
         std::uint32_t reg = Crc32Preset;
-        int error = fd.IsValid() ? 0 : errno;
-        while (fd.IsValid()) {
+        QString problem;
+        struct stat info {};
+        if (!fd.IsValid() || ::fstat(fd.Get(), &info) != 0)
+            problem = SystemErrorText(errno);
+        else if (!S_ISREG(info.st_mode))
+            problem = QStringLiteral("Not a regular file");
+        while (problem.isEmpty()) {
             size_t got = 0;
             if (TFileError failure; !ReadSome(fd.Get(), buffer.data(), buffer.size(), got, failure))
-                error = failure.code;
-            if (error != 0 || got == 0)
+                problem = SystemErrorText(failure.code);
+            if (!problem.isEmpty() || got == 0)
                 break;
             reg = Crc32Update(buffer.data(), got, reg);
         }
-        if (error != 0) {
-            Print(stderr,
-                  QStringLiteral("%1: %2: %3\n").arg(ErrorCaption(), name, SystemErrorText(error)));
+        if (!problem.isEmpty()) {
+            Print(stderr, QStringLiteral("%1: %2: %3\n").arg(ErrorCaption(), name, problem));
             status = CliExit::Stopped;
             continue;
         }

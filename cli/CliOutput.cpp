@@ -1,6 +1,8 @@
 #include "cli/CliOutput.h"
 
+#include "base/Utf8Text.h"
+
 void Print(FILE* stream, const QString& text) {
-    const QByteArray bytes = text.toLocal8Bit();
+    const QByteArray bytes = ControlsShown(text).toLocal8Bit();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
 }

@@ -2,7 +2,7 @@
 
 #include "base/FileError.h"
 #include "base/MessageFlags.h"
-#include "cli/CliCommands.h"
+#include "cli/ExitStatus.h"
 #include "cli/CliOutput.h"
 #include "cli/TerminalUserPort.h"
 #include "engine/FileHelpers.h"
@@ -85,7 +85,7 @@ int VerifyRecoveryFile(const QString& par2Path, bool json) {
     case TRecoveryStatus::Done:
         break;
     case TRecoveryStatus::Cancelled:
-        return CliExit::Stopped;
+        return CliExit::Cancelled;
     case TRecoveryStatus::Failed:
         Print(stderr, ErrorCaption() + QStringLiteral(": ") + error.text + QLatin1Char('\n'));
         return CliExit::Stopped;
@@ -126,7 +126,7 @@ int RepairCommand(const QString& setPath, bool assumeYes) {
     case TRecoveryStatus::Done:
         break;
     case TRecoveryStatus::Cancelled:
-        return CliExit::Stopped;
+        return CliExit::Cancelled;
     case TRecoveryStatus::Failed:
         Print(stderr, ErrorCaption() + QStringLiteral(": ") + error.text + QLatin1Char('\n'));
         return CliExit::BadChecksum;
@@ -141,7 +141,7 @@ int RepairCommand(const QString& setPath, bool assumeYes) {
     case TOutcome::Done:
         return CliExit::Done;
     case TOutcome::Cancelled:
-        return CliExit::Stopped;
+        return CliExit::Cancelled;
     case TOutcome::Failed:
     case TOutcome::ChecksumMismatch:
         break;

@@ -1,6 +1,7 @@
 #include "cli/TerminalUserPort.h"
 
 #include "base/MessageFlags.h"
+#include "base/Utf8Text.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -17,11 +18,12 @@ void OnInterrupt(int) {
     gInterrupted = 1;
 }
 
-QString OneLineBreakStyle(QString text) {
+// The message's own line breaks as the terminal's, and every other control character, one in
+// a name included, shown.
+QString ForTerminal(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
+    return ControlsShown(text);
 }
 
 void PrintErr(const QString& text) {
@@ -45,20 +47,21 @@ QString HumanBytes(double bytes) {
 // the copy.
 class TTerminalProgress : public TProgressWindow {
 public:
-    TTerminalProgress(QString caption, bool draw) : caption_(std::move(caption)), draw_(draw) {
+    TTerminalProgress(const QString& caption, bool draw)
+        : caption_(ForTerminal(caption)), draw_(draw) {
         clock_.start();
     }
     ~TTerminalProgress() override { Close(); }
 
-    void SetPercent(int percent, const QString&) override {
+    TProgressAnswer SetPercent(int percent, const QString&) override {
         percent_ = percent;
         Draw(percent == 100);
+        return open_ && gInterrupted == 0 ? TProgressAnswer::GoOn : TProgressAnswer::Stop;
     }
     void SetBytes(qint64 done, qint64 total) override {
         done_ = done;
         total_ = total;
     }
-    bool IsAlive() const override { return open_ && gInterrupted == 0; }
     void Close() override {
         if (!open_)
             return;
@@ -129,7 +132,7 @@ int TTerminalUserPort::Ask(const QString& prompt, const QString& choices) {
 }
 
 int TTerminalUserPort::MsgBox(const QString& text, const QString& caption, int flags, TAsk ask) {
-    PrintErr(caption + QStringLiteral(": ") + OneLineBreakStyle(text) + QLatin1Char('\n'));
+    PrintErr(ForTerminal(caption + QStringLiteral(": ") + text) + QLatin1Char('\n'));
     using namespace MsgAnswer;
     struct TButtons {
         QString prompt, letters;
@@ -171,7 +174,7 @@ int TTerminalUserPort::MsgBox(const QString& text, const QString& caption, int f
 
 bool TTerminalUserPort::ChooseFile(QString& path, const QString& title, const QString&,
                                    const QString&, const QString&) {
-    PrintErr(title + QStringLiteral(": ") + path + QLatin1Char('\n'));
+    PrintErr(ForTerminal(title + QStringLiteral(": ") + path) + QLatin1Char('\n'));
     if (!interactive_)
         return false;
     PrintErr(QStringLiteral("Path of this file (empty to cancel): "));
@@ -193,7 +196,8 @@ std::unique_ptr<TProgressWindow> TTerminalUserPort::OpenProgress(const QString& 
 int TTerminalUserPort::ConfirmDelete(const QString& path) {
     if (!interactive_)
         return AutoYes(QStringLiteral("delete") + QChar(0) + path) ? MsgAnswer::Yes : MsgAnswer::No;
-    return Ask(QStringLiteral("Delete %1 permanently? [y]es, [n]o? ").arg(path), "yn") == 0
+    return Ask(QStringLiteral("Delete %1 permanently? [y]es, [n]o? ").arg(ForTerminal(path)),
+               "yn") == 0
                ? MsgAnswer::Yes
                : MsgAnswer::No;
 }
@@ -202,7 +206,8 @@ int TTerminalUserPort::ConfirmReplace(const QString& target) {
     if (!interactive_)
         return AutoYes(QStringLiteral("replace") + QChar(0) + target) ? MsgAnswer::Yes
                                                                       : MsgAnswer::Cancel;
-    switch (Ask(QStringLiteral("Replace %1? [y]es, [n]o, [c]ancel? ").arg(target), "ync")) {
+    switch (Ask(QStringLiteral("Replace %1? [y]es, [n]o, [c]ancel? ").arg(ForTerminal(target)),
+                "ync")) {
     case 0:
         return MsgAnswer::Yes;
     case 1:

@@ -1,17 +1,19 @@
 #include "controls/VxFadeForm.h"
 
+#include "controls/WindowSystem.h"
+
 #include <QTimer>
 #include <QWidget>
 
 namespace {
-bool gLayeredWindowsAvailable = true;
+std::optional<bool> gLayeredWindowsAvailable;
 }
 
 bool TVxFadeForm::LayeredWindowsAvailable() {
-    return gLayeredWindowsAvailable;
+    return gLayeredWindowsAvailable.value_or(WindowOpacitySupported());
 }
 
-void TVxFadeForm::SetLayeredWindowsAvailable(bool available) {
+void TVxFadeForm::SetLayeredWindowsAvailable(std::optional<bool> available) {
     gLayeredWindowsAvailable = available;
 }
 

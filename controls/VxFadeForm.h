@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <optional>
 
 class QTimer;
 class QWidget;
@@ -26,11 +27,12 @@ public:
     explicit TVxFadeForm(QObject* owner = nullptr);
     ~TVxFadeForm() override;
 
-    // Whether window opacity can be set at all. Qt offers it on every platform (where the
-    // window system cannot show it the window simply stays opaque), so this is true unless a
-    // caller says otherwise; without it a fade ends at once, raising its end events.
+    // Whether window opacity can be set: where the windowing system shows it
+    // (WindowOpacitySupported), unless a caller said otherwise; std::nullopt goes back to the
+    // windowing system's answer. Without it a fade ends at once, raising its end events, and
+    // the window is shown as it is.
     static bool LayeredWindowsAvailable();
-    static void SetLayeredWindowsAvailable(bool available);
+    static void SetLayeredWindowsAvailable(std::optional<bool> available);
 
     // The window's present opacity, 0..255. Setting it applies it at once.
     quint8 BlendValue() const;

@@ -2,11 +2,13 @@
 
 #include "base/AnsiCodePage.h"
 #include "controls/TitleArtwork.h"
+#include "controls/WindowSystem.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 #include <cstdlib>
 
 QPoint SnapToScreenEdges(const QRect& bounds, const QRect& workArea, int buffer) {
@@ -165,12 +167,19 @@ void TXPTitle::paintEvent(QPaintEvent*) {
 // Dragging relies on Qt's implicit grab: while a button is held, every move reaches this bar,
 // wherever the cursor goes.
 void TXPTitle::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    // Where the program cannot place its window, the windowing system moves it while the
+    // button is held.
+    if (!PlacesOwnWindows()) {
+        if (QWindow* handle = window()->windowHandle())
+            handle->startSystemMove();
+        return;
+    }
     // The bar always has a window: its frame's, or the frame itself when that stands alone.
     movedWindow_ = window();
     dragging_ = true;
     lastCursor_ = event->globalPosition().toPoint();
     unsnapped_ = lastPlaced_ = movedWindow_->pos();
-    event->accept();
 }
 
 void TXPTitle::mouseMoveEvent(QMouseEvent* event) {

@@ -109,9 +109,9 @@ THashList ParseHashList(const QByteArray& data) {
     return list;
 }
 
-bool ReadHashList(const QString& path, THashList& list, TFileError& error) {
+bool ReadHashList(const QString& path, THashList& list, TFileError& error, const QString& within) {
     QByteArray data;
-    if (!ReadFileHead(path, MaxHashListBytes, data, error))
+    if (!ReadFileHead(path, MaxHashListBytes, data, error, within))
         return false;
     if (data.size() > MaxHashListBytes) {
         error = TFileError::Problem(QStringLiteral("Invalid File: ") + path);

@@ -34,5 +34,7 @@ struct THashList {
 // ("SHA256 (name) = <hex>"); comments and blank lines are skipped, anything else counted.
 THashList ParseHashList(const QByteArray& data);
 
-// Reads and parses the list at `path`. A file over MaxHashListBytes fails as "Invalid File: ".
-bool ReadHashList(const QString& path, THashList& list, TFileError& error);
+// Reads and parses the list at `path`. A file over MaxHashListBytes fails as "Invalid File: ",
+// one outside the folder `within` (when given) as leading out of it.
+bool ReadHashList(const QString& path, THashList& list, TFileError& error,
+                  const QString& within = QString());

@@ -3,6 +3,7 @@
 #include "base/FileError.h"
 #include "base/FilePaths.h"
 #include "base/TextLines.h"
+#include "base/Utf8Text.h"
 #include "base/WholeFile.h"
 #include "engine/Descriptor.h"
 #include "engine/FileHelpers.h"
@@ -41,9 +42,10 @@ bool InvalidFile(const QString& path, TFileError& error) {
     return false;
 }
 
-bool ReadCrcFile(const QString& path, TJoinSet& set, TFileError& error) {
+// Reads the .crc at `path`; one found beside the pieces must lie in their folder (`within`).
+bool ReadCrcFile(const QString& path, const QString& within, TJoinSet& set, TFileError& error) {
     QByteArray data;
-    if (!ReadFileHead(path, MaxDescriptorBytes, data, error))
+    if (!ReadFileHead(path, MaxDescriptorBytes, data, error, within))
         return false;
     if (data.size() > MaxDescriptorBytes)
         return InvalidFile(path, error);
@@ -56,8 +58,9 @@ bool ReadCrcFile(const QString& path, TJoinSet& set, TFileError& error) {
         const QByteArray value = line.mid(equals + 1).trimmed();
         bool ok = true;
         if (key == "filename") {
-            set.outputName = QString::fromUtf8(value);
-            ok = DescriptorNameProblem(set.outputName).isEmpty();
+            // Decoded leniently, bytes that are not UTF-8 would name another file.
+            ok = DecodeUtf8(value, set.outputName) &&
+                 DescriptorNameProblem(set.outputName).isEmpty();
         } else if (key == "size") {
             ok = AllDigits(QString::fromLatin1(value)) && value.size() <= 18;
             set.size = value.toLongLong();
@@ -121,7 +124,8 @@ bool ReadNumberedSet(const QString& path, TJoinSet& set, TFileError& error) {
     if (!DescriptorNameProblem(set.stem).isEmpty())
         return InvalidFile(path, error);
     set.outputName = set.stem;
-    if (!set.crcPath.isEmpty() && !ReadCrcFile(set.crcPath, set, error))
+    if (!set.crcPath.isEmpty() &&
+        !ReadCrcFile(set.crcPath, set.crcPath == path ? QString() : set.folder, set, error))
         return false;
 
     const QList<qint64> numbers = PieceNumbersIn(set.folder, set.stem, set.digits);

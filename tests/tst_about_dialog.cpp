@@ -8,6 +8,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/VersionedProgram.h"
 #include "update/AboutFrm.h"
+#include "update/DownloadDialog.h"
 #include "update/FileVersion.h"
 #include "update/VXCheckVersion.h"
 #include "update/VXCredits.h"
@@ -19,6 +20,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPainter>
+#include <QProgressBar>
 
 namespace {
 // Everything a label or button shows fits inside it.
@@ -30,6 +32,15 @@ void VerifyWholeTextShows(QWidget* control, const QString& text) {
                  QStringLiteral("\"%1\" needs %2 pixels, has %3").arg(text).arg(needed).arg(room)));
     QVERIFY(control->isVisible());
 }
+
+class TPaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 // Waits (a bounded time) until `condition` holds.
 bool WaitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
@@ -221,12 +232,16 @@ private slots:
         QTest::newRow("newer version, No")
             << QByteArray("99.1.0.0\r\nFaster joins.\r\nNotes in UTF-8: d\xc3\xa9j\xc3\xa0 vu.")
             << "/files/qvx.txt" << QMessageBox::No
-            << "A newer version is available (99.1.0.0). If you wish download?Faster "
-               "joins.\r\nNotes in UTF-8: d\u00e9j\u00e0 vu.\r\n"
+            << "A newer version is available (99.1.0.0). If you wish download?\n\nFaster "
+               "joins.\nNotes in UTF-8: d\u00e9j\u00e0 vu."
             << int(QMessageBox::Question);
         QTest::newRow("newer version, 8-bit notes")
             << QByteArray("99.1.0.0\r\nd\xe9j\xe0 vu") << "/files/qvx.txt" << QMessageBox::No
-            << "A newer version is available (99.1.0.0). If you wish download?d\u00e9j\u00e0 vu\r\n"
+            << "A newer version is available (99.1.0.0). If you wish download?\n\nd\u00e9j\u00e0 vu"
+            << int(QMessageBox::Question);
+        QTest::newRow("newer version without notes")
+            << QByteArray("99.1.0.0\r\n") << "/files/qvx.txt" << QMessageBox::No
+            << "A newer version is available (99.1.0.0). If you wish download?"
             << int(QMessageBox::Question);
         QTest::newRow("server error") << QByteArray() << "/status/404/Not Found" << QMessageBox::Ok
                                       << "Error: 404 Error Code: 404" << int(QMessageBox::Critical);
@@ -261,6 +276,122 @@ private slots:
         QVERIFY(form.isVisible());
         QCOMPARE(form.QvxCheckVersion->ProgressTitle(), QStringLiteral("Check for new version"));
         QCOMPARE(form.QvxCheckVersion->ProgressText(), QStringLiteral("Please wait..."));
+    }
+
+    // Yes to a newer version: a build from the source tree asks where to save the setup
+    // file; one installed by the package manager opens the maker's page and downloads nothing.
+    void newerVersionYes_data() {
+        QTest::addColumn<bool>("packaged");
+        QTest::newRow("built from source") << false;
+        QTest::newRow("installed by the package manager") << true;
+    }
+    void newerVersionYes() {
+        QFETCH(bool, packaged);
+        THttpTestServer server(true);
+        QVERIFY(server.Started());
+        server.AddFile(QStringLiteral("qvx.txt"), "99.1.0.0\r\n");
+        TAboutForm form;
+        form.SetUpdatedByPackageManager(packaged);
+        form.QvxCheckVersion->SetVersionFileName(server.Host() + QStringLiteral("/files/qvx.txt"));
+        form.QvxCheckVersion->SetDownloadFileName(server.Host() + QStringLiteral("/files/setup"));
+        form.QvxCheckVersion->SetCAFile(server.CertFile());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TModalScript script;
+        script.Then(TModalScript::Answer(QMessageBox::Yes));
+        opened_.clear();
+        QTest::mouseClick(form.ChkVersionBtn, Qt::LeftButton);
+        // Unexpected windows were closed as Escape closes them: the save dialog cancelled.
+        QCOMPARE(script.Unexpected(),
+                 packaged ? QStringList() : QStringList{QStringLiteral("QFileDialog")});
+        QCOMPARE(opened_, packaged ? QList<QUrl>{QUrl(TAboutForm::MakerUrl())} : QList<QUrl>());
+        QCOMPARE(server.Requests().size(), 1);
+    }
+
+    // A server that takes the connection and does not answer: the dialog goes on painting
+    // while the check waits; after half a second the progress dialog offers Cancel, which
+    // ends the wait at once without a message. An answer that comes late closes that dialog
+    // before its message shows.
+    void slowServer_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("never answers, Cancel") << "/stall" << true << QStringList();
+        QTest::newRow("answers after 1.5 s")
+            << "/files/qvx.txt?delay=1500" << false << QStringList{"No newer version available."};
+    }
+    void slowServer() {
+        QFETCH(QString, path);
+        QFETCH(bool, cancel);
+        QFETCH(QStringList, messages);
+        THttpTestServer server(true);
+        QVERIFY(server.Started());
+        server.AddFile(QStringLiteral("qvx.txt"), "1.0.0.0");
+        TAboutForm form;
+        form.QvxCheckVersion->SetVersionFileName(server.Host() + path);
+        form.QvxCheckVersion->SetCAFile(server.CertFile());
+        // Without the fix the click would hang here until the stall timeout.
+        form.QvxCheckVersion->VersionDownloader()->SetStallTimeout(8);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TPaintCounter scrollerPaints;
+        form.CreditsScroller->installEventFilter(&scrollerPaints);
+
+        QElapsedTimer clock;
+        qint64 dialogAfter = -1;
+        int paintsBeforeDialog = -1;
+        QPointer<TDownloadDialog> waitDialog;
+        QStringList dialogTexts;
+        bool busy = false;
+        bool dialogGoneBeforeMessage = true;
+        TPaintCounter dialogPaints;
+        TModalScript script;
+        script.Then([&](QWidget* window) {
+            auto* dialog = dynamic_cast<TDownloadDialog*>(window);
+            if (!dialog)
+                return TModalScript::Answer(QMessageBox::Ok)(window); // a message too early
+            if (!waitDialog) {
+                waitDialog = dialog;
+                dialogAfter = clock.elapsed();
+                paintsBeforeDialog = scrollerPaints.paints;
+                dialog->installEventFilter(&dialogPaints);
+                dialogTexts = QStringList{dialog->windowTitle(), dialog->TextLabel()->text()};
+                busy = dialog->Bar()->maximum() == 0;
+            }
+            if (!cancel || dialogPaints.paints == 0)
+                return !cancel; // offered again until it has been drawn
+            if (const QString folder = qEnvironmentVariable("TESSALOOM_SCREENSHOT_DIR");
+                !folder.isEmpty()) {
+                QImage picture = form.grab().toImage();
+                QPainter(&picture).drawPixmap(
+                    dialog->mapToGlobal(QPoint()) - form.mapToGlobal(QPoint()), dialog->grab());
+                picture.save(folder + QStringLiteral("/check-waiting.png"));
+            }
+            QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+            return true;
+        });
+        if (!messages.isEmpty())
+            script.Then([&](QWidget* window) {
+                dialogGoneBeforeMessage = !waitDialog;
+                return TModalScript::Answer(QMessageBox::Ok)(window);
+            });
+        clock.start();
+        QTest::mouseClick(form.ChkVersionBtn, Qt::LeftButton);
+        const qint64 took = clock.elapsed();
+
+        QCOMPARE(script.Messages(), messages);
+        QCOMPARE(script.Pending(), 0);
+        QCOMPARE(dialogTexts, (QStringList{"Check for new version", "Please wait..."}));
+        QVERIFY(busy); // no length known yet
+        QVERIFY(dialogGoneBeforeMessage);
+        QVERIFY2(dialogAfter >= 450 && dialogAfter < 3000,
+                 qPrintable(QString::number(dialogAfter)));
+        QVERIFY2(paintsBeforeDialog >= 5, qPrintable(QString::number(paintsBeforeDialog)));
+        if (cancel)
+            QVERIFY2(took < 5000, qPrintable(QString::number(took)));
+        QVERIFY(!waitDialog);
+        QVERIFY(form.isVisible());
+        QCOMPARE(server.Requests().size(), 1);
     }
 
     // How the main window opens it: titled "About..." of the current language, in the

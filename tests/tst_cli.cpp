@@ -397,10 +397,8 @@ private slots:
         VERIFY_EXIT(run, 1);
         if (refused)
             QCOMPARE(run.err, QStringLiteral("Split: Max. 999 split-files possible!\n"));
-        else
-            QVERIFY2(!run.err.contains(QStringLiteral("999")) &&
-                         run.err.endsWith(QStringLiteral("Tessaloom: Canceled by user!\n")),
-                     qPrintable(run.err));
+        else // the folder that cannot be made is named; nobody cancelled anything
+            QCOMPARE(run.err, dir + QStringLiteral("blocker/set/: Not a directory\n"));
         QCOMPARE(Listing(dir).size(), 2);
     }
 
@@ -624,7 +622,7 @@ private slots:
                          DescriptorBytes(QStringLiteral("databin"), QStringLiteral("data.bin"), 3,
                                          ZlibCrc(replacement)));
         } else {
-            VERIFY_EXIT(run, 1);
+            VERIFY_EXIT(run, 4); // the question was answered Cancel
             QVERIFY2(run.err.endsWith(QStringLiteral("Tessaloom: Canceled by user!\n")),
                      qPrintable(run.err));
             QVERIFY(ReadTestFile(target) == before);
@@ -726,8 +724,8 @@ private slots:
         const TCliRun run =
             RunCli({QStringLiteral("join"), route, set + QStringLiteral("mbin.qvx"), outputDir});
         VERIFY_EXIT(run, 1);
-        QCOMPARE(run.err, QStringLiteral("Choose a file: ") + missing +
-                              QStringLiteral("\nTessaloom: Canceled by user!\n"));
+        QCOMPARE(run.err, QStringLiteral("Error: Cannot open file ") + missing +
+                              QStringLiteral(": No such file or directory\n"));
         QCOMPARE(Listing(outputDir), QStringList());
     }
 
@@ -745,6 +743,8 @@ private slots:
             row("first piece", "orig.1__", "orig.1__", false);
             row("last piece", "orig.3__", "orig.3__", false);
             row("the descriptor itself", "evil.qvx", "evil.qvx", false);
+            row("the hash list", "orig.sha256", "orig.sha256", false);
+            row("the script", "orig.sh", "orig.sh", false);
             row("first piece through a link to the folder", "orig.1__", "orig.1__", true);
         }
     }
@@ -758,7 +758,8 @@ private slots:
         QFETCH(QString, route);
         const QByteArray content = RandomBytes(2500, 26);
         const QString set = SplitFresh(QStringLiteral("orig"), content,
-                                       {QStringLiteral("--size"), QStringLiteral("1000")});
+                                       {QStringLiteral("--size"), QStringLiteral("1000"),
+                                        QStringLiteral("--hashes"), QStringLiteral("--script")});
         QVERIFY(!set.isEmpty());
         WriteTestFile(set + QStringLiteral("evil.qvx"),
                       DescriptorBytes(QStringLiteral("orig"), QString::fromUtf8(sourceName), 3, 0));
@@ -1091,6 +1092,67 @@ private slots:
         QCOMPARE(run.out.count(QStringLiteral("missing")), removedPiece ? 1 : 0);
     }
 
+    void controlCharactersAreShown_data() {
+        QTest::addColumn<bool>("numbered"); // a plain numbered set with a .crc, else a descriptor
+        QTest::addColumn<QString>("command");
+        for (const bool numbered : {false, true})
+            for (const char* command : {"info", "verify", "join", "info --json", "verify --json"})
+                QTest::addRow("%s, %s", numbered ? ".crc" : "descriptor", command)
+                    << numbered << QString::fromLatin1(command);
+    }
+
+    // Names from a descriptor, a .crc or the file system reach the terminal with their control
+    // characters shown as \xHH, never raw: ESC and BEL would drive it, CR overwrite the line.
+    // JSON carries them as its own escapes, so the names come back whole.
+    void controlCharactersAreShown() {
+        QFETCH(bool, numbered);
+        QFETCH(QString, command);
+        const QString dir =
+            TestEnvironment().NewFolder(QStringLiteral("controls")) + QStringLiteral("a\r\x1b[2K/");
+        const QString stem = QStringLiteral("p\x1b[2Jq");
+        const QString output = QStringLiteral("s\x07") + QChar(0x9B) + QStringLiteral("\x7f.bin");
+        QString opened;
+        if (numbered) {
+            WriteTestFile(dir + stem + QStringLiteral(".001"), "ab");
+            WriteTestFile(dir + stem + QStringLiteral(".crc"),
+                          "filename=" + output.toUtf8() + "\nsize=2\n");
+            opened = dir + stem + QStringLiteral(".001");
+        } else {
+            WriteTestFile(dir + PieceName(stem, 1), "ab");
+            WriteTestFile(dir + stem + QStringLiteral(".qvx"), DescriptorBytes(stem, output, 1, 0));
+            opened = dir + stem + QStringLiteral(".qvx");
+        }
+        WriteTestFile(dir + output, "in the way"); // a join asks about it
+        QStringList arguments = command.split(QLatin1Char(' '));
+        if (command == QLatin1String("join"))
+            arguments << QStringLiteral("--direct");
+        const TCliRun run = RunCli(arguments << opened);
+        // The join's question is answered Cancel without a terminal.
+        VERIFY_EXIT(run, command == QLatin1String("join") ? 4 : 0);
+        for (const QString& text : {run.out, run.err})
+            for (const QChar c : text)
+                QVERIFY2((c >= QChar(0x20) && c < QChar(0x7F)) || c == QLatin1Char('\n') ||
+                             c >= QChar(0xA0),
+                         qPrintable(QStringLiteral("U+%1 in:\n").arg(c.unicode(), 4, 16) + text));
+        if (command.endsWith(QLatin1String("--json"))) {
+            QJsonParseError error;
+            const QJsonObject document = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
+            QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+            QCOMPARE(document.value(QStringLiteral("set")).toString(), opened);
+            QCOMPARE(document.value(QStringLiteral("sourceName")).toString(), output);
+            return;
+        }
+        const QString shown = command == QLatin1String("join") ? run.err : run.out;
+        const QString folder = QStringLiteral("a\\x0D\\x1B[2K/");
+        const QString shownStem = QStringLiteral("p\\x1B[2Jq");
+        const QString shownOutput = QStringLiteral("s\\x07\\x9B\\x7F.bin");
+        const QString expected = command == QLatin1String("info")     ? folder + shownStem
+                                 : command == QLatin1String("verify") ? shownStem
+                                                                      : folder + shownOutput;
+        for (const QString& part : {expected, shownOutput})
+            QVERIFY2(shown.contains(part), qPrintable(part + QStringLiteral(" not in:\n") + shown));
+    }
+
     void crc32OfFiles() {
         const QString dir = TestEnvironment().NewFolder(QStringLiteral("crc"));
         // Longer than the program's read buffer, so the register carries across reads.
@@ -1124,6 +1186,20 @@ private slots:
                  qPrintable(withMissing.err));
     }
 
+    // Only regular files are read: a pipe would hang the command and a device never end.
+    void crc32RefusesWhatIsNoFile() {
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("crc"));
+        QVERIFY(::mkfifo(QFile::encodeName(dir + QStringLiteral("pipe")).constData(), 0600) == 0);
+        WriteTestFile(dir + QStringLiteral("file"), "123456789");
+        const TCliRun run = RunCli({QStringLiteral("crc32"), QStringLiteral("pipe"),
+                                    QStringLiteral("/dev/zero"), QStringLiteral("file")},
+                                   dir);
+        VERIFY_EXIT(run, 1);
+        QCOMPARE(run.out, QStringLiteral("cbf43926  file\n"));
+        QCOMPARE(run.err, QStringLiteral("Error: pipe: Not a regular file\n"
+                                         "Error: /dev/zero: Not a regular file\n"));
+    }
+
     // The Language setting reaches the program: its messages come from the German pack.
     void germanMessages() {
         WriteSettings("Language=100\n");
@@ -1131,8 +1207,10 @@ private slots:
         const QString splitCaption = LangText(StringId::Split).remove(QLatin1Char('&'));
         const QString joinCaption = LangText(StringId::Join).remove(QLatin1Char('&'));
         const QString executed = LangText(StringId::Executed);
+        const QString nothingJoined = LangText(StringId::NothingJoined);
         LoadLanguage(200);
         QVERIFY(!executed.isEmpty() && executed != QLatin1String("Executed."));
+        QVERIFY(!nothingJoined.isEmpty() && nothingJoined != LangText(StringId::NothingJoined));
 
         const QByteArray content = RandomBytes(2500, 81);
         const QString source =
@@ -1144,7 +1222,23 @@ private slots:
         const TCliRun join =
             RunCli({QStringLiteral("join"), QFileInfo(source).path() + QStringLiteral("/gbin.qvx"),
                     output});
+        // The join's own check speaks the language too: a piece cut short stops it.
+        const QString hashed =
+            TestEnvironment().NewFolder(QStringLiteral("hashed")) + QStringLiteral("h.bin");
+        WriteTestFile(hashed, content);
+        const TCliRun hashedSplit =
+            RunCli({QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("1K"),
+                    QStringLiteral("--hashes"), hashed});
+        QVERIFY(QFile::resize(QFileInfo(hashed).path() + QStringLiteral("/hbin.2__"), 100));
+        const TCliRun refused =
+            RunCli({QStringLiteral("join"), QFileInfo(hashed).path() + QStringLiteral("/hbin.qvx"),
+                    TestEnvironment().NewFolder(QStringLiteral("refused"))});
         WriteSettings("Language=200\n");
+        VERIFY_EXIT(hashedSplit, 0);
+        VERIFY_EXIT(refused, 1);
+        QVERIFY2(
+            refused.err.endsWith(QStringLiteral("Error: ") + nothingJoined + QLatin1Char('\n')),
+            qPrintable(refused.err));
         VERIFY_EXIT(split, 0);
         QCOMPARE(split.err, splitCaption + QStringLiteral(": ") + executed + QLatin1Char('\n'));
         VERIFY_EXIT(join, 0);
@@ -1178,9 +1272,37 @@ private slots:
         ::umount2(mountPoint.constData(), MNT_DETACH);
         QVERIFY(readOnly);
         VERIFY_EXIT(run, 1);
-        QVERIFY2(run.err.endsWith(QStringLiteral("Tessaloom: Canceled by user!\n")),
-                 qPrintable(run.err));
+        QVERIFY2(!run.err.contains(QStringLiteral("Canceled by user!")), qPrintable(run.err));
         QCOMPARE(run.err.count(QStringLiteral("Read-only file system")), 1);
+    }
+
+    // A failure says what failed and where, ends with status 1 and is never passed off as a
+    // cancellation; "Executed." comes only once every file is written.
+    void failuresNameWhatAndWhere_data() {
+        QTest::addColumn<QStringList>("arguments"); // @DIR@ is a fresh folder with data.bin
+        QTest::addColumn<QString>("blocked");       // a folder made where a file goes
+        QTest::addColumn<QString>("err");
+        QTest::newRow("missing source")
+            << QStringList{"split", "--size", "10", "@DIR@gone.bin"} << ""
+            << "Error: Cannot open file @DIR@gone.bin: No such file or directory\n";
+        QTest::newRow("hash list cannot be written")
+            << QStringList{"split", "--direct", "--size", "10", "--hashes", "@DIR@data.bin"}
+            << "databin.sha256"
+            << "Error: Cannot create file @DIR@databin.sha256: Is a directory\n";
+    }
+    void failuresNameWhatAndWhere() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, blocked);
+        QFETCH(QString, err);
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("fail"));
+        WriteTestFile(dir + QStringLiteral("data.bin"), RandomBytes(25, 3));
+        if (!blocked.isEmpty())
+            QVERIFY(QDir().mkpath(dir + blocked));
+        for (QString& argument : arguments)
+            argument.replace(QStringLiteral("@DIR@"), dir);
+        const TCliRun run = RunCli(arguments);
+        VERIFY_EXIT(run, 1);
+        QCOMPARE(run.err, QString(err).replace(QStringLiteral("@DIR@"), dir));
     }
 
     // Split to A: needs a medium mounted at the DriveA folder.
@@ -1258,7 +1380,7 @@ private slots:
         QVERIFY(::kill(pid_t(process.processId()), signal) == 0);
         QVERIFY(process.waitForFinished(kTimeoutMs));
         const QString err = QString::fromUtf8(process.readAllStandardError());
-        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 1,
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 4,
                  qPrintable(err));
         QCOMPARE(err, QStringLiteral("Tessaloom: Canceled by user!\n"));
         QCOMPARE(Listing(output), QStringList());
@@ -1662,7 +1784,7 @@ private slots:
             "Error: Invalid File: @DIR@data.bin.crc\n", "");
         // The set ends at its highest number: a piece missing before it is asked for.
         row("middle piece missing", "data.bin.001", "", "data.bin.002", 1,
-            "Choose a file: @DIR@data.bin.002\nTessaloom: Canceled by user!\n", "");
+            "Error: Cannot open file @DIR@data.bin.002: No such file or directory\n", "");
     }
 
     // Sets of other programs: the pieces of split -d -a 3 --numeric-suffixes=1, with or

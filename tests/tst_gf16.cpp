@@ -30,6 +30,11 @@ const gf16::Kernel& Portable() {
     return gf16::Kernels()[0];
 }
 
+// The unit of a buffer for prepared constants, which want 64-byte alignment.
+struct alignas(64) CacheLine {
+    unsigned char bytes[64];
+};
+
 // Fills the slack around every region, so a kernel writing past either end shows.
 constexpr qsizetype kGuard = 64;
 constexpr char kGuardByte = char(0xA5);
@@ -121,8 +126,8 @@ private slots:
 
     // Short regions meet every tail length a kernel leaves to its scalar path; offsets make
     // source and destination misaligned in every combination; longer regions run the main
-    // loops. MultiplyAddMany is checked against one MultiplyAdd per source, with counts that
-    // cross any grouping of sources a kernel does.
+    // loops. MultiplyAddMany and the prepared form are checked against one MultiplyAdd per
+    // source, with counts that cross any grouping of sources a kernel does.
     void eachKernelMatchesPortable() {
         QFETCH(const gf16::Kernel*, kernel);
         if (!kernel->supported())
@@ -157,6 +162,11 @@ private slots:
             std::memcpy(expected.data() + dstOffset, initial.constData(), bytes);
             QByteArray single = expected;
             QByteArray many = expected;
+            QByteArray viaPrepared = expected;
+            std::vector<CacheLine> prepared(count * kernel->preparedSize / sizeof(CacheLine));
+            kernel->prepare(factors.data(), count, prepared.data());
+            kernel->multiplyAddPrepared(prepared.data(), srcs.data(), count,
+                                        viaPrepared.data() + dstOffset, bytes);
             for (size_t j = 0; j < count; ++j) {
                 Portable().multiplyAdd(factors[j], srcs[j], expected.data() + dstOffset, bytes);
                 kernel->multiplyAdd(factors[j], srcs[j], single.data() + dstOffset, bytes);
@@ -170,6 +180,8 @@ private slots:
                                       .arg(dstOffset);
             QVERIFY2(single == expected, qPrintable(QStringLiteral("MultiplyAdd, ") + where));
             QVERIFY2(many == expected, qPrintable(QStringLiteral("MultiplyAddMany, ") + where));
+            QVERIFY2(viaPrepared == expected,
+                     qPrintable(QStringLiteral("multiplyAddPrepared, ") + where));
         }
     }
 

@@ -13,6 +13,7 @@
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -61,6 +62,9 @@ QList<int> FadeTicks(TVxFadeForm& fade, int limit) {
 class TestImages : public QObject {
     Q_OBJECT
 private slots:
+    // The fades below check their arithmetic on windows that are never shown, where Qt keeps
+    // the opacity on the widget whatever the platform shows.
+    void initTestCase() { TVxFadeForm::SetLayeredWindowsAvailable(true); }
     // The strips are the sizes and colour depths the lists expect.
     void stripsHaveTheirLayout_data() {
         QTest::addColumn<int>("id");
@@ -552,6 +556,31 @@ private slots:
         QCOMPARE(fade.BlendValue(), quint8(70));
         QCOMPARE(window.windowOpacity(), 1.0);
         TVxFadeForm::SetLayeredWindowsAvailable(true);
+    }
+
+    // A shown window fades only where the windowing system shows opacity; elsewhere (here the
+    // offscreen platform, like Wayland) it shows at once, without a warning per step.
+    void fadeOnlyWhereSupported() {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+        TVxFadeForm::SetLayeredWindowsAvailable(std::nullopt);
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+        const auto restore = qScopeGuard([previous] {
+            qInstallMessageHandler(previous);
+            TVxFadeForm::SetLayeredWindowsAvailable(true);
+        });
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        TVxFadeForm fade(&window);
+        bool ended = false;
+        fade.OnFadeEnd = [&](QObject*) { ended = true; };
+        fade.FadeIn(255);
+        QTRY_VERIFY(ended);
+        QCOMPARE(window.windowOpacity(), 1.0);
+        QCOMPARE(warnings, QStringList());
     }
 };
 

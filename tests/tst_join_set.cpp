@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <sys/stat.h>
 
 class TestJoinSet : public QObject {
@@ -112,6 +113,8 @@ private slots:
                                 "filename=..", "filename=\nsize=1", "size=-1", "size=12k",
                                 "crc32=123456789", "crc32=0x1234", "hello\nworld=1\n"})
             row(bad, bad, "", -1, -1);
+        // Decoded leniently, a\xff would be a\xef\xbf\xbd: the name of another file.
+        row("filename not UTF-8", "filename=a\xff\n", "", -1, -1);
     }
 
     // Whether opened by itself or found beside the first piece, a .crc that cannot be trusted
@@ -165,6 +168,23 @@ private slots:
         TFileError error;
         QVERIFY(!ReadJoinSet(dir + name, set, error));
         QCOMPARE(error.text, QStringLiteral("Invalid File: ") + dir + name);
+    }
+
+    // A .crc found beside the pieces must lie in their folder; one opened by name is the user's
+    // own choice.
+    void crcLinkedOutOfTheFolder() {
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("linked"));
+        const QString real = TestEnvironment().NewFolder(QStringLiteral("elsewhere")) + "real.crc";
+        WriteTestFile(real, "filename=secret\nsize=5\n");
+        WriteTestFile(dir + QStringLiteral("d.001"), "piece");
+        QVERIFY(QFile::link(real, dir + QStringLiteral("d.crc")));
+        TJoinSet set;
+        TFileError error;
+        QVERIFY(!ReadJoinSet(dir + QStringLiteral("d.001"), set, error));
+        QCOMPARE(error.text, dir + QStringLiteral("d.crc leads out of the set's folder, to ") +
+                                 real + QLatin1Char('.'));
+        QVERIFY2(ReadJoinSet(dir + QStringLiteral("d.crc"), set, error), qPrintable(error.text));
+        QCOMPARE(set.outputName, QStringLiteral("secret"));
     }
 
     void pipesDoNotHang_data() {

@@ -57,6 +57,9 @@ TModalScript::TStep SaveAs(const QString& path, QString* proposed = nullptr) {
             return false;
         if (proposed)
             *proposed = dialog->selectedFiles().value(0);
+        // The dialog leaves a name field that has the focus as the user typed it.
+        if (QWidget* focused = dialog->focusWidget())
+            focused->clearFocus();
         dialog->selectFile(path);
         static_cast<QDialog*>(dialog)->accept();
         return true;

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 constexpr TColor ButtonMainColor = 13160660; // red 212, green 208, blue 200
@@ -49,10 +50,16 @@ void SetTextColor(QWidget* widget, const QColor& color) {
     widget->setPalette(palette);
 }
 
-// Notes of a version file are meant as UTF-8; older 8-bit files read as Windows-1252.
+// Notes of a version file are meant as UTF-8; older 8-bit files read as Windows-1252. They
+// arrive as CR LF lines; the message box wants plain line breaks and no empty tail.
 QString NotesText(const QByteArray& notes) {
     QString text;
-    return DecodeUtf8(notes, text) ? text : FromAnsi(notes);
+    if (!DecodeUtf8(notes, text))
+        text = FromAnsi(notes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    while (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
 }
 } // namespace
 
@@ -79,7 +86,8 @@ QString TAboutForm::MakerAddressText() {
     return text.startsWith(QStringLiteral("//")) ? text.mid(2) : text;
 }
 
-TAboutForm::TAboutForm(QWidget* owner) : QDialog(owner) {
+TAboutForm::TAboutForm(QWidget* owner)
+    : QDialog(owner), updatedByPackageManager_(TESSALOOM_PACKAGED) {
     BuildComponents();
     FormCreate();
 }
@@ -275,9 +283,13 @@ void TAboutForm::ChkVersionBtnClick() {
 
 void TAboutForm::QvxCheckVersionAvailable(const TBuildInfo& Value, const QByteArray& s,
                                           bool& DoDownload) {
-    const QString text =
-        LangFormat(StringId::NewerVersionAvailable, VersionToText(Value)) + NotesText(s);
+    // The notes go below the question, set apart by a blank line, never run into it.
+    QString text = LangFormat(StringId::NewerVersionAvailable, VersionToText(Value));
+    if (const QString notes = NotesText(s); !notes.isEmpty())
+        text += QStringLiteral("\n\n") + notes;
     DoDownload = MsgBox(this, text, CheckCaption(), MsgFlags::QuestionYesNo) == MsgAnswer::Yes;
+    if (updatedByPackageManager_ && std::exchange(DoDownload, false))
+        WwwLabel2Click();
 }
 
 void TAboutForm::QvxCheckVersionNoAvailable() {

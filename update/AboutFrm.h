@@ -34,6 +34,12 @@ public:
     static QString MakerUrl();
     static QString MakerAddressText();
 
+    // Whether the package manager keeps the program up to date (a build with
+    // TESSALOOM_PACKAGED): Yes to a newer version then opens the maker's page instead of
+    // downloading the setup file, which is meant for another system anyway.
+    bool UpdatedByPackageManager() const { return updatedByPackageManager_; }
+    void SetUpdatedByPackageManager(bool packaged) { updatedByPackageManager_ = packaged; }
+
     QWidget* BottomPanel;
     TVXBtn* CloseBtn;
     TVXBtn* ChkVersionBtn;
@@ -70,6 +76,8 @@ private:
     void FitVersionLine();
     // The caption of the check's message boxes: the check button's text without "&".
     QString CheckCaption() const;
+
+    bool updatedByPackageManager_;
 };
 
 // What the main window's InfoBtnClick does: opens the about dialog modally over `owner`, with

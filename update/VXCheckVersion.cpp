@@ -46,6 +46,11 @@ void TVXCheckVersion::SetUpDownloader(TVxHttpDownload* downloader, const QString
     downloader->SetHttpVersion(Version_Http11);
     downloader->SetCAFile(caFile_);
     downloader->SetURL(url);
+    // A server that is slow to answer gets the progress dialog, busy, so that it can be
+    // given up on.
+    downloader->SetDlgTitle(progressTitle_);
+    downloader->SetDlgText(progressText_);
+    downloader->SetWaitDialogDelay(WaitDialogDelay);
     downloader->OnBeginDownload = [this](TVxHttpDownload* sender, THttpRequest request, qint64,
                                          qint64&) { CheckStatus(sender, request); };
     downloader->OnError = [this](TVxHttpDownload*, quint32 code, const QString& text) {
@@ -116,8 +121,6 @@ void TVXCheckVersion::DownloadSetup() {
     setupDownloader_->SetSaveFileName(target);
     setupDownloader_->SetDataTyp(toFile);
     setupDownloader_->SetShowDlg(true);
-    setupDownloader_->SetDlgTitle(progressTitle_);
-    setupDownloader_->SetDlgText(progressText_);
     setupDownloader_->OnDoneFile = [this](TVxHttpDownload*, const QString&, qint64) {
         if (OnDone)
             OnDone(this);

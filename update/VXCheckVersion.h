@@ -22,8 +22,11 @@ class QFileDialog;
 //   - not newer: OnNoAvailable;
 //   - a failed transfer, or a response whose status text is not "OK": OnError (for a refused
 //     response ErrorCode is the HTTP status and ErrorStr "Error: " and that status).
-// A cancelled save or progress dialog ends the check without an event. The setup file is never
-// started. Both files travel over HTTPS (HttpProtocol) with the certificates checked.
+// A cancelled save or progress dialog ends the check without an event. Windows keep painting
+// while the check waits, and a server that has not answered within WaitDialogDelay brings up
+// the progress dialog (ProgressTitle, ProgressText) whose Cancel ends the check without an
+// event. The setup file is never started. Both files travel over HTTPS (HttpProtocol) with the
+// certificates checked.
 class TVXCheckVersion : public QObject {
 public:
     using TOnChkVAvailable = std::function<void(TVXCheckVersion* Sender, const TBuildInfo& Value,
@@ -31,6 +34,9 @@ public:
     using TOnCheckNotify = std::function<void(TVXCheckVersion* Sender)>;
     using TOnError =
         std::function<void(TVXCheckVersion* Sender, quint32 ErrorCode, const QString& ErrorStr)>;
+
+    // Milliseconds either transfer may wait before its dialog offers Cancel.
+    static constexpr int WaitDialogDelay = 500;
 
     // Reads the running program's version from ProgramFile() once.
     explicit TVXCheckVersion(QObject* owner = nullptr);

@@ -4,10 +4,12 @@
 #include "base/FdIo.h"
 #include "base/FileError.h"
 #include "base/ScopedFd.h"
+#include "i18n/Language.h"
 #include "update/DownloadDialog.h"
 #include "update/HttpRequestText.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QWidget>
 #include <cerrno>
 #include <curl/curl.h>
@@ -34,6 +36,9 @@ qint64 ContentLength(const QString& text) {
     return value;
 }
 
+// How long libcurl may wait on the network before the event loop turns again.
+constexpr int PollMilliseconds = 20;
+
 // A failure found inside a libcurl callback, reported once the transfer has stopped.
 struct TFailure {
     quint32 code;
@@ -55,6 +60,14 @@ public:
 private:
     bool Setup();
     void SetHeaders(const QString& boundary);
+    // Drives the transfer to its end, turning the event loop between waits on the network.
+    CURLcode Perform();
+    // Between two waits: the wait dialog once the transfer has waited long enough, then the
+    // event loop; a dialog the user closed cancels.
+    void KeepWindowsAlive();
+    void OpenDialog();
+    // The wait dialog goes before an event, which may show windows of its own.
+    void CloseWaitDialog();
 
     // Response headers arrived, the body begins: OnBeginDownload, StartRead, the output.
     // False ends the transfer (cancelled, HEAD, failed).
@@ -67,7 +80,6 @@ private:
 
     size_t OnHeaderLine(const char* data, size_t size);
     size_t OnBody(const char* data, size_t size);
-    int OnWait();
 
     void Fail(quint32 code, const QString& text) {
         if (!failure_)
@@ -78,6 +90,7 @@ private:
                                  SystemErrorText(error));
     }
     void ReportFailure() {
+        CloseWaitDialog();
         if (d_.OnError)
             d_.OnError(&d_, failure_->code, failure_->text);
     }
@@ -101,12 +114,10 @@ private:
     static size_t WriteCallback(char* data, size_t, size_t size, void* self) {
         return static_cast<TDownloadRun*>(self)->OnBody(data, size);
     }
-    static int ProgressCallback(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-        return static_cast<TDownloadRun*>(self)->OnWait();
-    }
 
     TVxHttpDownload& d_;
     CURL* curl_ = nullptr;
+    CURLM* multi_ = nullptr;
     curl_slist* headers_ = nullptr;
     // libcurl keeps pointers to these for the whole transfer.
     QByteArray url_, agent_, referer_, username_, password_, caFile_, body_;
@@ -125,11 +136,19 @@ private:
     ino_t fileInode_ = 0;
     std::optional<TFailure> failure_;
     std::exception_ptr exception_;
+    // Since the transfer began or an event handler last returned.
+    QElapsedTimer waited_;
+    bool dialogOpened_ = false; // a dialog of this run is up, unless the user closed it
+    bool waitDialog_ = false;   // that dialog is the wait dialog, not the progress dialog
 };
 
 TDownloadRun::~TDownloadRun() {
     if (d_.dialog_)
         d_.dialog_->CloseDialog();
+    if (multi_) {
+        curl_multi_remove_handle(multi_, curl_);
+        curl_multi_cleanup(multi_);
+    }
     if (curl_)
         curl_easy_cleanup(curl_);
     curl_slist_free_all(headers_);
@@ -149,7 +168,7 @@ TDownloadRun::~TDownloadRun() {
 void TDownloadRun::Run() {
     if (!Setup())
         return;
-    const CURLcode result = curl_easy_perform(curl_);
+    const CURLcode result = Perform();
     if (exception_)
         std::rethrow_exception(exception_);
     if (d_.cancel_ || ended_)
@@ -235,11 +254,63 @@ bool TDownloadRun::Setup() {
     curl_easy_setopt(curl_, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &TDownloadRun::WriteCallback);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &TDownloadRun::ProgressCallback);
-    curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
     d_.openRequest_ = ++d_.lastRequest_ ? d_.lastRequest_ : ++d_.lastRequest_;
     return true;
+}
+
+CURLcode TDownloadRun::Perform() {
+    multi_ = curl_multi_init();
+    if (!multi_ || curl_multi_add_handle(multi_, curl_) != CURLM_OK)
+        return CURLE_OUT_OF_MEMORY;
+    waited_.start();
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi_, &running) != CURLM_OK)
+            return CURLE_OUT_OF_MEMORY;
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi_, &left))
+            if (message->msg == CURLMSG_DONE && message->easy_handle == curl_)
+                return message->data.result;
+        if (running == 0 || exception_)
+            return CURLE_OK;
+        if (d_.cancel_)
+            return CURLE_ABORTED_BY_CALLBACK;
+        curl_multi_poll(multi_, nullptr, 0, PollMilliseconds, nullptr);
+        KeepWindowsAlive();
+        if (d_.cancel_)
+            return CURLE_ABORTED_BY_CALLBACK;
+    }
+}
+
+void TDownloadRun::KeepWindowsAlive() {
+    if (dialogOpened_ && !DialogOpen()) {
+        d_.cancel_ = true;
+        return;
+    }
+    if (!dialogOpened_ && d_.waitDialogDelay_ >= 0 && waited_.elapsed() >= d_.waitDialogDelay_) {
+        OpenDialog();
+        waitDialog_ = true;
+    }
+    // Until a dialog with Cancel is up, clicks and keys wait: the window that started the
+    // transfer must not be closed or used again under it.
+    QCoreApplication::processEvents(DialogOpen() ? QEventLoop::AllEvents
+                                                 : QEventLoop::ExcludeUserInputEvents);
+    if (dialogOpened_ && !DialogOpen())
+        d_.cancel_ = true;
+}
+
+void TDownloadRun::OpenDialog() {
+    d_.dialog_ = new TDownloadDialog(d_.DlgTitle(), d_.DlgText(), &d_);
+    d_.dialog_->show();
+    dialogOpened_ = true;
+}
+
+void TDownloadRun::CloseWaitDialog() {
+    if (!waitDialog_)
+        return;
+    waitDialog_ = dialogOpened_ = false;
+    if (d_.dialog_)
+        d_.dialog_->CloseDialog();
 }
 
 void TDownloadRun::SetHeaders(const QString& boundary) {
@@ -291,8 +362,10 @@ bool TDownloadRun::Begin() {
     contentLength_ = ContentLength(d_.QueryInfo(d_.openRequest_, HTTP_QUERY_CONTENT_LENGTH));
     d_.cancel_ = false;
     qint64 startRead = 0;
+    CloseWaitDialog();
     if (d_.OnBeginDownload)
         d_.OnBeginDownload(&d_, d_.openRequest_, contentLength_, startRead);
+    waited_.restart();
     if (d_.cancel_ || d_.httpMethod_ == Method_HEAD) {
         ended_ = true;
         return false;
@@ -307,10 +380,8 @@ bool TDownloadRun::Begin() {
     if (d_.dataTyp_ == toFile && !CreateOutputFile())
         return false;
     d_.cancel_ = false;
-    if (d_.showDlg_) {
-        d_.dialog_ = new TDownloadDialog(d_.DlgTitle(), d_.DlgText(), &d_);
-        d_.dialog_->show();
-    }
+    if (d_.showDlg_)
+        OpenDialog();
     return true;
 }
 
@@ -320,26 +391,26 @@ bool TDownloadRun::CreateOutputFile() {
     const int fd =
         ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
     if (fd < 0) {
-        FailFile(QStringLiteral("Cannot create file"), errno);
+        FailFile(LangText(StringId::CannotCreateFile), errno);
         return false;
     }
     fd_.Reset(fd);
     struct stat info;
     if (::fstat(fd, &info) != 0) {
-        FailFile(QStringLiteral("Cannot create file"), errno);
+        FailFile(LangText(StringId::CannotCreateFile), errno);
         return false;
     }
     fileDevice_ = info.st_dev;
     fileInode_ = info.st_ino;
     if (!S_ISREG(info.st_mode)) {
-        Fail(EINVAL, QStringLiteral("Cannot create file ") + d_.saveFileName_ +
-                         QStringLiteral(": not a regular file"));
+        Fail(EINVAL, LangText(StringId::CannotCreateFile) + QLatin1Char(' ') + d_.saveFileName_ +
+                         QStringLiteral(": ") + LangText(StringId::NotARegularFile));
         return false;
     }
     // The file is ours alone while it is written; it is emptied only once that is so.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0 ||
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        FailFile(QStringLiteral("Cannot create file"), errno);
+        FailFile(LangText(StringId::CannotCreateFile), errno);
         return false;
     }
     return true;
@@ -363,22 +434,6 @@ size_t TDownloadRun::OnBody(const char* data, size_t size) {
         return true;
     });
     return going ? size : 0;
-}
-
-int TDownloadRun::OnWait() {
-    // While the dialog is up it stays live even when the server is slow to send: a click on
-    // Cancel ends the wait instead of waiting for the next block.
-    if (!begun_ || !d_.showDlg_)
-        return 0;
-    const bool going = Guarded([&] {
-        if (!DialogOpen())
-            return false;
-        QCoreApplication::processEvents();
-        return DialogOpen() && !d_.cancel_;
-    });
-    if (!going && !exception_)
-        d_.cancel_ = true;
-    return going ? 0 : 1;
 }
 
 bool TDownloadRun::Step() {
@@ -407,7 +462,7 @@ bool TDownloadRun::Deliver(const char* data, qint64 size) {
         }
         memory_.append(data, size);
     } else if (TFileError error; !WriteAll(fd_.Get(), data, size_t(size), error)) {
-        FailFile(QStringLiteral("Cannot write file"), error.code);
+        FailFile(LangText(StringId::CannotWriteFile), error.code);
         return false;
     }
     received_ += size;
@@ -424,6 +479,7 @@ void TDownloadRun::Finish() {
     }
     if (!Step())
         return;
+    CloseWaitDialog();
     if (d_.dataTyp_ == toMemory) {
         const QByteArray body = std::exchange(memory_, QByteArray());
         if (d_.OnDoneMemory)
@@ -434,9 +490,9 @@ void TDownloadRun::Finish() {
     // network share) is a failed download.
     TScopedFd fd = std::move(fd_);
     if (::ftruncate(fd.Get(), received_) != 0)
-        return FailFile(QStringLiteral("Cannot write file"), errno);
+        return FailFile(LangText(StringId::CannotWriteFile), errno);
     if (TFileError error; !fd.Close(error))
-        return FailFile(QStringLiteral("Cannot write file"), error.code);
+        return FailFile(LangText(StringId::CannotWriteFile), error.code);
     if (d_.OnDoneFile)
         d_.OnDoneFile(&d_, d_.saveFileName_, received_);
 }

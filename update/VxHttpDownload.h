@@ -28,7 +28,10 @@ constexpr quint32 HTTP_QUERY_STATUS_TEXT = 20;
 
 // Fetches one resource over HTTP or HTTPS (libcurl) and hands the body to the caller in memory
 // or writes it into a file. The whole transfer runs synchronously inside Download, on the
-// calling thread; what happened is told by the events alone.
+// calling thread; what happened is told by the events alone. While it waits on the network the
+// event loop keeps turning, so the program's windows repaint; they take no input until a
+// dialog of the transfer is up (the progress dialog, or after WaitDialogDelay the same dialog
+// with a busy bar), whose Cancel ends the wait at once.
 //
 // On the way: OnBeginDownload once the response headers are there (its handler may skip the
 // body's first StartRead bytes, or Cancel); OnProgress before every 4096-byte block and once
@@ -111,6 +114,10 @@ public:
     // The largest body delivered in memory.
     qint64 MemoryLimit() const { return memoryLimit_; }
     void SetMemoryLimit(qint64 bytes) { memoryLimit_ = bytes; }
+    // Milliseconds a transfer may wait without a dialog before the progress dialog comes up
+    // with a busy bar and Cancel; it goes again before the next event. Negative: never.
+    int WaitDialogDelay() const { return waitDialogDelay_; }
+    void SetWaitDialogDelay(int milliseconds) { waitDialogDelay_ = milliseconds; }
     // A PEM file of certificate authorities to trust instead of the system's store.
     const QString& CAFile() const { return caFile_; }
     void SetCAFile(const QString& path) { caFile_ = path; }
@@ -159,6 +166,7 @@ private:
     int connectTimeout_ = DefaultTimeout;
     int stallTimeout_ = DefaultTimeout;
     qint64 memoryLimit_ = DefaultMemoryLimit;
+    int waitDialogDelay_ = -1;
     QString caFile_;
 
     bool serviceAvailable_;

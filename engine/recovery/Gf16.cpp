@@ -58,23 +58,31 @@ bool GfniAvx512Supported() {
 }
 #endif
 
-// Slowest first: the last one this processor supports is the active one.
-constexpr Kernel kKernels[] = {
-    {"portable", PortableSupported, kernels::MultiplyAddPortable, kernels::MultiplyAddManyPortable},
+constexpr Kernel MakeKernel(const char* name, bool (*supported)(),
+                            const kernels::TRegionFunctions& f) {
+    return {name,           supported, f.multiplyAdd,        f.multiplyAddMany,
+            f.preparedSize, f.prepare, f.multiplyAddPrepared};
+}
+
+// Slowest first: the last one this processor supports is the active one. Built on first use, as
+// the functions come from other files.
+std::span<const Kernel> AllKernels() {
+    static const Kernel kernels[] = {
+        MakeKernel("portable", PortableSupported, kernels::kPortable),
 #if TESSALOOM_GF16_X86
-    {"ssse3", Ssse3Supported, kernels::MultiplyAddSsse3, kernels::MultiplyAddManySsse3},
-    {"avx2", Avx2Supported, kernels::MultiplyAddAvx2, kernels::MultiplyAddManyAvx2},
-    {"avx512", Avx512Supported, kernels::MultiplyAddAvx512, kernels::MultiplyAddManyAvx512},
-    {"gfni-avx2", GfniAvx2Supported, kernels::MultiplyAddGfniAvx2,
-     kernels::MultiplyAddManyGfniAvx2},
-    {"gfni-avx512", GfniAvx512Supported, kernels::MultiplyAddGfniAvx512,
-     kernels::MultiplyAddManyGfniAvx512},
+        MakeKernel("ssse3", Ssse3Supported, kernels::kSsse3),
+        MakeKernel("avx2", Avx2Supported, kernels::kAvx2),
+        MakeKernel("avx512", Avx512Supported, kernels::kAvx512),
+        MakeKernel("gfni-avx2", GfniAvx2Supported, kernels::kGfniAvx2),
+        MakeKernel("gfni-avx512", GfniAvx512Supported, kernels::kGfniAvx512),
 #endif
-};
+    };
+    return kernels;
+}
 
 const Kernel& BestKernel() {
-    const Kernel* best = &kKernels[0];
-    for (const Kernel& kernel : kKernels)
+    const Kernel* best = &AllKernels()[0];
+    for (const Kernel& kernel : AllKernels())
         if (kernel.supported())
             best = &kernel;
     return *best;
@@ -121,7 +129,7 @@ void MultiplyAddMany(const std::uint16_t* factors, const void* const* srcs, std:
 }
 
 std::span<const Kernel> Kernels() {
-    return kKernels;
+    return AllKernels();
 }
 
 const Kernel& ActiveKernel() {

@@ -37,6 +37,12 @@ using MultiplyAddFunction = void (*)(std::uint16_t factor, const void* src, void
 using MultiplyAddManyFunction = void (*)(const std::uint16_t* factors, const void* const* srcs,
                                          std::size_t count, void* dst, std::size_t bytes);
 
+// Writes the kernel's constants for factors[0..count) to `prepared`, `preparedSize` bytes each.
+using PrepareFunction = void (*)(const std::uint16_t* factors, std::size_t count, void* prepared);
+// MultiplyAddMany with the factors' constants prepared before.
+using MultiplyAddPreparedFunction = void (*)(const void* prepared, const void* const* srcs,
+                                             std::size_t count, void* dst, std::size_t bytes);
+
 // One way of computing the region functions. Every kernel gives the same bytes as "portable".
 struct Kernel {
     const char* name;
@@ -44,6 +50,12 @@ struct Kernel {
     bool (*supported)();
     MultiplyAddFunction multiplyAdd;
     MultiplyAddManyFunction multiplyAddMany;
+    // For a caller that applies the same factors to region after region (MultiplyAddMatrix):
+    // each factor's tables or matrices made once instead of on every call. The prepared
+    // constants are preparedSize bytes per factor (a multiple of 64), in a buffer aligned to 64.
+    std::size_t preparedSize;
+    PrepareFunction prepare;
+    MultiplyAddPreparedFunction multiplyAddPrepared;
 };
 
 // Every kernel built into the program, slowest first, whether this processor runs it or not.

@@ -32,17 +32,9 @@ struct Avx2 {
     static Vec UnpackLow8(Vec a, Vec b) { return _mm256_unpacklo_epi8(a, b); }
     static Vec UnpackHigh8(Vec a, Vec b) { return _mm256_unpackhi_epi8(a, b); }
 };
-using Step = ShuffleStep<Avx2>;
 } // namespace
 
-void MultiplyAddAvx2(std::uint16_t factor, const void* src, void* dst, std::size_t bytes) {
-    RegionMultiplyAdd<Step>(factor, src, dst, bytes);
-}
-
-void MultiplyAddManyAvx2(const std::uint16_t* factors, const void* const* srcs, std::size_t count,
-                         void* dst, std::size_t bytes) {
-    RegionMultiplyAddMany<Step>(factors, srcs, count, dst, bytes);
-}
+const TRegionFunctions kAvx2 = RegionFunctions<ShuffleStep<Avx2>>();
 } // namespace gf16::kernels
 
 #endif

@@ -30,17 +30,9 @@ struct Avx512 {
     static Vec UnpackLow8(Vec a, Vec b) { return _mm512_unpacklo_epi8(a, b); }
     static Vec UnpackHigh8(Vec a, Vec b) { return _mm512_unpackhi_epi8(a, b); }
 };
-using Step = ShuffleStep<Avx512>;
 } // namespace
 
-void MultiplyAddAvx512(std::uint16_t factor, const void* src, void* dst, std::size_t bytes) {
-    RegionMultiplyAdd<Step>(factor, src, dst, bytes);
-}
-
-void MultiplyAddManyAvx512(const std::uint16_t* factors, const void* const* srcs, std::size_t count,
-                           void* dst, std::size_t bytes) {
-    RegionMultiplyAddMany<Step>(factors, srcs, count, dst, bytes);
-}
+const TRegionFunctions kAvx512 = RegionFunctions<ShuffleStep<Avx512>>();
 } // namespace gf16::kernels
 
 #endif

@@ -27,17 +27,9 @@ struct GfniAvx2 {
     static Vec SwapHalves(Vec a) { return _mm256_shuffle_epi32(a, 0x4E); }
     static Vec Affine(Vec x, Vec matrices) { return _mm256_gf2p8affine_epi64_epi8(x, matrices, 0); }
 };
-using Step = AffineStep<GfniAvx2>;
 } // namespace
 
-void MultiplyAddGfniAvx2(std::uint16_t factor, const void* src, void* dst, std::size_t bytes) {
-    RegionMultiplyAdd<Step>(factor, src, dst, bytes);
-}
-
-void MultiplyAddManyGfniAvx2(const std::uint16_t* factors, const void* const* srcs,
-                             std::size_t count, void* dst, std::size_t bytes) {
-    RegionMultiplyAddMany<Step>(factors, srcs, count, dst, bytes);
-}
+const TRegionFunctions kGfniAvx2 = RegionFunctions<AffineStep<GfniAvx2>>();
 } // namespace gf16::kernels
 
 #endif

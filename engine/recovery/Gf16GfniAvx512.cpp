@@ -25,17 +25,9 @@ struct GfniAvx512 {
     static Vec SwapHalves(Vec a) { return _mm512_shuffle_epi32(a, _MM_PERM_BADC); }
     static Vec Affine(Vec x, Vec matrices) { return _mm512_gf2p8affine_epi64_epi8(x, matrices, 0); }
 };
-using Step = AffineStep<GfniAvx512>;
 } // namespace
 
-void MultiplyAddGfniAvx512(std::uint16_t factor, const void* src, void* dst, std::size_t bytes) {
-    RegionMultiplyAdd<Step>(factor, src, dst, bytes);
-}
-
-void MultiplyAddManyGfniAvx512(const std::uint16_t* factors, const void* const* srcs,
-                               std::size_t count, void* dst, std::size_t bytes) {
-    RegionMultiplyAddMany<Step>(factors, srcs, count, dst, bytes);
-}
+const TRegionFunctions kGfniAvx512 = RegionFunctions<AffineStep<GfniAvx512>>();
 } // namespace gf16::kernels
 
 #endif

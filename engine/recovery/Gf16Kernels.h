@@ -4,6 +4,8 @@
 // files is compiled for its own instruction set, so this header declares and never defines: an
 // inline function here could be emitted with wider instructions and shared with the portable path.
 
+#include "engine/recovery/Gf16.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +17,16 @@
 #endif
 
 namespace gf16::kernels {
-void MultiplyAddPortable(std::uint16_t factor, const void* src, void* dst, std::size_t bytes);
-void MultiplyAddManyPortable(const std::uint16_t* factors, const void* const* srcs,
-                             std::size_t count, void* dst, std::size_t bytes);
+// What one instruction set's file provides: the region functions of gf16::Kernel.
+struct TRegionFunctions {
+    MultiplyAddFunction multiplyAdd;
+    MultiplyAddManyFunction multiplyAddMany;
+    std::size_t preparedSize;
+    PrepareFunction prepare;
+    MultiplyAddPreparedFunction multiplyAddPrepared;
+};
+
+extern const TRegionFunctions kPortable;
 
 // powers[k] = factor * x^k. Multiplying by a constant is linear over GF(2), so these sixteen
 // products determine every other; each kernel builds its tables from them.
@@ -35,20 +44,10 @@ TAffineMatrices AffineMatrices(std::uint16_t factor);
 
 #if TESSALOOM_GF16_X86
 // Call these only where their kernel's `supported` says so.
-void MultiplyAddSsse3(std::uint16_t factor, const void* src, void* dst, std::size_t bytes);
-void MultiplyAddManySsse3(const std::uint16_t* factors, const void* const* srcs, std::size_t count,
-                          void* dst, std::size_t bytes);
-void MultiplyAddAvx2(std::uint16_t factor, const void* src, void* dst, std::size_t bytes);
-void MultiplyAddManyAvx2(const std::uint16_t* factors, const void* const* srcs, std::size_t count,
-                         void* dst, std::size_t bytes);
-void MultiplyAddAvx512(std::uint16_t factor, const void* src, void* dst, std::size_t bytes);
-void MultiplyAddManyAvx512(const std::uint16_t* factors, const void* const* srcs, std::size_t count,
-                           void* dst, std::size_t bytes);
-void MultiplyAddGfniAvx2(std::uint16_t factor, const void* src, void* dst, std::size_t bytes);
-void MultiplyAddManyGfniAvx2(const std::uint16_t* factors, const void* const* srcs,
-                             std::size_t count, void* dst, std::size_t bytes);
-void MultiplyAddGfniAvx512(std::uint16_t factor, const void* src, void* dst, std::size_t bytes);
-void MultiplyAddManyGfniAvx512(const std::uint16_t* factors, const void* const* srcs,
-                               std::size_t count, void* dst, std::size_t bytes);
+extern const TRegionFunctions kSsse3;
+extern const TRegionFunctions kAvx2;
+extern const TRegionFunctions kAvx512;
+extern const TRegionFunctions kGfniAvx2;
+extern const TRegionFunctions kGfniAvx512;
 #endif
 } // namespace gf16::kernels

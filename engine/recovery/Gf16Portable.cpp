@@ -6,9 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 
 namespace {
-struct ProductTables {
+struct alignas(64) ProductTables {
     std::array<std::uint16_t, 256> low;  // factor * b
     std::array<std::uint16_t, 256> high; // factor * (b << 8)
 };
@@ -38,10 +39,8 @@ void Apply(const ProductTables& tables, const unsigned char* src, unsigned char*
 constexpr std::size_t kGroup = 8;
 // Destination words per step: small enough that dst stays cached while each source passes.
 constexpr std::size_t kChunkWords = 2048;
-} // namespace
 
-namespace gf16::kernels {
-void MultiplyAddPortable(std::uint16_t factor, const void* src, void* dst, std::size_t bytes) {
+void AddOne(std::uint16_t factor, const void* src, void* dst, std::size_t bytes) {
     if (factor == 0)
         return;
     ProductTables tables;
@@ -50,22 +49,37 @@ void MultiplyAddPortable(std::uint16_t factor, const void* src, void* dst, std::
           bytes / 2);
 }
 
-void MultiplyAddManyPortable(const std::uint16_t* factors, const void* const* srcs,
-                             std::size_t count, void* dst, std::size_t bytes) {
+void PrepareTables(const std::uint16_t* factors, std::size_t count, void* prepared) {
+    auto* tables = static_cast<ProductTables*>(prepared);
+    for (std::size_t j = 0; j < count; ++j)
+        BuildTables(factors[j], *new (tables + j) ProductTables);
+}
+
+void AddPrepared(const void* prepared, const void* const* srcs, std::size_t count, void* dst,
+                 std::size_t bytes) {
+    const auto* tables = static_cast<const ProductTables*>(prepared);
     const std::size_t words = bytes / 2;
     auto* out = static_cast<unsigned char*>(dst);
+    for (std::size_t start = 0; start < words; start += kChunkWords) {
+        const std::size_t length = std::min(kChunkWords, words - start);
+        for (std::size_t j = 0; j < count; ++j)
+            Apply(tables[j], static_cast<const unsigned char*>(srcs[j]) + 2 * start,
+                  out + 2 * start, length);
+    }
+}
+
+void AddMany(const std::uint16_t* factors, const void* const* srcs, std::size_t count, void* dst,
+             std::size_t bytes) {
     std::array<ProductTables, kGroup> tables;
     for (std::size_t first = 0; first < count; first += kGroup) {
         const std::size_t group = std::min(kGroup, count - first);
-        for (std::size_t j = 0; j < group; ++j)
-            BuildTables(factors[first + j], tables[j]);
-        for (std::size_t start = 0; start < words; start += kChunkWords) {
-            const std::size_t length = std::min(kChunkWords, words - start);
-            for (std::size_t j = 0; j < group; ++j)
-                if (factors[first + j] != 0)
-                    Apply(tables[j], static_cast<const unsigned char*>(srcs[first + j]) + 2 * start,
-                          out + 2 * start, length);
-        }
+        PrepareTables(factors + first, group, tables.data());
+        AddPrepared(tables.data(), srcs + first, group, dst, bytes);
     }
 }
+} // namespace
+
+namespace gf16::kernels {
+const TRegionFunctions kPortable = {AddOne, AddMany, sizeof(ProductTables), PrepareTables,
+                                    AddPrepared};
 } // namespace gf16::kernels

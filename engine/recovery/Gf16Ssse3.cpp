@@ -30,17 +30,9 @@ struct Ssse3 {
     static Vec UnpackLow8(Vec a, Vec b) { return _mm_unpacklo_epi8(a, b); }
     static Vec UnpackHigh8(Vec a, Vec b) { return _mm_unpackhi_epi8(a, b); }
 };
-using Step = ShuffleStep<Ssse3>;
 } // namespace
 
-void MultiplyAddSsse3(std::uint16_t factor, const void* src, void* dst, std::size_t bytes) {
-    RegionMultiplyAdd<Step>(factor, src, dst, bytes);
-}
-
-void MultiplyAddManySsse3(const std::uint16_t* factors, const void* const* srcs, std::size_t count,
-                          void* dst, std::size_t bytes) {
-    RegionMultiplyAddMany<Step>(factors, srcs, count, dst, bytes);
-}
+const TRegionFunctions kSsse3 = RegionFunctions<ShuffleStep<Ssse3>>();
 } // namespace gf16::kernels
 
 #endif

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace gf16::kernels {
@@ -63,11 +64,6 @@ template <class V> struct ShuffleStep {
                            V::Xor3(V::Shuffle(c.table[1], n0), V::Shuffle(c.table[3], n1),
                                    V::Shuffle(c.table[5], n2)),
                            V::Shuffle(c.table[7], n3));
-    }
-    static void Add2(Sum& sum, const Constants& c0, const unsigned char* src0, const Constants& c1,
-                     const unsigned char* src1) {
-        Add(sum, c0, src0);
-        Add(sum, c1, src1);
     }
     static void AddInto(const Sum& sum, unsigned char* dst) {
         V::XorInto(dst, V::UnpackLow8(sum.low, sum.high));
@@ -132,8 +128,10 @@ template <class V> struct AffineStep {
     }
 };
 
-// Sources whose constants are prepared at once, and so how many streams are read together.
-constexpr std::size_t kGroup = 16;
+// Sources whose constants are prepared at once, and so how many streams are read together: with
+// the destination, fewer than the ways of a first-level cache set, so that regions at the same
+// offset in their pages (as slices of one buffer are) do not evict each other.
+constexpr std::size_t kGroup = 8;
 // With more sources than one group, the destination is worked through in pieces of this size,
 // so that it stays in the first-level cache while every group passes over it.
 constexpr std::size_t kPiece = 8192;
@@ -149,9 +147,10 @@ void AddGroup(const typename Step::Constants* constants, const void* const* srcs
     for (std::size_t at = begin; at < end; at += Step::kBytes) {
         auto sum = Step::Zero();
         std::size_t j = 0;
-        for (; j + 1 < count; j += 2)
-            Step::Add2(sum, constants[j], in[j] + at, constants[j + 1], in[j + 1] + at);
-        if (j < count)
+        if constexpr (requires { &Step::Add2; })
+            for (; j + 1 < count; j += 2)
+                Step::Add2(sum, constants[j], in[j] + at, constants[j + 1], in[j + 1] + at);
+        for (; j < count; ++j)
             Step::Add(sum, constants[j], in[j] + at);
         Step::AddInto(sum, out + at);
     }
@@ -194,34 +193,54 @@ void RegionMultiplyAdd(std::uint16_t factor, const void* src, void* dst, std::si
 }
 
 template <class Step>
-void RegionMultiplyAddMany(const std::uint16_t* factors, const void* const* srcs, std::size_t count,
-                           void* dst, std::size_t bytes) {
+void RegionPrepare(const std::uint16_t* factors, std::size_t count, void* prepared) {
+    auto* constants = static_cast<typename Step::Constants*>(prepared);
+    for (std::size_t j = 0; j < count; ++j)
+        Step::Prepare(factors[j], *new (constants + j) typename Step::Constants);
+}
+
+template <class Step>
+void RegionMultiplyAddPrepared(const void* prepared, const void* const* srcs, std::size_t count,
+                               void* dst, std::size_t bytes) {
+    const auto* constants = static_cast<const typename Step::Constants*>(prepared);
     bytes &= ~std::size_t(1);
     auto* out = static_cast<unsigned char*>(dst);
     const std::size_t whole = bytes - bytes % Step::kBytes;
+    // With more sources than one group, dst is worked through in pieces that stay cached while
+    // every group passes over them.
+    const std::size_t piece = count <= kGroup ? whole : kPiece;
+    for (std::size_t begin = 0; begin < whole; begin += piece) {
+        const std::size_t end = std::min(whole, begin + piece);
+        for (std::size_t first = 0; first < count; first += kGroup)
+            AddGroup<Step>(constants + first, srcs + first, std::min(kGroup, count - first), out,
+                           begin, end);
+    }
+    if (whole < bytes)
+        for (std::size_t first = 0; first < count; first += kGroup)
+            AddGroupTail<Step>(constants + first, srcs + first, std::min(kGroup, count - first),
+                               out, whole, bytes - whole);
+}
+
+template <class Step>
+void RegionMultiplyAddMany(const std::uint16_t* factors, const void* const* srcs, std::size_t count,
+                           void* dst, std::size_t bytes) {
     if (count <= kGroup) {
         typename Step::Constants constants[kGroup];
-        for (std::size_t j = 0; j < count; ++j)
-            Step::Prepare(factors[j], constants[j]);
-        AddGroup<Step>(constants, srcs, count, out, 0, whole);
-        if (whole < bytes)
-            AddGroupTail<Step>(constants, srcs, count, out, whole, bytes - whole);
+        RegionPrepare<Step>(factors, count, constants);
+        RegionMultiplyAddPrepared<Step>(constants, srcs, count, dst, bytes);
         return;
     }
     // Prepared once for the call, not once per piece.
     std::vector<typename Step::Constants> constants(count);
-    for (std::size_t j = 0; j < count; ++j)
-        Step::Prepare(factors[j], constants[j]);
-    for (std::size_t begin = 0; begin < whole; begin += kPiece) {
-        const std::size_t end = std::min(whole, begin + kPiece);
-        for (std::size_t first = 0; first < count; first += kGroup)
-            AddGroup<Step>(constants.data() + first, srcs + first, std::min(kGroup, count - first),
-                           out, begin, end);
-    }
-    if (whole < bytes)
-        for (std::size_t first = 0; first < count; first += kGroup)
-            AddGroupTail<Step>(constants.data() + first, srcs + first,
-                               std::min(kGroup, count - first), out, whole, bytes - whole);
+    RegionPrepare<Step>(factors, count, constants.data());
+    RegionMultiplyAddPrepared<Step>(constants.data(), srcs, count, dst, bytes);
+}
+
+template <class Step> constexpr TRegionFunctions RegionFunctions() {
+    static_assert(sizeof(typename Step::Constants) % 64 == 0 &&
+                  alignof(typename Step::Constants) <= 64);
+    return {RegionMultiplyAdd<Step>, RegionMultiplyAddMany<Step>, sizeof(typename Step::Constants),
+            RegionPrepare<Step>, RegionMultiplyAddPrepared<Step>};
 }
 } // namespace
 } // namespace gf16::kernels

@@ -29,20 +29,17 @@ public:
     TRecoveryProgress Progress() {
         return [this](qint64 done, qint64 total) {
             const int percent = total > 0 ? int(done * 100 / total) : 100;
-            if (percent != percent_) {
-                percent_ = percent;
-                window_->SetPercent(percent, QStringLiteral("%1%").arg(percent));
-            }
             window_->SetBytes(done, total);
+            const bool goOn = window_->SetPercent(percent, QStringLiteral("%1%").arg(percent)) ==
+                              TProgressAnswer::GoOn;
             port_.ProcessMessages();
-            return window_->IsAlive();
+            return goOn;
         };
     }
 
 private:
     TUserPort& port_;
     std::unique_ptr<TProgressWindow> window_;
-    int percent_ = -1;
 };
 
 QString Pieces(int count) {
@@ -190,31 +187,31 @@ TOutcome RepairWithProgress(TUserPort& port, const TPar2Verification& v) {
     return TOutcome::Failed;
 }
 
-bool RepairBeforeJoin(TUserPort& port, const TJoinSet& set) {
+TOutcome RepairBeforeJoin(TUserPort& port, const TJoinSet& set) {
     const QString index = RecoveryIndexPath(set);
     if (!FileExistsAt(index))
-        return true;
+        return TOutcome::Done;
     TPar2Verification v;
     TFileError error;
     switch (CheckRecovery(port, index, v, error)) {
     case TRecoveryStatus::Done:
         break;
     case TRecoveryStatus::Cancelled:
-        return false;
+        return TOutcome::Cancelled;
     case TRecoveryStatus::Failed: // unusable recovery data does not keep the pieces from a join
         port.MsgBox(error.text, PlainText(StringId::Repair), MsgFlags::WarningOk);
-        return true;
+        return TOutcome::Done;
     }
     if (v.Whole())
-        return true;
+        return TOutcome::Done;
     if (!v.Repairable()) {
         port.MsgBox(RecoveryVerdict(v), PlainText(StringId::Repair), MsgFlags::WarningOk);
-        return true;
+        return TOutcome::Done;
     }
     const int broken = int(v.files.size()) - v.Count(TPar2FileState::Whole);
     if (port.MsgBox(LangFormat(StringId::RepairQuestion, QString::number(broken)),
                     PlainText(StringId::Repair), MsgFlags::QuestionYesNo,
                     TAsk::Repair) != MsgAnswer::Yes)
-        return true;
-    return RepairWithProgress(port, v) == TOutcome::Done;
+        return TOutcome::Done;
+    return RepairWithProgress(port, v);
 }

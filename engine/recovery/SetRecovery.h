@@ -44,5 +44,6 @@ TOutcome ProtectSplitSet(TUserPort& port, const QString& descriptorPath, int per
 
 // Before a join: when the set has recovery files and pieces are missing or damaged, asks
 // "N pieces are damaged or missing; repair them from the recovery data?" and on Yes repairs.
-// False when the join should not go on (the user cancelled, or the repair failed).
-bool RepairBeforeJoin(TUserPort& port, const TJoinSet& set);
+// Done when the join may go on (repaired, whole, declined, or nothing to repair from);
+// Cancelled or Failed, told to the user, when it should not.
+TOutcome RepairBeforeJoin(TUserPort& port, const TJoinSet& set);

@@ -8,7 +8,7 @@ standard input closes (so it never outlives the test that started it). Every req
 appended to the log as one JSON line: method, target, version, headers, body length.
 
 Paths:
-  /files/NAME                 the file DIR/NAME, "200 OK"
+  /files/NAME[?delay=MS]      the file DIR/NAME, "200 OK", answered after MS milliseconds
   /status/CODE/REASON         that status line, a short body ("/status/200/Fine")
   /redirect?code=N&to=URL     a redirect to URL
   /slow?size=N&chunk=K&delay=MS   N pattern bytes in pieces of K, MS milliseconds apart
@@ -107,6 +107,7 @@ class Handler(BaseHTTPRequestHandler):
         head = self.command == "HEAD"
 
         if path.startswith("/files/"):
+            time.sleep(int(query.get("delay", "0")) / 1000.0)
             name = os.path.join(self.server.root, os.path.basename(path))
             if not os.path.isfile(name):
                 return self.send_plain(404, "Not Found", b"no such file")

@@ -12,12 +12,24 @@
         dialog, the progress window in the middle of a copy, a message box, and the main
         window in all twelve languages on one sheet (needs ImageMagick's import and montage).
 
+    window_session.py placement-restart BUILD_DIR
+        Starts the window under openbox, moves it with xdotool, closes it with its Exit button
+        and starts it again: it must come back where it was left, as the settings file says.
+        Runs under CTest; skips where Xvfb, xdotool or openbox is missing.
+
     window_session.py keyboard-split BUILD_DIR
         Splits a file with the keyboard alone (xdotool key presses under openbox): Tab to the
         "..." buttons, the file and folder typed into their dialogs, the piece size from the
         list with the arrow keys, the options by their Alt keys, Return to start and to close
         "Executed."; then checks the pieces, the descriptor and the batch file. Runs under
         CTest; skips where Xvfb, xdotool or openbox is missing.
+
+    window_session.py wayland-drag BUILD_DIR [SCREENSHOT]
+        Runs the window natively on Wayland: weston with its X11 backend inside Xvfb, the
+        program with QT_QPA_PLATFORM=wayland. Drags the title bar with xdotool and checks on
+        screenshots that the window went with the cursor, and that the program printed no
+        warning about window opacity. SCREENSHOT keeps the screen after the drag. Runs under
+        CTest; skips where Xvfb, xdotool, weston or ImageMagick is missing.
 
 Everything happens in a fresh temporary HOME, so the user's settings are never touched.
 """
@@ -35,6 +47,7 @@ import time
 START_BUTTON = (78, 340)
 OPTIONS_LABEL = (205, 208)
 INFO_BUTTON = (219, 341)
+EXIT_BUTTON = (323, 340)
 
 
 class Session:
@@ -272,6 +285,15 @@ def skipped_without(tools):
     return False
 
 
+def report(checks):
+    """Prints each (what, ok) check and the totals; the exit status: 0 when all passed."""
+    for what, ok in checks:
+        print("%s: %s" % ("ok  " if ok else "FAIL", what))
+    failed = sum(1 for _, ok in checks if not ok)
+    print("%d passed, %d failed" % (len(checks) - failed, failed))
+    return 1 if failed else 0
+
+
 def join_test(build_dir):
     if skipped_without(("Xvfb", "xdotool")):
         return 0
@@ -364,12 +386,153 @@ def keyboard_split(build_dir):
                   ("the descriptor holds the file's CRC-32 " + crc,
                    "Checksum:       %s" % crc in info),
                   ("a batch file", "holidayvideoavi.bat" in pieces)]
+        return report(checks)
+    finally:
+        session.close()
+
+
+def placement_restart(build_dir):
+    """The window's place survives closing the program and starting it again."""
+    if skipped_without(("Xvfb", "xdotool", "openbox")):
+        return 0
+    session = Session(build_dir)
+    checks = []
+    try:
+        session.start_display()
+        session.start_window_manager()  # a real window manager places and moves windows
+        main = session.start_app()
+        x, y, width, height = session.geometry(main)
+        print("first start, nothing stored: %dx%d at %d,%d" % (width, height, x, y))
+        checks.append(("the first start is centred on the 1024x768 screen",
+                       abs(x - (1024 - width) // 2) <= 1 and abs(y - (768 - height) // 2) <= 1))
+        wanted = (37, 51)
+        session.xdotool("windowmove", "--sync", main, *wanted)
+        time.sleep(0.3)
+        moved = session.geometry(main)[:2]
+        print("moved with xdotool to %d,%d" % moved)
+        session.click(main, EXIT_BUTTON)
+        session.app.wait(10)
+        conf = open(os.path.join(session.env["XDG_CONFIG_HOME"], "Tessaloom",
+                                 "Tessaloom.conf")).read()
+        stored = [line for line in conf.splitlines() if line.startswith("MainForm")]
+        print("closed with Exit; stored: %s" % ", ".join(stored))
+        checks.append(("the position is stored",
+                       "MainFormLeft=%d" % moved[0] in stored and
+                       "MainFormTop=%d" % moved[1] in stored))
+        main = session.start_app()
+        again = session.geometry(main)[:2]
+        print("second start: at %d,%d" % again)
+        checks.append(("the second start is where the first was left", again == moved))
+        return report(checks)
+    finally:
+        session.close()
+
+
+# The main window's side borders in its default colour scheme: nothing else on weston's
+# screen has this colour.
+SIDE_BORDER = bytes((0, 73, 231))
+
+
+def side_border_box(session, path):
+    """Screenshot of the whole screen into `path`; the bounding box (left, top, right, bottom)
+    of the pixels in the side borders' colour, or None."""
+    session.shoot(path)
+    raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True,
+                         capture_output=True).stdout
+    width = int(subprocess.run(["identify", "-format", "%w", path], check=True,
+                               capture_output=True, text=True).stdout)
+    xs, ys = [], []
+    start = raw.find(SIDE_BORDER)
+    while start >= 0:
+        if start % 3 == 0:
+            xs.append(start // 3 % width)
+            ys.append(start // 3 // width)
+        start = raw.find(SIDE_BORDER, start + 1)
+    return (min(xs), min(ys), max(xs), max(ys)) if xs else None
+
+
+def settled_box(session, path, timeout=10.0):
+    """The side borders' box once two screenshots in a row agree on it, or None."""
+    deadline = time.time() + timeout
+    last = side_border_box(session, path)
+    while time.time() < deadline:
+        time.sleep(0.3)
+        box = side_border_box(session, path)
+        if box and box == last:
+            return box
+        last = box
+    return None
+
+
+def wayland_drag(build_dir, keep=None):
+    if skipped_without(("Xvfb", "xdotool", "weston", "import", "convert")):
+        return 0
+    session = Session(build_dir)
+    weston = None
+    try:
+        session.start_display()
+        socket = "tessaloom-wayland"
+        weston = subprocess.Popen(["weston", "--backend=x11-backend.so", "--socket=" + socket,
+                                   "--width=1024", "--height=768", "--idle-time=0"],
+                                  env=session.env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        path = os.path.join(session.env["XDG_RUNTIME_DIR"], socket)
+        for _ in range(100):
+            if os.path.exists(path) or weston.poll() is not None:
+                break
+            time.sleep(0.1)
+        if not os.path.exists(path):
+            print("FAIL: weston did not start")
+            return 1
+        time.sleep(1.0)  # its shell draws the background and the panel
+        env = dict(session.env, QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=socket)
+        log = os.path.join(session.root, "stderr.txt")
+        shot = os.path.join(session.root, "screen.png")
+        with open(log, "w") as stderr:
+            session.app = subprocess.Popen([os.path.join(session.build, "app", "tessaloom")],
+                                           env=env, stdout=subprocess.DEVNULL, stderr=stderr)
+        before = settled_box(session, shot, timeout=30.0)
+        if not before:
+            print("FAIL: the window never showed on weston")
+            return 1
+        # The box begins within the title bar (its artwork holds the colour too): a few rows
+        # lower, clear of the caption buttons at the bar's right end.
+        grab = (before[0] + 150, before[1] + 4)
+        way = (140, 90)
+        session.xdotool("mousemove", grab[0], grab[1])
+        time.sleep(0.3)
+        session.xdotool("mousedown", "1")
+        time.sleep(0.3)
+        for step in range(1, 11):
+            session.xdotool("mousemove", grab[0] + way[0] * step // 10,
+                            grab[1] + way[1] * step // 10)
+            time.sleep(0.05)
+        time.sleep(0.3)
+        session.xdotool("mouseup", "1")
+        after = settled_box(session, shot)
+        if keep:
+            shutil.copyfile(shot, keep)
+        session.stop_app()
+        with open(log) as stream:
+            warnings = [line.strip() for line in stream if "opacity" in line.lower()]
+
+        checks = []
+        moved = after and (after[0] - before[0], after[1] - before[1])
+        checks.append(("the title bar's drag moved the window by %s (it moved by %s: %s, then %s)"
+                       % (way, moved, before, after), moved == way))
+        checks.append(("no warning about window opacity (%d printed%s)" %
+                       (len(warnings), ": " + warnings[0] if warnings else ""), not warnings))
+        failed = 0
         for what, ok in checks:
-            print("%s: %s" % ("ok  " if ok else "FAIL", what))
-        failed = sum(1 for _, ok in checks if not ok)
+            print("%s: %s" % ("ok" if ok else "FAIL", what))
+            failed += not ok
         print("%d passed, %d failed" % (len(checks) - failed, failed))
         return 1 if failed else 0
     finally:
+        session.stop_app()
+        if weston:
+            weston.terminate()
+            weston.wait()
         session.close()
 
 
@@ -437,8 +600,12 @@ def screenshots(build_dir, out_dir):
 if __name__ == "__main__":
     if len(sys.argv) >= 3 and sys.argv[1] == "join-test":
         sys.exit(join_test(sys.argv[2]))
+    if len(sys.argv) >= 3 and sys.argv[1] == "placement-restart":
+        sys.exit(placement_restart(sys.argv[2]))
     if len(sys.argv) >= 3 and sys.argv[1] == "keyboard-split":
         sys.exit(keyboard_split(sys.argv[2]))
+    if len(sys.argv) >= 3 and sys.argv[1] == "wayland-drag":
+        sys.exit(wayland_drag(sys.argv[2], sys.argv[3] if len(sys.argv) >= 4 else None))
     if len(sys.argv) >= 4 and sys.argv[1] == "screenshots":
         sys.exit(screenshots(sys.argv[2], sys.argv[3]))
     print(__doc__)

@@ -1,34 +1,28 @@
-#include "cli/SplitExtras.h"
+#include "engine/SplitExtras.h"
 
 #include "base/FileError.h"
 #include "base/FilePaths.h"
-#include "base/MessageFlags.h"
 #include "base/TUserPort.h"
 #include "base/WholeFile.h"
 #include "engine/HashList.h"
 #include "engine/JoinSet.h"
+#include "engine/OperationMessages.h"
 #include "engine/SetReading.h"
 #include "engine/ShellScript.h"
 #include "engine/WorkFile.h"
-#include "engine/recovery/SetRecovery.h"
+#include "i18n/Language.h"
 
 #include <sys/stat.h>
 
 namespace {
-TOutcome Failure(TUserPort& port, const QString& text) {
-    port.MsgBox(text, ErrorCaption(), MsgFlags::ErrorOk);
-    return TOutcome::Failed;
-}
-
 TOutcome WriteBeside(TUserPort& port, const QString& path, const QByteArray& content) {
-    if (!AskToRemoveExisting(port, path, FileNameOf(path)))
-        return TOutcome::Cancelled;
+    if (const TOutcome clear = AskToRemoveExisting(port, path, FileNameOf(path));
+        clear != TOutcome::Done)
+        return clear;
     if (TFileError error; !WriteWholeFile(path, content, error))
-        return Failure(port, error.text);
+        return ShowFailure(port, error.text);
     return TOutcome::Done;
 }
-
-TOutcome WriteListAndScript(TUserPort& port, const TJoinSet& set, bool hashes, bool script);
 
 // Executable for whoever may read it, as a script from an archive would be.
 void MakeExecutable(const QString& path) {
@@ -39,34 +33,23 @@ void MakeExecutable(const QString& path) {
 }
 } // namespace
 
-TOutcome WriteSplitExtras(TUserPort& port, const QString& descriptorPath, bool hashes, bool script,
-                          int recoveryPercent) {
+TOutcome WriteSplitExtras(TUserPort& port, const QString& descriptorPath, bool hashes,
+                          bool script) {
     TJoinSet set;
     if (TFileError error; !ReadJoinSet(descriptorPath, set, error))
-        return Failure(port, error.text);
-    if (hashes || script) {
-        const TOutcome written = WriteListAndScript(port, set, hashes, script);
-        if (written != TOutcome::Done)
-            return written;
-    }
-    if (recoveryPercent <= 0)
-        return TOutcome::Done;
-    return ProtectSplitSet(port, descriptorPath, recoveryPercent);
-}
-
-namespace {
-TOutcome WriteListAndScript(TUserPort& port, const TJoinSet& set, bool hashes, bool script) {
+        return ShowFailure(port, error.text);
     TSetReading reading;
-    if (!ReadSetPieces(port, set, {hashes, hashes, false}, reading))
-        return TOutcome::Cancelled;
+    if (const TOutcome read = ReadSetPieces(port, set, {hashes, hashes, false}, reading);
+        read != TOutcome::Done)
+        return read;
     QList<THashEntry> entries;
     QStringList names;
     qint64 size = 0;
     for (qint32 i = 1; i <= set.pieceCount; ++i) {
         const TPieceReading& piece = reading.pieces[i - 1];
         if (piece.state != TPieceRead::Read)
-            return Failure(
-                port, QStringLiteral("Cannot read %1: %2").arg(PiecePath(set, i), piece.error));
+            return ShowFailure(
+                port, LangText(StringId::CannotReadPiece).arg(PiecePath(set, i), piece.error));
         names << FileNameOf(PiecePath(set, i));
         entries << THashEntry{names.last(), piece.digest};
         size += piece.size;
@@ -89,4 +72,3 @@ TOutcome WriteListAndScript(TUserPort& port, const TJoinSet& set, bool hashes, b
     }
     return TOutcome::Done;
 }
-} // namespace
