@@ -79,10 +79,11 @@ const char kUsage[] =
     "Join and verify check the pieces against BASE.sha256 when it is there, and against\n"
     "BASE.par2 when it is there: a join offers to repair missing and damaged pieces\n"
     "first. Without a terminal every other question is answered Cancel.\n"
-    "Exit status: 0 done, 1 stopped by an error, 2 usage error, 3 a checksum did not\n"
-    "match (verify: everything else is whole; join: the joined file is kept, or nothing\n"
-    "was joined when a piece failed its SHA-256; repair: the set cannot be repaired),\n"
-    "4 cancelled (a question answered Cancel, Ctrl-C, SIGTERM or SIGHUP).\n";
+    "Exit status: 0 done, 1 stopped by an error, 2 usage error,\n"
+    "3 a checksum did not match (verify: everything else is whole; join: the joined\n"
+    "file is kept, or nothing was joined when a piece failed its SHA-256; repair: the\n"
+    "set cannot be repaired), 4 cancelled (a question answered Cancel, Ctrl-C, SIGTERM\n"
+    "or SIGHUP).\n";
 
 int UsageError(const QString& problem) {
     Print(stderr, QStringLiteral("tessaloom-cli: ") + problem + QStringLiteral("\n\n") +
