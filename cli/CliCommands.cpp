@@ -251,12 +251,11 @@ bool SourceReadable(TUserPort& port, const QString& path) {
 
 int Split(const QStringList& args) {
     TOptions options;
-    const QString problem =
-        ParseOptions(args,
-                     {"--size", "--preset", "--checksum", "--batch", "--new-dir", "--to-a",
-                      "--direct", "--via-temp", "--yes", "--pieces", "--hashes", "--script",
-                      "--recovery"},
-                     options);
+    const QString problem = ParseOptions(args,
+                                         {"--size", "--preset", "--checksum", "--batch",
+                                          "--new-dir", "--to-a", "--direct", "--via-temp", "--yes",
+                                          "--pieces", "--hashes", "--script", "--recovery"},
+                                         options);
     if (!problem.isEmpty())
         return UsageError(problem);
     if (options.positional.size() < 1 || options.positional.size() > 2)

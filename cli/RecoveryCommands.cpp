@@ -2,8 +2,8 @@
 
 #include "base/FileError.h"
 #include "base/MessageFlags.h"
-#include "cli/ExitStatus.h"
 #include "cli/CliOutput.h"
+#include "cli/ExitStatus.h"
 #include "cli/TerminalUserPort.h"
 #include "engine/FileHelpers.h"
 #include "engine/JoinSet.h"
@@ -28,6 +28,23 @@ const char* StateWord(TPar2FileState state) {
 void PrintNotes(const TPar2Verification& v) {
     for (const QString& note : v.notes)
         Print(stderr, QStringLiteral("Recovery files: %1\n").arg(note));
+}
+
+// Checks the set of the recovery file at `par2Path`; Done, Cancelled, or `unusable` after
+// printing why the recovery files cannot be used.
+int Check(TTerminalUserPort& port, const QString& par2Path, TPar2Verification& v, int unusable) {
+    InstallInterruptHandler();
+    TFileError error;
+    switch (CheckRecovery(port, par2Path, v, error)) {
+    case TRecoveryStatus::Done:
+        return CliExit::Done;
+    case TRecoveryStatus::Cancelled:
+        return CliExit::Cancelled;
+    case TRecoveryStatus::Failed:
+        break;
+    }
+    Print(stderr, ErrorCaption() + QStringLiteral(": ") + error.text + QLatin1Char('\n'));
+    return unusable;
 }
 
 // The recovery file of the set at `path`, or empty after saying why there is none.
@@ -78,18 +95,9 @@ QJsonObject RecoveryJson(const TPar2Verification& v) {
 
 int VerifyRecoveryFile(const QString& par2Path, bool json) {
     TTerminalUserPort port(false);
-    InstallInterruptHandler();
     TPar2Verification v;
-    TFileError error;
-    switch (CheckRecovery(port, par2Path, v, error)) {
-    case TRecoveryStatus::Done:
-        break;
-    case TRecoveryStatus::Cancelled:
-        return CliExit::Cancelled;
-    case TRecoveryStatus::Failed:
-        Print(stderr, ErrorCaption() + QStringLiteral(": ") + error.text + QLatin1Char('\n'));
-        return CliExit::Stopped;
-    }
+    if (const int status = Check(port, par2Path, v, CliExit::Stopped); status != CliExit::Done)
+        return status;
     const int status = v.Whole() ? CliExit::Done : CliExit::Stopped;
     if (json) {
         QJsonObject document = RecoveryJson(v);
@@ -119,18 +127,9 @@ int RepairCommand(const QString& setPath, bool assumeYes) {
     if (index.isEmpty())
         return CliExit::BadChecksum;
     TTerminalUserPort port(assumeYes);
-    InstallInterruptHandler();
     TPar2Verification v;
-    TFileError error;
-    switch (CheckRecovery(port, index, v, error)) {
-    case TRecoveryStatus::Done:
-        break;
-    case TRecoveryStatus::Cancelled:
-        return CliExit::Cancelled;
-    case TRecoveryStatus::Failed:
-        Print(stderr, ErrorCaption() + QStringLiteral(": ") + error.text + QLatin1Char('\n'));
-        return CliExit::BadChecksum;
-    }
+    if (const int status = Check(port, index, v, CliExit::BadChecksum); status != CliExit::Done)
+        return status;
     PrintNotes(v);
     Print(stdout, RecoveryVerdict(v) + QLatin1Char('\n'));
     if (v.Whole())

@@ -14,9 +14,9 @@
 #include "engine/SetLock.h"
 #include "engine/ShellScript.h"
 #include "engine/SplitExtras.h"
-#include "engine/recovery/SetRecovery.h"
 #include "engine/TemporaryFile.h"
 #include "engine/WorkFile.h"
+#include "engine/recovery/SetRecovery.h"
 #include "i18n/Language.h"
 
 #include <functional>
@@ -185,8 +185,8 @@ private:
     TOutcome WriteExtras() {
         const QString descriptor = dir_ + set_.BaseName + DescriptorExtension;
         if (request_.hashList || request_.shellScript)
-            if (const TOutcome written = WriteSplitExtras(port_, descriptor, request_.hashList,
-                                                          request_.shellScript);
+            if (const TOutcome written =
+                    WriteSplitExtras(port_, descriptor, request_.hashList, request_.shellScript);
                 written != TOutcome::Done)
                 return written;
         // Recovery files need the whole set in one folder; a split onto disks spreads it.

@@ -46,6 +46,20 @@ QString Pieces(int count) {
     return count == 1 ? QStringLiteral("1 piece") : QStringLiteral("%1 pieces").arg(count);
 }
 
+// The outcome of a recovery step, after telling the user of a cancel or a failure.
+TOutcome Told(TUserPort& port, TRecoveryStatus status, const TFileError& error) {
+    switch (status) {
+    case TRecoveryStatus::Done:
+        return TOutcome::Done;
+    case TRecoveryStatus::Cancelled:
+        return ShowCanceledByUser(port);
+    case TRecoveryStatus::Failed:
+        break;
+    }
+    port.MsgBox(error.text, ErrorCaption(), MsgFlags::ErrorOk);
+    return TOutcome::Failed;
+}
+
 // "1 piece missing, 2 damaged"
 QString Faults(const TPar2Verification& v) {
     const int missing = v.Count(TPar2FileState::Missing);
@@ -124,17 +138,7 @@ TOutcome ProtectSet(TUserPort& port, const QString& folder, const QString& baseN
         request.progress = window.Progress();
         status = CreatePar2(request, created, error);
     }
-    switch (status) {
-    case TRecoveryStatus::Done:
-        return TOutcome::Done;
-    case TRecoveryStatus::Cancelled:
-        ShowCanceledByUser(port);
-        return TOutcome::Cancelled;
-    case TRecoveryStatus::Failed:
-        break;
-    }
-    port.MsgBox(error.text, ErrorCaption(), MsgFlags::ErrorOk);
-    return TOutcome::Failed;
+    return Told(port, status, error);
 }
 
 TOutcome ProtectSplitSet(TUserPort& port, const QString& descriptorPath, int percent) {
@@ -171,20 +175,11 @@ TOutcome RepairWithProgress(TUserPort& port, const TPar2Verification& v) {
         TRecoveryWindow window(port, PlainText(StringId::Repair));
         status = RepairPar2(v, rebuilt, error, window.Progress());
     }
-    switch (status) {
-    case TRecoveryStatus::Done:
+    if (status == TRecoveryStatus::Done)
         port.MsgBox(LangText(StringId::Executed) + QLatin1Char(' ') +
                         QStringLiteral("Rebuilt: %1.").arg(rebuilt.join(QStringLiteral(", "))),
                     PlainText(StringId::Repair), MsgFlags::InformationOk);
-        return TOutcome::Done;
-    case TRecoveryStatus::Cancelled:
-        ShowCanceledByUser(port);
-        return TOutcome::Cancelled;
-    case TRecoveryStatus::Failed:
-        break;
-    }
-    port.MsgBox(error.text, ErrorCaption(), MsgFlags::ErrorOk);
-    return TOutcome::Failed;
+    return Told(port, status, error);
 }
 
 TOutcome RepairBeforeJoin(TUserPort& port, const TJoinSet& set) {
