@@ -7,12 +7,12 @@ _tessaloom_cli()
     local cur prev words cword split
     _init_completion -s || return
 
-    local commands='split join verify info crc32'
+    local commands='split join verify repair info crc32'
     local presets='floppy35 floppy525 zip100 cd650 cd700'
-    local split_options='--size --preset --pieces --checksum --hashes --script --batch
-        --new-dir --to-a --direct --via-temp --yes'
+    local split_options='--size --preset --pieces --checksum --hashes --script --recovery
+        --batch --new-dir --to-a --direct --via-temp --yes'
     local join_options='--direct --via-temp --yes'
-    local info_options='--json' verify_options='--json'
+    local info_options='--json' verify_options='--json' repair_options='--yes'
     # A set: our descriptor, or the first piece or .crc file of a plain numbered set.
     local set_files='@([qQ][vV][xX]|[cC][rR][cC]|000|001)'
 
@@ -26,7 +26,7 @@ _tessaloom_cli()
             COMPREPLY=($(compgen -W "$presets" -- "$cur"))
             return
             ;;
-        --size | --pieces)
+        --size | --pieces | --recovery)
             return # a number
             ;;
     esac
@@ -38,6 +38,7 @@ _tessaloom_cli()
         join) options=$join_options ;;
         info) options=$info_options ;;
         verify) options=$verify_options ;;
+        repair) options=$repair_options ;;
         crc32) options='' ;;
         *) return ;;
     esac
@@ -56,7 +57,7 @@ _tessaloom_cli()
             ((operands++))
         elif [[ ${words[i]} == -- ]]; then
             after_dashes=true
-        elif [[ ${words[i]} == @(--size|--preset|--pieces) ]]; then
+        elif [[ ${words[i]} == @(--size|--preset|--pieces|--recovery) ]]; then
             ((i++))
         fi
     done

@@ -1,7 +1,7 @@
 # fish completion for tessaloom-cli. Installed as
 # share/fish/vendor_completions.d/tessaloom-cli.fish, which fish loads on first use.
 
-set -l commands split join verify info crc32
+set -l commands split join verify repair info crc32
 
 # Folders to walk into, and sets: our descriptors, or the first piece or .crc file of a plain
 # numbered set, in any letter case.
@@ -18,7 +18,7 @@ function __tessaloom_cli_operands
     set -l count 0
     while set -q words[1]
         switch $words[1]
-            case --size --preset --pieces
+            case --size --preset --pieces --recovery
                 set -e words[1]
             case '-?*'
             case '*'
@@ -35,6 +35,7 @@ complete -c tessaloom-cli -n "not __fish_seen_subcommand_from $commands" -l vers
 complete -c tessaloom-cli -n "not __fish_seen_subcommand_from $commands" -a split -d 'Cut a file into pieces and write a .qvx descriptor'
 complete -c tessaloom-cli -n "not __fish_seen_subcommand_from $commands" -a join -d 'Rebuild the file a descriptor names'
 complete -c tessaloom-cli -n "not __fish_seen_subcommand_from $commands" -a verify -d 'Check every piece without writing'
+complete -c tessaloom-cli -n "not __fish_seen_subcommand_from $commands" -a repair -d 'Rebuild missing and damaged pieces from the recovery files'
 complete -c tessaloom-cli -n "not __fish_seen_subcommand_from $commands" -a info -d 'Show a descriptor and which pieces are present'
 complete -c tessaloom-cli -n "not __fish_seen_subcommand_from $commands" -a crc32 -d 'Print the CRC-32 of files'
 
@@ -62,7 +63,9 @@ complete -c tessaloom-cli -n "__fish_seen_subcommand_from split join" -l via-tem
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split join" -l yes -d 'Without a terminal, answer Yes to replace and delete questions'
 
 # join DESCRIPTOR [DESTDIR], verify DESCRIPTOR, info DESCRIPTOR
-complete -c tessaloom-cli -n "__fish_seen_subcommand_from join info verify; and test (__tessaloom_cli_operands) -eq 0" -a '(__tessaloom_cli_sets)'
+complete -c tessaloom-cli -n "__fish_seen_subcommand_from join info verify repair; and test (__tessaloom_cli_operands) -eq 0" -a '(__tessaloom_cli_sets)'
+complete -c tessaloom-cli -n "__fish_seen_subcommand_from repair" -l yes -d 'Answer Yes without a terminal'
+complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -l recovery -x -d 'Also write PAR 2.0 recovery files of this percent, 1 to 100'
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from info verify" -l json -d 'Print one JSON document'
 
 # crc32 FILE...

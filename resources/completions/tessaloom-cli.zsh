@@ -10,6 +10,7 @@ commands=(
   'split:cut a file into numbered pieces and write a .qvx descriptor'
   'join:rebuild the file a descriptor names from its pieces'
   'verify:check that every piece is present and sound, without writing'
+  'repair:rebuild missing and damaged pieces from the recovery files'
   'info:show the fields of a descriptor and which pieces are present'
   'crc32:print the CRC-32 of files'
 )
@@ -35,6 +36,7 @@ split_options=(
   '--checksum[store the CRC-32 of the file in the descriptor]'
   '--hashes[also write BASE.sha256, the SHA-256 of each piece]'
   '--script[also write BASE.sh, a POSIX shell script that rebuilds the file]'
+  '--recovery=[also write PAR 2.0 recovery files of this percent, 1 to 100]:percent'
   '--batch[also write a .bat file that joins the pieces on Windows]'
   '--new-dir[put the set into a new folder named after the source]'
   '--to-a[split onto drive A: (the DriveA setting)]'
@@ -67,6 +69,9 @@ case $state in
         ;;
       verify)
         _arguments $verify_options "1$descriptor" && ret=0
+        ;;
+      repair)
+        _arguments '--yes[answer Yes without a terminal]' "1$descriptor" && ret=0
         ;;
       crc32)
         _arguments '*:file:_files' && ret=0
