@@ -1,10 +1,12 @@
 #include "app/MainFrm.h"
 
+#include "app/ByteSizeValidator.h"
 #include "app/FixedLayout.h"
 #include "app/HelpTopics.h"
 #include "app/MainModel.h"
 #include "app/OptionsFrm.h"
 #include "base/AppError.h"
+#include "base/ByteSizeText.h"
 #include "base/DefaultErrorDisplay.h"
 #include "base/FilePaths.h"
 #include "base/ProcessValues.h"
@@ -39,14 +41,17 @@
 #include "services/VXStoreForm.h"
 #include "update/AboutFrm.h"
 
-#include <QCoreApplication>
+#include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QPainter>
 #include <QStyle>
+#include <QToolTip>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 // The layout's widths were drawn for Tahoma; DejaVu Sans, what Linux desktops have in its
@@ -56,6 +61,14 @@ constexpr int ClientWidth = int(312 * WidthScale);
 constexpr int ClientHeight = 387;
 constexpr int TitleHeight = 27;
 constexpr int LanguageCount = 12;
+static_assert(MediaEntryCount == MaxMediaSetting + 1, "the stored entry reaches every preset");
+
+// The media images: one for each of the first eight entries; the newer media borrow the
+// nearest look (a removable disk for FAT32, discs for DVD and BD), e-mail goes without.
+int MediaImageOf(int entry) {
+    static constexpr int newer[] = {2, 3, 4, 3, -1};
+    return entry < 8 ? entry : newer[entry - 8];
+}
 
 QFont ControlFont() {
     QFont font(QStringLiteral("Tahoma"));
@@ -100,7 +113,7 @@ void DrawImageItem(const QWidget& list, QPainter& canvas, const QRect& rect, TVX
         QStyle::visualRect(list.layoutDirection(), rect,
                            QRect(rect.left() + 3, rect.top() + (rect.height() - imageWidth) / 2,
                                  imageWidth, imageWidth));
-    if (images && index < images->Count())
+    if (images && index >= 0 && index < images->Count())
         images->Draw(canvas, image.left(), image.top(), index);
     canvas.setPen(Qt::black);
     const int textLeft = rect.left() + imageWidth + 6;
@@ -212,6 +225,7 @@ void TMainForm::BuildControls() {
     MediaComboBox = new TVXComboBox(GbMedia);
     MediaComboBox->setGeometry(6, 15, 173, 22);
     MediaComboBox->SetStyle(TVXComboBox::csOwnerDrawFixed);
+    MediaComboBox->setMaxVisibleItems(MediaEntryCount);
     SetTag(MediaComboBox, IdOf(StringId::FirstMediaPreset));
     for (int i = 0; i < MediaEntryCount; ++i)
         MediaComboBox->addItem(QString());
@@ -307,7 +321,8 @@ void TMainForm::BuildControls() {
     LangComboBox->OnChange = [this](QObject*) { LangComboBoxChange(); };
     MediaComboBox->OnDrawItem = [this](TVXComboBox& sender, QPainter& canvas, int index,
                                        const QRect& rect, TVXComboBox::TOwnerDrawState) {
-        DrawImageItem(sender, canvas, rect, MediaImages, index, sender.itemText(index));
+        DrawImageItem(sender, canvas, rect, MediaImages, MediaImageOf(index),
+                      sender.itemText(index));
     };
     LangComboBox->OnDrawItem = [this](TVXComboBox& sender, QPainter& canvas, int index,
                                       const QRect& rect, TVXComboBox::TOwnerDrawState) {
@@ -333,7 +348,7 @@ void TMainForm::FormCreate() {
         LangComboBox->addItem(BuiltInLanguageName(i * 100));
     if (QFileInfo(LanguageFile()).isFile())
         LangComboBox->addItem(ExternalLanguageName());
-    MediaSizeEdit->SetNumbersOnly(true);
+    MediaSizeEdit->setValidator(new TByteSizeValidator(MediaSizeEdit));
     WireCaptionButton(*CloseBtn, CaptionImages, CloseNormalImage);
     VxXPForm->TitleBar()->AnchorTopRight(CloseBtn, 14);
     WireCaptionButton(*MiniBtn, CaptionImages, MinimizeNormalImage);
@@ -435,19 +450,26 @@ void TMainForm::ChangeDirect() {
     if (!split && !Source().toLower().endsWith(DescriptorExtension))
         SetSource(QString());
 
-    if (!ParseByteCount(MediaSizeEdit->text())) {
+    // Typing is filtered by the field's validator; a stored or programmatic text no typing
+    // could make a size is replaced by the last good one. A text on its way to a size ("1.")
+    // stays while the user types on.
+    const TByteSizeReading reading = ReadByteSize(MediaSizeEdit->text());
+    if (reading == TByteSizeReading::Unreadable) {
         // Putting the last good text back runs this again, which then finds it valid.
-        MediaSizeEdit->setText(ParseByteCount(FLastSizeText) ? FLastSizeText : QStringLiteral("0"));
-    } else {
+        MediaSizeEdit->setText(ParseByteSize(FLastSizeText) ? FLastSizeText : QStringLiteral("0"));
+    } else if (reading == TByteSizeReading::Complete) {
         FLastSizeText = MediaSizeEdit->text();
     }
-    MediaSizeEdit->setToolTip(FormatByteSize(ParseByteCount(MediaSizeEdit->text()).value_or(0)));
+    const std::optional<qint64> pieceSize = ParseByteSize(MediaSizeEdit->text());
+    MediaSizeEdit->setToolTip(SizeFieldHint(MediaSizeEdit->text()));
     const int entry = MediaComboBox->currentIndex();
-    if (entry >= FirstUserMediaEntry && entry < MediaEntryCount)
+    // The user's sizes are stored as byte counts, as they always were: "50M" is kept as
+    // 52428800.
+    if (IsUserMediaEntry(entry) && pieceSize)
         WriteStringSetting(entry == 5   ? SettingName::User1
                            : entry == 6 ? SettingName::User2
                                         : SettingName::User3,
-                           MediaSizeEdit->text());
+                           QString::number(*pieceSize));
 
     SetDestination(OperationDestination(split, Source(), FTargetDir, NewDirChkBx->isChecked(),
                                         ToAChkBx->isChecked()));
@@ -459,7 +481,11 @@ void TMainForm::ChangeDirect() {
         FileSizeEdit->setText(QString::number(fileSize));
         FileSizeEdit->setToolTip(FormatByteSize(fileSize));
         FileCountEdit->setText(PieceCountText(fileSize, MediaSizeEdit->text()));
+        ShowPieceCountLimit(PieceCountFor(fileSize, pieceSize.value_or(0)) > MaxPieceCount
+                                ? TooManyPiecesText(fileSize)
+                                : QString());
     } else {
+        ShowPieceCountLimit(QString());
         FileSizeEdit->clear();
         FileSizeEdit->setToolTip(QString());
         FileCountEdit->clear();
@@ -482,7 +508,7 @@ void TMainForm::MediaComboBoxChange() {
         MediaComboBox->setCurrentIndex(0);
         entry = 0;
     }
-    if (entry < FirstUserMediaEntry) {
+    if (!IsUserMediaEntry(entry)) {
         MediaSizeEdit->setText(QString::number(MediaPresetBytes[size_t(entry)]));
         MediaSizeEdit->setReadOnly(true);
         ChangeDirect();
@@ -503,9 +529,9 @@ void TMainForm::StartBtnClick() {
     if (busy_)
         return;
     const bool split = RdBtnSplit->isChecked();
-    const qint64 pieceSize = ParseByteCount(MediaSizeEdit->text()).value_or(0);
-    if (split && !CheckSplitStart(port_, ParseByteCount(FileCountEdit->text()).value_or(0),
-                                  pieceSize, ToAChkBx->isChecked()))
+    const qint64 pieceSize = ParseByteSize(MediaSizeEdit->text()).value_or(0);
+    if (split && !CheckSplitStart(port_, ParseByteSize(FileCountEdit->text()).value_or(0),
+                                  pieceSize, ToAChkBx->isChecked(), FileSizeOf(Source())))
         return;
     if (Source().isEmpty()) {
         OpenBtnClick();
@@ -534,6 +560,23 @@ void TMainForm::StartBtnClick() {
     ChangeDirect();
     if (closeWanted_)
         close();
+}
+
+void TMainForm::ShowPieceCountLimit(const QString& refusal) {
+    FileCountEdit->setToolTip(refusal);
+    QPalette palette = FileCountEdit->palette();
+    palette.setColor(QPalette::Text, refusal.isEmpty()
+                                         ? MediaSizeEdit->palette().color(QPalette::Text)
+                                         : QColor(Qt::red));
+    FileCountEdit->setPalette(palette);
+    // Said where the size is typed, before Start refuses it.
+    if (!MediaSizeEdit->hasFocus())
+        return;
+    if (refusal.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(MediaSizeEdit->mapToGlobal(QPoint(0, MediaSizeEdit->height())), refusal,
+                           MediaSizeEdit);
 }
 
 void TMainForm::SetWindowEnabled(bool enabled) {

@@ -1,5 +1,6 @@
 #include "engine/SplitRequest.h"
 
+#include "base/ByteSizeText.h"
 #include "base/FileError.h"
 #include "base/FilePaths.h"
 #include "base/MessageFlags.h"
@@ -42,13 +43,20 @@ TSplitStartProblem SplitStartProblem(qint64 pieceCount, qint64 pieceSize, bool t
     return TSplitStartProblem::None;
 }
 
-bool CheckSplitStart(TUserPort& port, qint64 pieceCount, qint64 pieceSize, bool toA) {
+QString TooManyPiecesText(qint64 fileSize) {
+    const qint64 smallest = fileSize / MaxPieceCount + (fileSize % MaxPieceCount != 0);
+    return LangText(StringId::TooManyPieces) + QLatin1Char(' ') +
+           LangFormat(StringId::AtLeastPerPiece, ByteSizeAtLeast(smallest));
+}
+
+bool CheckSplitStart(TUserPort& port, qint64 pieceCount, qint64 pieceSize, bool toA,
+                     std::optional<qint64> fileSize) {
     switch (SplitStartProblem(pieceCount, pieceSize, toA)) {
     case TSplitStartProblem::None:
         return true;
     case TSplitStartProblem::TooManyPieces:
-        port.MsgBox(LangText(StringId::TooManyPieces), PlainText(StringId::Split),
-                    MsgFlags::WarningOk);
+        port.MsgBox(fileSize ? TooManyPiecesText(*fileSize) : LangText(StringId::TooManyPieces),
+                    PlainText(StringId::Split), MsgFlags::WarningOk);
         return false;
     case TSplitStartProblem::NoPieceSize:
         port.MsgBox(LangText(StringId::MinimumOneByte), PlainText(StringId::Split),

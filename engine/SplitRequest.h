@@ -3,6 +3,7 @@
 #include "engine/Outcome.h"
 
 #include <QString>
+#include <optional>
 
 class TUserPort;
 
@@ -34,8 +35,14 @@ enum class TSplitStartProblem {
 };
 TSplitStartProblem SplitStartProblem(qint64 pieceCount, qint64 pieceSize, bool toA);
 
-// Tells the user about SplitStartProblem's finding; true when the split may start.
-bool CheckSplitStart(TUserPort& port, qint64 pieceCount, qint64 pieceSize, bool toA);
+// "Max. 999 split-files possible! At least 308 KiB a piece.": the refusal of too many pieces
+// for a file of `fileSize` bytes, naming the smallest piece size that fits.
+QString TooManyPiecesText(qint64 fileSize);
+
+// Tells the user about SplitStartProblem's finding; true when the split may start. With the
+// file's size known, the refusal of too many pieces names the size that fits.
+bool CheckSplitStart(TUserPort& port, qint64 pieceCount, qint64 pieceSize, bool toA,
+                     std::optional<qint64> fileSize = std::nullopt);
 
 // Runs the split straight into its destination or through the temporary directory. Errors
 // nobody handles (a descriptor that cannot be written) are raised as EAppError.

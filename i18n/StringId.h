@@ -27,7 +27,7 @@ enum class StringId : int {
     PieceCount = 136,
     ChooseFile = 137,
     ChooseDirectory = 138,
-    FirstMediaPreset = 141, // 141..148: the eight entries of the media list
+    FirstMediaPreset = 141, // 141..153: the thirteen entries of the media list
     MoreOptions = 161,
     CacheSize = 162,
     FillCharacter = 163,
@@ -50,6 +50,7 @@ enum class StringId : int {
     NewerVersionAvailable = 186,
     NoNewerVersion = 187,
     PleaseWait = 188,
+    AtLeastPerPiece = 189,
 };
 
 constexpr int IdOf(StringId id) {

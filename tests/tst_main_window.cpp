@@ -103,14 +103,17 @@ private slots:
         QTest::addColumn<qint64>("fileSize");
         QTest::addColumn<QString>("pieceSize");
         QTest::addColumn<QString>("message");
-        QTest::newRow("1000 pieces") << 1000LL << "1"
-                                     << "Split|Max. 999 split-files possible!";
+        QTest::newRow("1000 pieces")
+            << 1000LL << "1"
+            << "Split|Max. 999 split-files possible! At least 2 bytes a piece.";
         QTest::newRow("count before size") << 0LL << "0"
                                            << "Split|Min. 1 Byte.";
         QTest::newRow("999 pieces start") << 999LL << "1"
                                           << "Split|Executed.";
         QTest::newRow("empty file starts") << 0LL << "7"
                                            << "Split|Executed.";
+        QTest::newRow("a size with a unit starts") << 5000LL << "2K"
+                                                   << "Split|Executed.";
     }
     void startChecks() {
         QFETCH(qint64, fileSize);
@@ -139,6 +142,145 @@ private slots:
         form->MediaSizeEdit->paste();
         QCOMPARE(form->MediaSizeEdit->text(), QStringLiteral("4096"));
         QCOMPARE(ReadUserSizeSetting(1), QStringLiteral("4096"));
+    }
+
+    // Sizes typed as people write them; the user's size is stored as its byte count, and a key
+    // that can make no size is refused where it is typed.
+    void sizeFieldReadsUnits_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("count"); // of a 100 MiB file
+        QTest::newRow("50M") << "50M"
+                             << "50M"
+                             << "52428800"
+                             << "52428800 Bytes = 50.00 Mb"
+                             << "2";
+        QTest::newRow("1.5G") << "1.5G"
+                              << "1.5G"
+                              << "1610612736"
+                              << "1610612736 Bytes = 1.50 Gb"
+                              << "1";
+        QTest::newRow("650 MB") << "650 MB"
+                                << "650 MB"
+                                << "681574400"
+                                << "681574400 Bytes = 650.00 Mb"
+                                << "1";
+        QTest::newRow("100K") << "100K"
+                              << "100K"
+                              << "102400"
+                              << "102400 Bytes = 100.00 Kb"
+                              << "1024";
+        QTest::newRow("lower-case 2kib") << "2kib"
+                                         << "2kib"
+                                         << "2048"
+                                         << "2048 Bytes = 2.00 Kb"
+                                         << "51200";
+        QTest::newRow("plain bytes") << "4096"
+                                     << "4096"
+                                     << "4096"
+                                     << "4.00 Kb"
+                                     << "25600";
+        QTest::newRow("letters refused") << "5x0y"
+                                         << "50"
+                                         << "50"
+                                         << "50 Bytes"
+                                         << "2097152";
+        QTest::newRow("a second unit refused") << "3MK"
+                                               << "3M"
+                                               << "3145728"
+                                               << "3145728 Bytes = 3.00 Mb"
+                                               << "34";
+        // A fraction waits for its unit: nothing is stored or counted until it has one.
+        QTest::newRow("fraction without unit") << "1.5"
+                                               << "1.5"
+                                               << "1"
+                                               << "0 Bytes"
+                                               << "0";
+    }
+    void sizeFieldReadsUnits() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        QFETCH(QString, hint);
+        QFETCH(QString, count);
+        const QString dir = TestEnvironment().NewFolder();
+        QFile file(dir + "f.bin");
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(100LL << 20));
+        file.close();
+        WriteIntegerSetting(SettingName::Media, 5);
+        auto form = NewMainForm({dir + "f.bin"});
+        form->MediaSizeEdit->setFocus();
+        form->MediaSizeEdit->selectAll();
+        QTest::keyClicks(form->MediaSizeEdit, typed);
+        QCOMPARE(form->MediaSizeEdit->text(), shown);
+        QCOMPARE(ReadUserSizeSetting(1), stored);
+        QCOMPARE(form->MediaSizeEdit->toolTip(), hint);
+        QCOMPARE(form->FileCountEdit->text(), count);
+    }
+
+    // Past 999 pieces the window says so as the size is typed, naming a size that fits; the
+    // size it names, typed in, is taken.
+    void tooManyPiecesNamesTheSizeThatFits_data() {
+        QTest::addColumn<qint64>("fileSize");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");
+        const QString max = QStringLiteral("Max. 999 split-files possible! ");
+        QTest::newRow("bytes") << 1000LL << "1" << max + "At least 2 bytes a piece.";
+        QTest::newRow("KiB, rounded up")
+            << 315000000LL << "300K" << max + "At least 308 KiB a piece.";
+        QTest::newRow("the named KiB fit") << 315000000LL << "308K"
+                                           << "";
+        QTest::newRow("MiB in tenths") << (2LL << 30) << "1M" << max + "At least 2.1 MiB a piece.";
+        QTest::newRow("the named MiB fit") << (2LL << 30) << "2.1M"
+                                           << "";
+        QTest::newRow("GiB") << (999LL << 30) + 1 << "1G" << max + "At least 1.1 GiB a piece.";
+    }
+    void tooManyPiecesNamesTheSizeThatFits() {
+        QFETCH(qint64, fileSize);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        const QString dir = TestEnvironment().NewFolder();
+        QFile file(dir + "f.bin");
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(fileSize)); // sparse
+        file.close();
+        WriteIntegerSetting(SettingName::Media, 6);
+        auto form = NewMainForm({dir + "f.bin"});
+        form->MediaSizeEdit->setFocus();
+        form->MediaSizeEdit->selectAll();
+        QTest::keyClicks(form->MediaSizeEdit, typed);
+        QCOMPARE(form->FileCountEdit->toolTip(), refusal);
+        if (refusal.isEmpty())
+            return;
+        TDialogAnswerer answers;
+        form->StartBtnClick();
+        QCOMPARE(answers.messages, QStringList{"Split|" + refusal});
+    }
+
+    // The newer media follow the user's three sizes, so a stored entry keeps its meaning.
+    void newerPresetsFollowTheUserSizes() {
+        WriteIntegerSetting(SettingName::Media, 7);
+        WriteStringSetting(SettingName::User3, "777");
+        auto form = NewMainForm();
+        QCOMPARE(form->MediaComboBox->count(), 13);
+        QCOMPARE(form->MediaSizeEdit->text(), QStringLiteral("777"));
+        const QStringList names = {"FAT32 largest file 4 GB", "DVD 4.7 GB", "DVD dual layer 8.5 GB",
+                                   "BD-25 disc 25 GB", "E-mail attachment 20 MB"};
+        const QStringList bytes = {"4294967295", "4700000000", "8500000000", "25000000000",
+                                   "20000000"};
+        for (int i = 0; i < 5; ++i) {
+            form->MediaComboBox->setCurrentIndex(8 + i);
+            form->MediaComboBoxChange();
+            QCOMPARE(form->MediaComboBox->itemText(8 + i), names[i]);
+            QCOMPARE(form->MediaSizeEdit->text(), bytes[i]);
+            QVERIFY(form->MediaSizeEdit->isReadOnly());
+            QCOMPARE(ReadMediaSetting(), 8 + i);
+        }
+        QCOMPARE(ReadUserSizeSetting(3), QStringLiteral("777"));
+        auto again = NewMainForm();
+        QCOMPARE(again->MediaComboBox->currentIndex(), 12);
+        QCOMPARE(again->MediaSizeEdit->text(), QStringLiteral("20000000"));
     }
 
     void destinationFollowsOptions() {
