@@ -44,7 +44,7 @@ bool OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFileMode
 // medium found), Retry or Cancel, until one is mounted; false on Cancel. Any other path passes.
 bool MediumInDriveA(TUserPort& port, const QString& path);
 
-// Asks "The file %s exist already." + separator + "Delete this file?" while a file exists at
+// Asks "The file %s already exists." + separator + "Delete this file?" while a file exists at
 // `path`; Yes deletes it through the file operation, No asks again, Cancel says "Canceled by
 // user!" and returns false.
 bool AskToRemoveExisting(TUserPort& port, const QString& path, const QString& caption,

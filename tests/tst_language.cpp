@@ -124,7 +124,7 @@ private slots:
         LoadLanguage(200);
         QCOMPARE(CurrentLanguage(), 200);
         QCOMPARE(LangText(101), QStringLiteral("S&tart"));
-        QCOMPARE(LangText(172), QStringLiteral("The file %s exist already."));
+        QCOMPARE(LangText(172), QStringLiteral("The file %s already exists."));
         QCOMPARE(LangText(166), QString()); // no English text for that id
         QCOMPARE(LangText(100), QString());
         QCOMPARE(LangText(200), QString());

@@ -64,7 +64,7 @@ uint ModeOf(const QString& path) {
 }
 
 QString Question(const QString& path) {
-    return QStringLiteral("The file %1 exist already.\r\nDelete this file?").arg(path);
+    return QStringLiteral("The file %1 already exists.\r\nDelete this file?").arg(path);
 }
 } // namespace
 
