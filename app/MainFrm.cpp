@@ -348,6 +348,12 @@ void TMainForm::FormCreate() {
         LangComboBox->addItem(BuiltInLanguageName(i * 100));
     if (QFileInfo(LanguageFile()).isFile())
         LangComboBox->addItem(ExternalLanguageName());
+    // The box is narrower than "Português (Brasil)"; its open list shows every name whole.
+    int widestName = 0;
+    for (int i = 0; i < LangComboBox->count(); ++i)
+        widestName = std::max(
+            widestName, LangComboBox->fontMetrics().horizontalAdvance(LangComboBox->itemText(i)));
+    LangComboBox->view()->setMinimumWidth(widestName + FlagImages->Width() + 6 + 8);
     MediaSizeEdit->setValidator(new TByteSizeValidator(MediaSizeEdit));
     WireCaptionButton(*CloseBtn, CaptionImages, CloseNormalImage);
     VxXPForm->TitleBar()->AnchorTopRight(CloseBtn, 14);

@@ -16,18 +16,22 @@
 #include "controls/VXSpinEdit.h"
 #include "controls/VxSpeedBtn.h"
 #include "controls/VxXPForm.h"
+#include "controls/WindowMsgBox.h"
 #include "engine/Descriptor.h"
 #include "i18n/Language.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QTimer>
 #include <QUrl>
 #include <csignal>
 #include <memory>
@@ -359,6 +363,31 @@ private slots:
         WriteTestFile(SettingsFile(), RandomBytes(4000, 3));
         auto garbage = NewMainForm();
         QCOMPARE(garbage->MediaComboBox->currentIndex(), 0);
+    }
+
+    // Names are shown whole where the window's layout is too narrow for them: every language
+    // in the open language list, a caption longer than its message in the title bar.
+    void namesShownWhole() {
+        auto form = NewMainForm();
+        const QFontMetrics metrics = form->LangComboBox->fontMetrics();
+        const int textRoom = form->LangComboBox->view()->minimumWidth() - 16 - 6;
+        for (int i = 0; i < form->LangComboBox->count(); ++i)
+            QVERIFY2(metrics.horizontalAdvance(form->LangComboBox->itemText(i)) <= textRoom,
+                     qPrintable(form->LangComboBox->itemText(i)));
+
+        const QString caption = QStringLiteral("Zusammenfügen abgeschlossen");
+        int width = 0;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            width = box->width();
+            box->accept();
+        });
+        MsgBox(form.get(), QStringLiteral("Executed."), caption, 64);
+        QFont bold = form->font();
+        bold.setBold(true);
+        QVERIFY2(width >= QFontMetrics(bold).horizontalAdvance(caption) + 100,
+                 qPrintable(QString::number(width)));
     }
 
     void unwritableSettingsFolder() {
