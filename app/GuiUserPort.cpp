@@ -20,11 +20,12 @@ class TGuiProgress : public TProgressWindow {
 public:
     explicit TGuiProgress(TProgressForm* form) : form_(form) {}
     ~TGuiProgress() override { Close(); }
-    void SetPercent(int percent, const QString& percentText) override {
+    TProgressAnswer SetPercent(int percent, const QString& percentText) override {
         if (form_)
             form_->SetPercent(percent, percentText);
+        return !closed_ && form_ && form_->IsAlive() ? TProgressAnswer::GoOn
+                                                     : TProgressAnswer::Stop;
     }
-    bool IsAlive() const override { return !closed_ && form_ && form_->IsAlive(); }
     void Close() override {
         if (!closed_ && form_)
             form_->Release();

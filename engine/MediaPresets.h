@@ -10,6 +10,7 @@
 constexpr int MediaEntryCount = 13;
 constexpr int FirstUserMediaEntry = 5;
 constexpr int UserMediaEntryCount = 3;
+constexpr int FirstNewerMediaEntry = 8;
 
 constexpr bool IsUserMediaEntry(int entry) {
     return entry >= FirstUserMediaEntry && entry < FirstUserMediaEntry + UserMediaEntryCount;

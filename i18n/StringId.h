@@ -27,7 +27,12 @@ enum class StringId : int {
     PieceCount = 136,
     ChooseFile = 137,
     ChooseDirectory = 138,
-    FirstMediaPreset = 141, // 141..153: the thirteen entries of the media list
+    FirstMediaPreset = 141,      // 141..148: the eight entries of the media list
+    SetInUse = 151,              // "The set %s is in use by another operation."
+    FileSizeChanged = 152,       // "The file %s changed its size while it was read."
+    WriteHashList = 153,         // options: a split also writes BASE.sha256
+    WriteShellScript = 154,      // options: a split also writes BASE.sh
+    FirstNewerMediaPreset = 155, // 155..159: entries 8..12 of the media list
     MoreOptions = 161,
     CacheSize = 162,
     FillCharacter = 163,

@@ -389,11 +389,10 @@ private slots:
                     dir + QStringLiteral("blocker/set")});
         VERIFY_EXIT(run, 1);
         if (refused)
-            QCOMPARE(run.err, QStringLiteral("Split: Max. 999 split-files possible!\n"));
-        else
-            QVERIFY2(!run.err.contains(QStringLiteral("999")) &&
-                         run.err.endsWith(QStringLiteral("Tessaloom: Canceled by user!\n")),
-                     qPrintable(run.err));
+            QCOMPARE(run.err, QStringLiteral("Split: Max. 999 split-files possible! At least 1.1 "
+                                             "GiB a piece.\n"));
+        else // the folder that cannot be made is named; nobody cancelled anything
+            QCOMPARE(run.err, dir + QStringLiteral("blocker/set/: Not a directory\n"));
         QCOMPARE(Listing(dir).size(), 2);
     }
 
@@ -401,8 +400,9 @@ private slots:
         QTest::addColumn<qint64>("fileSize");
         QTest::addColumn<QString>("size");
         QTest::addColumn<QString>("message");
-        QTest::newRow("1000 pieces") << qint64(1000) << "1"
-                                     << "Split: Max. 999 split-files possible!\n";
+        QTest::newRow("1000 pieces")
+            << qint64(1000) << "1"
+            << "Split: Max. 999 split-files possible! At least 2 bytes a piece.\n";
         QTest::newRow("piece size 0") << qint64(1000) << "0"
                                       << "Split: Min. 1 Byte.\n";
         QTest::newRow("piece size 0, empty file") << qint64(0) << "0"
@@ -612,7 +612,7 @@ private slots:
                          DescriptorBytes(QStringLiteral("databin"), QStringLiteral("data.bin"), 3,
                                          ZlibCrc(replacement)));
         } else {
-            VERIFY_EXIT(run, 1);
+            VERIFY_EXIT(run, 4); // the question was answered Cancel
             QVERIFY2(run.err.endsWith(QStringLiteral("Tessaloom: Canceled by user!\n")),
                      qPrintable(run.err));
             QVERIFY(ReadTestFile(target) == before);
@@ -714,8 +714,8 @@ private slots:
         const TCliRun run =
             RunCli({QStringLiteral("join"), route, set + QStringLiteral("mbin.qvx"), outputDir});
         VERIFY_EXIT(run, 1);
-        QCOMPARE(run.err, QStringLiteral("Choose a file: ") + missing +
-                              QStringLiteral("\nTessaloom: Canceled by user!\n"));
+        QCOMPARE(run.err, QStringLiteral("Error: Cannot open file ") + missing +
+                              QStringLiteral(": No such file or directory\n"));
         QCOMPARE(Listing(outputDir), QStringList());
     }
 
@@ -1117,7 +1117,8 @@ private slots:
         if (command == QLatin1String("join"))
             arguments << QStringLiteral("--direct");
         const TCliRun run = RunCli(arguments << opened);
-        VERIFY_EXIT(run, command == QLatin1String("join") ? 1 : 0);
+        // The join's question is answered Cancel without a terminal.
+        VERIFY_EXIT(run, command == QLatin1String("join") ? 4 : 0);
         for (const QString& text : {run.out, run.err})
             for (const QChar c : text)
                 QVERIFY2((c >= QChar(0x20) && c < QChar(0x7F)) || c == QLatin1Char('\n') ||
@@ -1243,9 +1244,37 @@ private slots:
         ::umount2(mountPoint.constData(), MNT_DETACH);
         QVERIFY(readOnly);
         VERIFY_EXIT(run, 1);
-        QVERIFY2(run.err.endsWith(QStringLiteral("Tessaloom: Canceled by user!\n")),
-                 qPrintable(run.err));
+        QVERIFY2(!run.err.contains(QStringLiteral("Canceled by user!")), qPrintable(run.err));
         QCOMPARE(run.err.count(QStringLiteral("Read-only file system")), 1);
+    }
+
+    // A failure says what failed and where, ends with status 1 and is never passed off as a
+    // cancellation; "Executed." comes only once every file is written.
+    void failuresNameWhatAndWhere_data() {
+        QTest::addColumn<QStringList>("arguments"); // @DIR@ is a fresh folder with data.bin
+        QTest::addColumn<QString>("blocked");       // a folder made where a file goes
+        QTest::addColumn<QString>("err");
+        QTest::newRow("missing source")
+            << QStringList{"split", "--size", "10", "@DIR@gone.bin"} << ""
+            << "Error: Cannot open file @DIR@gone.bin: No such file or directory\n";
+        QTest::newRow("hash list cannot be written")
+            << QStringList{"split", "--direct", "--size", "10", "--hashes", "@DIR@data.bin"}
+            << "databin.sha256"
+            << "Error: Cannot create file @DIR@databin.sha256: Is a directory\n";
+    }
+    void failuresNameWhatAndWhere() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, blocked);
+        QFETCH(QString, err);
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("fail"));
+        WriteTestFile(dir + QStringLiteral("data.bin"), RandomBytes(25, 3));
+        if (!blocked.isEmpty())
+            QVERIFY(QDir().mkpath(dir + blocked));
+        for (QString& argument : arguments)
+            argument.replace(QStringLiteral("@DIR@"), dir);
+        const TCliRun run = RunCli(arguments);
+        VERIFY_EXIT(run, 1);
+        QCOMPARE(run.err, QString(err).replace(QStringLiteral("@DIR@"), dir));
     }
 
     // Split to A: needs a medium mounted at the DriveA folder.
@@ -1323,7 +1352,7 @@ private slots:
         QVERIFY(::kill(pid_t(process.processId()), signal) == 0);
         QVERIFY(process.waitForFinished(kTimeoutMs));
         const QString err = QString::fromUtf8(process.readAllStandardError());
-        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 1,
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 4,
                  qPrintable(err));
         QCOMPARE(err, QStringLiteral("Tessaloom: Canceled by user!\n"));
         QCOMPARE(Listing(output), QStringList());
@@ -1727,7 +1756,7 @@ private slots:
             "Error: Invalid File: @DIR@data.bin.crc\n", "");
         // The set ends at its highest number: a piece missing before it is asked for.
         row("middle piece missing", "data.bin.001", "", "data.bin.002", 1,
-            "Choose a file: @DIR@data.bin.002\nTessaloom: Canceled by user!\n", "");
+            "Error: Cannot open file @DIR@data.bin.002: No such file or directory\n", "");
     }
 
     // Sets of other programs: the pieces of split -d -a 3 --numeric-suffixes=1, with or
