@@ -26,6 +26,10 @@ public:
         return !closed_ && form_ && form_->IsAlive() ? TProgressAnswer::GoOn
                                                      : TProgressAnswer::Stop;
     }
+    void SetOperation(qint32 piece, qint32 pieces, qint64 done, qint64 total) override {
+        if (form_)
+            form_->SetOperation(piece, pieces, done, total);
+    }
     void Close() override {
         if (!closed_ && form_)
             form_->Release();

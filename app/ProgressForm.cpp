@@ -2,6 +2,7 @@
 
 #include "app/CopyAnimation.h"
 #include "app/FixedLayout.h"
+#include "i18n/Language.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -20,19 +21,32 @@ QPoint DialogUnits(const QWidget* widget, int x, int y) {
                         52;
     return {(x * average + 2) / 4, (y * metrics.height() + 4) / 8};
 }
+
+// "12 s", "3 min 20 s", "1 h 05 min": the units are the same words in every language.
+QString DurationText(qint64 seconds) {
+    if (seconds < 60)
+        return QStringLiteral("%1 s").arg(seconds);
+    if (seconds < 3600)
+        return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
+    return QStringLiteral("%1 h %2 min")
+        .arg(seconds / 3600)
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'));
+}
 } // namespace
 
 TProgressForm::TProgressForm(const QString& caption, const QString& abortText, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint),
-      animation_(new QLabel(this)), percentLabel_(new QLabel(this)), bar_(new QProgressBar(this)),
+      animation_(new QLabel(this)), percentLabel_(new QLabel(this)),
+      operationLabel_(new QLabel(this)), bar_(new QProgressBar(this)),
       abortBtn_(new QPushButton(abortText, this)), timer_(new QTimer(this)),
       hideTimer_(new QTimer(this)) {
     setObjectName(QStringLiteral("ProgressForm"));
     setWindowTitle(caption);
     setModal(false);
     const QPoint size = DialogUnits(this, 250, 84);
-    setFixedSize(qMax(size.x(), 290), qMax(size.y(), 110));
+    // One line more than the piece's window for the whole operation.
+    setFixedSize(qMax(size.x(), 290), qMax(size.y(), 110) + 28);
     const int margin = DialogUnits(this, 7, 0).x();
     const int inner = width() - 2 * margin;
 
@@ -42,6 +56,7 @@ TProgressForm::TProgressForm(const QString& caption, const QString& abortText, Q
 
     const int buttonWidth = qMax(DialogUnits(this, 48, 0).x(), abortBtn_->sizeHint().width());
     const int barTop = height() - 34;
+    operationLabel_->setGeometry(margin, barTop - 40, inner, 18);
     percentLabel_->setGeometry(margin, barTop - 22, inner, 18);
     percentLabel_->setText(QStringLiteral("0%"));
     bar_->setRange(0, 100);
@@ -72,6 +87,31 @@ void TProgressForm::SetPercent(int percent, const QString& percentText) {
         bar_->setValue(percent);
     if (percentLabel_->text() != percentText)
         percentLabel_->setText(percentText);
+}
+
+void TProgressForm::SetOperation(qint32 piece, qint32 pieces, qint64 done, qint64 total) {
+    // Bytes that go back mean a new operation in the same window.
+    if (!operationClock_.isValid() || done < operationLast_) {
+        operationClock_.start();
+        operationStart_ = done;
+    }
+    operationLast_ = done;
+    const int percent = total > 0 ? int(qMin<qint64>(100, done * 100 / total)) : 0;
+    const qint64 elapsed = operationClock_.elapsed();
+    QString text;
+    // A second of measuring before the first guess of the time left.
+    if (elapsed >= 1000 && done > operationStart_ && total > done) {
+        const qint64 left = (total - done) * elapsed / (done - operationStart_) / 1000 + 1;
+        text = LangText(StringId::OperationProgressLeft)
+                   .arg(piece)
+                   .arg(pieces)
+                   .arg(percent)
+                   .arg(DurationText(left));
+    } else {
+        text = LangText(StringId::OperationProgress).arg(piece).arg(pieces).arg(percent);
+    }
+    if (operationLabel_->text() != text)
+        operationLabel_->setText(text);
 }
 
 void TProgressForm::Release() {

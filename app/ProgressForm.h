@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QLabel;
 class QProgressBar;
@@ -17,6 +18,8 @@ public:
     TProgressForm(const QString& caption, const QString& abortText, QWidget* owner);
 
     void SetPercent(int percent, const QString& percentText);
+    // The whole operation above the piece's bar: "Piece 32 of 288, 41 %, 12 s left".
+    void SetOperation(qint32 piece, qint32 pieces, qint64 done, qint64 total);
     // The copy is done with the window: it goes after a moment, unless the next piece's copy
     // takes it over first (Reopen), so a split does not flash a new window for every piece.
     void Release();
@@ -33,10 +36,14 @@ private:
 
     QLabel* animation_;
     QLabel* percentLabel_;
+    QLabel* operationLabel_;
     QProgressBar* bar_;
     QPushButton* abortBtn_;
     QTimer* timer_;
     QTimer* hideTimer_;
     int frame_ = 0;
+    // The operation's pace, measured from its first report in this window.
+    QElapsedTimer operationClock_;
+    qint64 operationStart_ = 0, operationLast_ = 0;
     bool alive_ = true;
 };

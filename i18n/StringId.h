@@ -56,6 +56,8 @@ enum class StringId : int {
     NoNewerVersion = 187,
     PleaseWait = 188,
     AtLeastPerPiece = 189,
+    OperationProgress = 190,     // "Piece %1 of %2, %3 %"
+    OperationProgressLeft = 191, // "Piece %1 of %2, %3 %, %4 left"
 };
 
 constexpr int IdOf(StringId id) {

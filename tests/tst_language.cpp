@@ -67,7 +67,7 @@ private slots:
     // has one, and is a translation rather than a copy.
     void packsTranslateEveryId() {
         const QMap<int, QString> english = PackEntries(200);
-        QCOMPARE(english.size(), 64);
+        QCOMPARE(english.size(), 66);
         for (int number : kLanguages) {
             const QMap<int, QString> pack = PackEntries(number);
             QList<int> expectedIds = english.keys();

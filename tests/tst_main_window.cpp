@@ -31,7 +31,9 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QMessageBox>
+#include <QLabel>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QTimer>
@@ -651,15 +653,28 @@ private slots:
         TDialogAnswerer answers;
         QList<int> percents;
         bool disabledWhileCopying = true;
+        QStringList wholeLines; // the whole operation, above the piece's bar
         answers.onProgress = [&](QWidget* progress) {
             percents << progress->findChild<QProgressBar*>()->value();
             disabledWhileCopying &= !form->VxXPForm->isEnabled() && form->Busy();
+            for (const QLabel* label : progress->findChildren<QLabel*>())
+                if (label->text().startsWith("Piece "))
+                    wholeLines << label->text();
         };
         form->StartBtnClick();
         QCOMPARE(answers.messages, QStringList{"Split|Executed."});
         QCOMPARE(form->LastOutcome(), std::optional<TOutcome>(TOutcome::Done));
         QVERIFY(form->VxXPForm->isEnabled());
         QVERIFY(!percents.isEmpty());
+        QVERIFY(!wholeLines.isEmpty());
+        int lastPercent = 0;
+        for (const QString& line : wholeLines) {
+            const QRegularExpressionMatch match =
+                QRegularExpression("^Piece ([1-4]) of 4, (\\d+) %(, .+ left)?$").match(line);
+            QVERIFY2(match.hasMatch(), qPrintable(line));
+            QVERIFY2(match.captured(2).toInt() >= lastPercent, qPrintable(line));
+            lastPercent = match.captured(2).toInt();
+        }
         QVERIFY(disabledWhileCopying);
         QVERIFY(QFileInfo::exists(dir + "movieavi.4__"));
 
