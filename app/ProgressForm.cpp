@@ -101,7 +101,9 @@ void TProgressForm::SetOperation(qint32 piece, qint32 pieces, qint64 done, qint6
     QString text;
     // A second of measuring before the first guess of the time left.
     if (elapsed >= 1000 && done > operationStart_ && total > done) {
-        const qint64 left = (total - done) * elapsed / (done - operationStart_) / 1000 + 1;
+        const auto left = qint64(double(total - done) * double(elapsed) /
+                                 double(done - operationStart_) / 1000.0) +
+                          1;
         text = LangText(StringId::OperationProgressLeft)
                    .arg(piece)
                    .arg(pieces)

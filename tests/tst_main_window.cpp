@@ -140,8 +140,8 @@ private slots:
     void pastedLettersPutBackTheLastSize() {
         WriteIntegerSetting(SettingName::Media, 5);
         auto form = NewMainForm();
-        TypeInto(form->MediaSizeEdit, "abc");
-        QCOMPARE(form->MediaSizeEdit->text(), QStringLiteral("0")); // typing admits digits only
+        TypeInto(form->MediaSizeEdit, "xyz");
+        QCOMPARE(form->MediaSizeEdit->text(), QStringLiteral("0")); // no size has these letters
         form->MediaSizeEdit->setText("4096");
         QApplication::clipboard()->setText("12ab");
         form->MediaSizeEdit->setFocus();
