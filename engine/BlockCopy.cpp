@@ -82,7 +82,7 @@ public:
             if (!ok || got == 0) {
                 Finish();
                 port_.MsgBox(ok ? LangFormat(StringId::FileSizeChanged, source_.Path())
-                                : TFileError::OnFile(QStringLiteral("Cannot read file"),
+                                : TFileError::OnFile(LangText(StringId::CannotReadFile),
                                                      source_.Path(), error.code)
                                       .text,
                              ErrorCaption(), MsgFlags::ErrorOk);

@@ -6,6 +6,7 @@
 #include "engine/FileHelpers.h"
 #include "engine/JoinSet.h"
 #include "engine/SetCheck.h"
+#include "i18n/Language.h"
 
 TOutcome CheckBeforeJoin(TUserPort& port, const TJoinSet& set, THashList& list) {
     list = THashList{};
@@ -28,9 +29,7 @@ TOutcome CheckBeforeJoin(TUserPort& port, const TJoinSet& set, THashList& list) 
     if (check.sizeMatches == false) {
         faults = true;
         onlyDigests = false;
-        port.MsgBox(QStringLiteral("The pieces hold %1 bytes, the set records %2.")
-                        .arg(check.bytes)
-                        .arg(*set.size),
+        port.MsgBox(LangText(StringId::PiecesHoldOtherSize).arg(check.bytes).arg(*set.size),
                     ErrorCaption(), MsgFlags::ErrorOk);
     }
     if (!check.hashListError.isEmpty()) {

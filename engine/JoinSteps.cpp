@@ -40,9 +40,7 @@ bool CheckJoinTarget(TUserPort& port, const TJoinSet& set, const QString& target
         for (const bool followLinks : {false, true})
             if (TFileIdentity ownFile;
                 IdentityOf(own, followLinks, ownFile) && ownFile == targetFile) {
-                port.MsgBox(QStringLiteral("The joined file %1 would take the place of %2, a file "
-                                           "of the set it is made from.")
-                                .arg(target, own),
+                port.MsgBox(LangText(StringId::JoinedFileIsOwnFile).arg(target, own),
                             ErrorCaption(), MsgFlags::ErrorOk);
                 return false;
             }

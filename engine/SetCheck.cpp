@@ -4,6 +4,7 @@
 #include "base/FilePaths.h"
 #include "engine/FileHelpers.h"
 #include "engine/JoinSet.h"
+#include "i18n/Language.h"
 
 #include <QMap>
 #include <QMultiHash>
@@ -161,5 +162,5 @@ QString PieceLine(const TPieceCheck& piece, const TSetCheck& check, const QStrin
 }
 
 QString NothingJoinedText() {
-    return QStringLiteral("Nothing was joined.");
+    return LangText(StringId::NothingJoined);
 }

@@ -43,7 +43,7 @@ public:
         }
         if (!S_ISREG(info.st_mode)) {
             piece.state = TPieceRead::Unreadable;
-            piece.error = QStringLiteral("Not a regular file");
+            piece.error = LangText(StringId::NotARegularFile);
             return TOutcome::Done;
         }
         if (QString realPath; !LiesWithinFolder(fd.Get(), path, folder, realPath)) {

@@ -10,6 +10,7 @@
 #include "engine/SetReading.h"
 #include "engine/ShellScript.h"
 #include "engine/WorkFile.h"
+#include "i18n/Language.h"
 
 #include <sys/stat.h>
 
@@ -48,7 +49,7 @@ TOutcome WriteSplitExtras(TUserPort& port, const QString& descriptorPath, bool h
         const TPieceReading& piece = reading.pieces[i - 1];
         if (piece.state != TPieceRead::Read)
             return ShowFailure(
-                port, QStringLiteral("Cannot read %1: %2").arg(PiecePath(set, i), piece.error));
+                port, LangText(StringId::CannotReadPiece).arg(PiecePath(set, i), piece.error));
         names << FileNameOf(PiecePath(set, i));
         entries << THashEntry{names.last(), piece.digest};
         size += piece.size;

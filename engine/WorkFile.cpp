@@ -160,7 +160,7 @@ TOutcome OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFile
                 if (!port.CanChooseFiles())
                     return ShowFailure(
                         port,
-                        TFileError::OnFile(QStringLiteral("Cannot open file"), path, ENOENT).text);
+                        TFileError::OnFile(LangText(StringId::CannotOpenFile), path, ENOENT).text);
                 const QString extension = ExtensionOf(path);
                 if (!port.ChooseFile(path, LangText(StringId::ChooseFile), extension,
                                      QLatin1Char('*') + extension, extension))

@@ -12,6 +12,7 @@ enum class StringId : int {
     About = 112,
     Minimize = 113,
     CheckForNewVersion = 114,
+    FirstNewerMediaPreset = 115, // 115..119: entries 8..12 of the media list
     Split = 121,
     Join = 122,
     CreateBatchFile = 125,
@@ -27,17 +28,29 @@ enum class StringId : int {
     PieceCount = 136,
     ChooseFile = 137,
     ChooseDirectory = 138,
-    FirstMediaPreset = 141,      // 141..148: the eight entries of the media list
-    SetInUse = 151,              // "The set %s is in use by another operation."
-    FileSizeChanged = 152,       // "The file %s changed its size while it was read."
-    WriteHashList = 153,         // options: a split also writes BASE.sha256
-    WriteShellScript = 154,      // options: a split also writes BASE.sh
-    FirstNewerMediaPreset = 155, // 155..159: entries 8..12 of the media list
+    FirstMediaPreset = 141, // 141..148: the eight entries of the media list
+    // The desktop's file questions and failures, which the program asks and reports itself.
+    CannotDeleteFile = 149,
+    CannotCreateFolder = 150,
+    SetInUse = 151,         // "The set %s is in use by another operation."
+    FileSizeChanged = 152,  // "The file %s changed its size while it was read."
+    WriteHashList = 153,    // options: a split also writes BASE.sha256
+    WriteShellScript = 154, // options: a split also writes BASE.sh
+    NotARegularFile = 155,
+    JoinedFileIsOwnFile = 156, // %1 the joined file, %2 the set's file it would replace
+    DeleteFileCaption = 157,
+    DeletePermanently = 158, // %1 the file
+    ReplaceFileCaption = 159,
+    FileNamedAlready = 160, // %1 the file's name
     MoreOptions = 161,
     CacheSize = 162,
     FillCharacter = 163,
     StyleColor = 164,
     BackgroundColor = 165,
+    ReplaceIt = 167,
+    NothingJoined = 168,
+    PiecesHoldOtherSize = 169, // %1 the pieces' bytes, %2 the recorded size
+    CannotReadPiece = 170,     // %1 the piece, %2 why
     CanceledByUser = 171,
     FileExistsAlready = 172,
     FileNotDeleted = 173,
@@ -55,9 +68,15 @@ enum class StringId : int {
     NewerVersionAvailable = 186,
     NoNewerVersion = 187,
     PleaseWait = 188,
-    AtLeastPerPiece = 189,
-    OperationProgress = 190,     // "Piece %1 of %2, %3 %"
-    OperationProgressLeft = 191, // "Piece %1 of %2, %3 %, %4 left"
+    CannotCopyTo = 189,
+    CannotReplaceFile = 190,
+    CannotWriteFile = 191,
+    CannotCreateFile = 192,
+    CannotReadFile = 193,
+    CannotOpenFile = 194,
+    AtLeastPerPiece = 195,       // "At least %s a piece."
+    OperationProgress = 196,     // "Piece %1 of %2, %3 %"
+    OperationProgressLeft = 197, // "Piece %1 of %2, %3 %, %4 left"
 };
 
 constexpr int IdOf(StringId id) {

@@ -1197,8 +1197,10 @@ private slots:
         const QString splitCaption = LangText(StringId::Split).remove(QLatin1Char('&'));
         const QString joinCaption = LangText(StringId::Join).remove(QLatin1Char('&'));
         const QString executed = LangText(StringId::Executed);
+        const QString nothingJoined = LangText(StringId::NothingJoined);
         LoadLanguage(200);
         QVERIFY(!executed.isEmpty() && executed != QLatin1String("Executed."));
+        QVERIFY(!nothingJoined.isEmpty() && nothingJoined != LangText(StringId::NothingJoined));
 
         const QByteArray content = RandomBytes(2500, 81);
         const QString source =
@@ -1210,7 +1212,23 @@ private slots:
         const TCliRun join =
             RunCli({QStringLiteral("join"), QFileInfo(source).path() + QStringLiteral("/gbin.qvx"),
                     output});
+        // The join's own check speaks the language too: a piece cut short stops it.
+        const QString hashed =
+            TestEnvironment().NewFolder(QStringLiteral("hashed")) + QStringLiteral("h.bin");
+        WriteTestFile(hashed, content);
+        const TCliRun hashedSplit =
+            RunCli({QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("1K"),
+                    QStringLiteral("--hashes"), hashed});
+        QVERIFY(QFile::resize(QFileInfo(hashed).path() + QStringLiteral("/hbin.2__"), 100));
+        const TCliRun refused =
+            RunCli({QStringLiteral("join"), QFileInfo(hashed).path() + QStringLiteral("/hbin.qvx"),
+                    TestEnvironment().NewFolder(QStringLiteral("refused"))});
         WriteSettings("Language=200\n");
+        VERIFY_EXIT(hashedSplit, 0);
+        VERIFY_EXIT(refused, 1);
+        QVERIFY2(
+            refused.err.endsWith(QStringLiteral("Error: ") + nothingJoined + QLatin1Char('\n')),
+            qPrintable(refused.err));
         VERIFY_EXIT(split, 0);
         QCOMPARE(split.err, splitCaption + QStringLiteral(": ") + executed + QLatin1Char('\n'));
         VERIFY_EXIT(join, 0);

@@ -120,7 +120,8 @@ private slots:
         QVERIFY(!XmlValue(mimePackage_, "comment", lang).isEmpty());
     }
 
-    // Every version has its release entry, newest first: the newest is this build's.
+    // Every version has its release entry, newest first: the newest is this build's, and the
+    // Debian packages are built under the same version.
     void newestReleaseIsTheProjectVersion() {
         const auto versions = XmlValues(metainfo_, "release", "version");
         const auto dates = XmlValues(metainfo_, "release", "date");
@@ -128,6 +129,11 @@ private slots:
         QCOMPARE(versions.first().second, QStringLiteral(TESSALOOM_VERSION));
         for (qsizetype i = 1; i < dates.size(); ++i)
             QVERIFY(dates[i - 1].second >= dates[i].second);
+        // The first line of debian/changelog: "tessaloom (VERSION) DISTRIBUTION; urgency=..."
+        const QString changelog = QString::fromUtf8(
+            ReadTestFile(QStringLiteral(TESSALOOM_SOURCE_DIR "/debian/changelog")));
+        QCOMPARE(changelog.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char(')'), 0, 0),
+                 QStringLiteral("tessaloom (" TESSALOOM_VERSION));
     }
 
     // The software centre shows pictures of docs/screenshots under their own names, each once.

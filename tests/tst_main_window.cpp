@@ -1,6 +1,7 @@
 #include "app/HelpFrm.h"
 #include "app/HelpTopics.h"
 #include "app/MainFrm.h"
+#include "app/MainModel.h"
 #include "app/OptionsFrm.h"
 #include "app/RunningMarker.h"
 #include "app/TerminationSignals.h"
@@ -90,6 +91,30 @@ private slots:
         QCOMPARE(form->FileSizeEdit->text(), QString::number(fileSize));
         QCOMPARE(form->FileCountEdit->text(), count);
         QCOMPARE(form->MediaSizeEdit->isReadOnly(), entry < 5);
+    }
+
+    // Two decimals rounded, not cut: 1000 bytes are 0.9765625 Kb.
+    void byteSizeTexts_data() {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64(0) << "0 Bytes";
+        QTest::newRow("last bytes") << qint64(999) << "999 Bytes";
+        QTest::newRow("first Kb rounds up") << qint64(1000) << "0.98 Kb";
+        QTest::newRow("one Kb") << qint64(1024) << "1.00 Kb";
+        QTest::newRow("below half a hundredth") << qint64(1029) << "1.00 Kb";
+        QTest::newRow("above half a hundredth") << qint64(1030) << "1.01 Kb";
+        QTest::newRow("last Kb rounds to 1000") << qint64(1023999) << "1000.00 Kb";
+        QTest::newRow("floppy") << qint64(1457664) << "1.39 Mb";
+        QTest::newRow("CD") << qint64(734003200) << "700.00 Mb";
+        QTest::newRow("last Mb rounds to 1000") << qint64(1048575000) << "1000.00 Mb";
+        QTest::newRow("first Gb") << qint64(1048576000) << "0.98 Gb";
+        QTest::newRow("DVD rounds up") << qint64(4700000000) << "4.38 Gb";
+        QTest::newRow("Gb however large") << qint64(1125899906842624) << "1048576.00 Gb";
+    }
+    void byteSizeTexts() {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(FormatByteSize(bytes), text);
     }
 
     void byteSizeHints() {
