@@ -31,8 +31,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
-#include <QMessageBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QScreen>
@@ -184,52 +184,20 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("hint");
         QTest::addColumn<QString>("count"); // of a 100 MiB file
-        QTest::newRow("50M") << "50M"
-                             << "50M"
-                             << "52428800"
-                             << "52428800 Bytes = 50.00 Mb"
-                             << "2";
-        QTest::newRow("1.5G") << "1.5G"
-                              << "1.5G"
-                              << "1610612736"
-                              << "1610612736 Bytes = 1.50 Gb"
-                              << "1";
-        QTest::newRow("650 MB") << "650 MB"
-                                << "650 MB"
-                                << "681574400"
-                                << "681574400 Bytes = 650.00 Mb"
-                                << "1";
-        QTest::newRow("100K") << "100K"
-                              << "100K"
-                              << "102400"
-                              << "102400 Bytes = 100.00 Kb"
-                              << "1024";
-        QTest::newRow("lower-case 2kib") << "2kib"
-                                         << "2kib"
-                                         << "2048"
-                                         << "2048 Bytes = 2.00 Kb"
-                                         << "51200";
-        QTest::newRow("plain bytes") << "4096"
-                                     << "4096"
-                                     << "4096"
-                                     << "4.00 Kb"
-                                     << "25600";
-        QTest::newRow("letters refused") << "5x0y"
-                                         << "50"
-                                         << "50"
-                                         << "50 Bytes"
-                                         << "2097152";
-        QTest::newRow("a second unit refused") << "3MK"
-                                               << "3M"
-                                               << "3145728"
-                                               << "3145728 Bytes = 3.00 Mb"
-                                               << "34";
+        auto row = [](const char* typed, const char* shown, const char* stored, const char* hint,
+                      const char* count) {
+            QTest::newRow(typed) << typed << shown << stored << hint << count;
+        };
+        row("50M", "50M", "52428800", "52428800 Bytes = 50.00 Mb", "2");
+        row("1.5G", "1.5G", "1610612736", "1610612736 Bytes = 1.50 Gb", "1");
+        row("650 MB", "650 MB", "681574400", "681574400 Bytes = 650.00 Mb", "1");
+        row("100K", "100K", "102400", "102400 Bytes = 100.00 Kb", "1024");
+        row("2kib", "2kib", "2048", "2048 Bytes = 2.00 Kb", "51200");
+        row("4096", "4096", "4096", "4.00 Kb", "25600");
+        row("5x0y", "50", "50", "50 Bytes", "2097152");
+        row("3MK", "3M", "3145728", "3145728 Bytes = 3.00 Mb", "34");
         // A fraction waits for its unit: nothing is stored or counted until it has one.
-        QTest::newRow("fraction without unit") << "1.5"
-                                               << "1.5"
-                                               << "1"
-                                               << "0 Bytes"
-                                               << "0";
+        row("1.5", "1.5", "1", "0 Bytes", "0");
     }
     void sizeFieldReadsUnits() {
         QFETCH(QString, typed);
