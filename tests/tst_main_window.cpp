@@ -61,6 +61,22 @@ void TypeInto(QWidget* widget, const QString& text) {
     widget->setFocus();
     QTest::keyClicks(widget, text);
 }
+
+// A window on a sparse file of `fileSize` bytes, with `typed` typed over the first user size;
+// null when the file system cannot hold the file.
+std::unique_ptr<TMainForm> FormWithSizeTyped(qint64 fileSize, const QString& typed) {
+    const QString dir = TestEnvironment().NewFolder();
+    QFile file(dir + "f.bin");
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(fileSize))
+        return nullptr;
+    file.close();
+    WriteIntegerSetting(SettingName::Media, 5);
+    auto form = NewMainForm({dir + "f.bin"});
+    form->MediaSizeEdit->setFocus();
+    form->MediaSizeEdit->selectAll();
+    QTest::keyClicks(form->MediaSizeEdit, typed);
+    return form;
+}
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -205,15 +221,8 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, hint);
         QFETCH(QString, count);
-        const QString dir = TestEnvironment().NewFolder();
-        QFile file(dir + "f.bin");
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(100LL << 20));
-        file.close();
-        WriteIntegerSetting(SettingName::Media, 5);
-        auto form = NewMainForm({dir + "f.bin"});
-        form->MediaSizeEdit->setFocus();
-        form->MediaSizeEdit->selectAll();
-        QTest::keyClicks(form->MediaSizeEdit, typed);
+        const auto form = FormWithSizeTyped(100LL << 20, typed);
+        QVERIFY(form);
         QCOMPARE(form->MediaSizeEdit->text(), shown);
         QCOMPARE(ReadUserSizeSetting(1), stored);
         QCOMPARE(form->MediaSizeEdit->toolTip(), hint);
@@ -241,15 +250,8 @@ private slots:
         QFETCH(qint64, fileSize);
         QFETCH(QString, typed);
         QFETCH(QString, refusal);
-        const QString dir = TestEnvironment().NewFolder();
-        QFile file(dir + "f.bin");
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(fileSize)); // sparse
-        file.close();
-        WriteIntegerSetting(SettingName::Media, 6);
-        auto form = NewMainForm({dir + "f.bin"});
-        form->MediaSizeEdit->setFocus();
-        form->MediaSizeEdit->selectAll();
-        QTest::keyClicks(form->MediaSizeEdit, typed);
+        const auto form = FormWithSizeTyped(fileSize, typed);
+        QVERIFY(form);
         QCOMPARE(form->FileCountEdit->toolTip(), refusal);
         if (refusal.isEmpty())
             return;
