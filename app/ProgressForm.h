@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QLabel;
 class QProgressBar;
@@ -16,6 +17,8 @@ public:
     // Placed 20 dialog units right of and below the owner's top-left corner.
     TProgressForm(const QString& caption, const QString& abortText, QWidget* owner);
 
+    // Shows the copy's progress. The copy reports after every block; the window shows at most
+    // one change per RepaintIntervalMs and the last one always, shortly after it came.
     void SetPercent(int percent, const QString& percentText);
     // The copy is done with the window: it goes after a moment, unless the next piece's copy
     // takes it over first (Reopen), so a split does not flash a new window for every piece.
@@ -28,8 +31,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
+    static constexpr int RepaintIntervalMs = 50;
+
 private:
     void NextFrame();
+    void ShowPercent();
 
     QLabel* animation_;
     QLabel* percentLabel_;
@@ -37,6 +43,10 @@ private:
     QPushButton* abortBtn_;
     QTimer* timer_;
     QTimer* hideTimer_;
+    QTimer* pendingTimer_;
+    QElapsedTimer sinceShown_;
+    int percent_ = 0;
+    QString percentText_;
     int frame_ = 0;
     bool alive_ = true;
 };
