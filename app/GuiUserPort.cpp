@@ -3,6 +3,7 @@
 #include "app/ProgressForm.h"
 #include "base/MessageFlags.h"
 #include "controls/WindowMsgBox.h"
+#include "i18n/Language.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -20,11 +21,12 @@ class TGuiProgress : public TProgressWindow {
 public:
     explicit TGuiProgress(TProgressForm* form) : form_(form) {}
     ~TGuiProgress() override { Close(); }
-    void SetPercent(int percent, const QString& percentText) override {
+    TProgressAnswer SetPercent(int percent, const QString& percentText) override {
         if (form_)
             form_->SetPercent(percent, percentText);
+        return !closed_ && form_ && form_->IsAlive() ? TProgressAnswer::GoOn
+                                                     : TProgressAnswer::Stop;
     }
-    bool IsAlive() const override { return !closed_ && form_ && form_->IsAlive(); }
     void Close() override {
         if (!closed_ && form_)
             form_->Release();
@@ -78,20 +80,20 @@ std::unique_ptr<TProgressWindow> TGuiUserPort::OpenProgress(const QString& capti
 
 int TGuiUserPort::ConfirmDelete(const QString& path) {
     return ::MsgBox(Owner(),
-                    QStringLiteral("Do you really want to delete \"%1\" permanently?")
-                            .arg(QFileInfo(path).fileName()) +
+                    LangText(StringId::DeletePermanently).arg(QFileInfo(path).fileName()) +
                         QStringLiteral("\n\n") + path,
-                    QStringLiteral("Delete File"), MsgFlags::QuestionYesNo) == MsgAnswer::Yes
+                    LangText(StringId::DeleteFileCaption),
+                    MsgFlags::QuestionYesNo) == MsgAnswer::Yes
                ? MsgAnswer::Yes
                : MsgAnswer::No;
 }
 
 int TGuiUserPort::ConfirmReplace(const QString& target) {
-    return ::MsgBox(
-        Owner(),
-        QStringLiteral("The folder already contains a file named \"%1\".\n\nReplace it?")
-            .arg(QFileInfo(target).fileName()),
-        QStringLiteral("Replace File"), MsgFlags::WarningYesNoCancel);
+    return ::MsgBox(Owner(),
+                    (LangText(StringId::FileNamedAlready) + QStringLiteral("\n\n") +
+                     LangText(StringId::ReplaceIt))
+                        .arg(QFileInfo(target).fileName()),
+                    LangText(StringId::ReplaceFileCaption), MsgFlags::WarningYesNoCancel);
 }
 
 void TGuiUserPort::AbortCopy() {

@@ -4,8 +4,6 @@
 #include "app/HelpTopics.h"
 #include "app/MainModel.h"
 #include "app/OptionsFrm.h"
-#include "base/AppError.h"
-#include "base/DefaultErrorDisplay.h"
 #include "base/FilePaths.h"
 #include "base/ProcessValues.h"
 #include "base/Settings.h"
@@ -32,15 +30,14 @@
 #include "engine/SplitRequest.h"
 #include "i18n/Language.h"
 #include "services/ProgramIcon.h"
-#include "services/ShellFolders.h"
 #include "services/ShellIntegration.h"
 #include "services/VXDragDrop.h"
 #include "services/VXGetFolderPath.h"
 #include "services/VXStoreForm.h"
 #include "update/AboutFrm.h"
 
-#include <QCoreApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -49,6 +46,9 @@
 #include <QUrl>
 
 namespace {
+// The name the program's file type and desktop entry go by.
+const QString DesktopName = QStringLiteral("Tessaloom");
+
 // The layout's widths were drawn for Tahoma; DejaVu Sans, what Linux desktops have in its
 // place, is about a quarter wider at the same size, and the longer translations need the room.
 constexpr double WidthScale = 1.3;
@@ -116,15 +116,6 @@ TVXImageList* NewImageList(QObject* owner, int resource, int size) {
     list->SetHeight(size);
     list->SetResourceID(resource);
     return list;
-}
-
-// Runs `body`; an engine error nobody caught is shown by the default error display.
-template <typename TBody> void ShowingErrors(TUserPort& port, TBody body) {
-    try {
-        body();
-    } catch (const EAppError& error) {
-        ShowDefaultError(port, error.Text());
-    }
 }
 } // namespace
 
@@ -290,7 +281,11 @@ void TMainForm::BuildControls() {
     MainPanel->resize(ClientWidth - 4, ClientHeight - 2 * TitleHeight);
     WidenLayout(MainPanel, WidthScale);
 
+    // The placement lives with the other settings and is saved when the window goes.
     placement_ = new TVXStoreForm(this);
+    placement_->SetRegMain(vxsreg_CURRENT_USER);
+    placement_->SetStoreType(vxstReg);
+    placement_->SetAutoSave(true);
     dragDrop_ = new TVXDragDrop(this);
     dragDrop_->SetDropTarget(this);
     fade_ = new TVxFadeForm(this);
@@ -382,11 +377,15 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::RegisterWithDesktop() {
-    const QString name = QStringLiteral("Tessaloom");
+    // The file type's entry also stands for the "Send To" shortcut: it shows in the menus, so
+    // file managers offer it for any file under "Open With", and it claims no other type.
     // The icon is the program's artwork file: a desktop cannot take one out of the program.
-    CreateShellLink(SpecialFolderPath(ShellFolder::SendTo) + name + QStringLiteral(".lnk"),
-                    ProgramFile(), ProgramDir(), name, QString(), ProgramIconPath());
-    RegisterFileType(DescriptorExtension, ProgramFile(), ProgramIconPath(), name, name);
+    RegisterFileType(DescriptorExtension, ProgramFile(), ProgramIconPath(), DesktopName,
+                     DesktopName);
+}
+
+bool TMainForm::UnregisterFromDesktop() {
+    return UnregisterFileType(DesktopName);
 }
 
 void TMainForm::FollowReadingOrder() {
@@ -450,7 +449,7 @@ void TMainForm::ChangeDirect() {
                            MediaSizeEdit->text());
 
     SetDestination(OperationDestination(split, Source(), FTargetDir, NewDirChkBx->isChecked(),
-                                        ToAChkBx->isChecked()));
+                                        ToAChkBx->isChecked(), DriveAPath()));
     SaveLabel->setToolTip(Destination());
     OpenLabel->setToolTip(Source());
 
@@ -499,17 +498,41 @@ void TMainForm::LangComboBoxChange() {
     WriteIntegerSetting(SettingName::Language, CurrentLanguage());
 }
 
+TSplitRequest TMainForm::SplitRequest() const {
+    TSplitRequest request;
+    request.options = OperationOptionsFrom(ReadOperationSettings());
+    request.sourcePath = Source();
+    request.destinationDir = Destination();
+    request.pieceSize = ParseByteCount(MediaSizeEdit->text()).value_or(0);
+    request.toA = ToAChkBx->isChecked();
+    request.checksum = CheckChkBx->isChecked();
+    request.batch = BatchChkBx->isChecked();
+    // Both need the whole set in one folder, which a split onto disks is not.
+    request.hashList = !request.toA && ReadFlagSetting(SettingName::HashList);
+    request.shellScript = !request.toA && ReadFlagSetting(SettingName::ShellScript);
+    return request;
+}
+
 void TMainForm::StartBtnClick() {
     if (busy_)
         return;
     const bool split = RdBtnSplit->isChecked();
-    const qint64 pieceSize = ParseByteCount(MediaSizeEdit->text()).value_or(0);
-    if (split && !CheckSplitStart(port_, ParseByteCount(FileCountEdit->text()).value_or(0),
-                                  pieceSize, ToAChkBx->isChecked()))
-        return;
-    if (Source().isEmpty()) {
+    // The count comes from the file as it is now, not from the Number field; a source chosen
+    // only now is checked once it is chosen.
+    const bool sourceKnown = !Source().isEmpty();
+    if (split && sourceKnown) {
+        TSplitRequest request = SplitRequest();
+        if (!CheckSplitStart(port_, request))
+            return;
+    }
+    if (!sourceKnown) {
         OpenBtnClick();
         if (Source().isEmpty())
+            return;
+    }
+    if (split && !sourceKnown) {
+        TSplitRequest request = SplitRequest();
+        if (!CheckSplitStart(port_, request))
             return;
     }
     if (Destination().isEmpty()) {
@@ -519,16 +542,16 @@ void TMainForm::StartBtnClick() {
     }
     SetWindowEnabled(false);
     lastOutcome_.reset();
-    ShowingErrors(port_, [&] {
-        const bool viaTemp = ReadUseStandartTempPathSetting();
-        if (split)
-            lastOutcome_ = RunSplit(port_,
-                                    {Source(), Destination(), pieceSize, CheckChkBx->isChecked(),
-                                     BatchChkBx->isChecked()},
-                                    viaTemp);
-        else
-            lastOutcome_ = RunJoin(port_, Source(), Destination(), viaTemp);
-    });
+    if (split) {
+        // The split counts once more on the file it opens.
+        lastOutcome_ = RunSplit(port_, SplitRequest());
+    } else {
+        TJoinRequest request;
+        request.descriptorPath = Source();
+        request.destinationDir = Destination();
+        request.options = OperationOptionsFrom(ReadOperationSettings());
+        lastOutcome_ = RunJoin(port_, request);
+    }
     SetWindowEnabled(true);
     // The pieces just written change what the window shows of the source's folder.
     ChangeDirect();
@@ -632,6 +655,5 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    placement_->SavePlacement();
     event->accept();
 }

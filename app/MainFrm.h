@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/GuiUserPort.h"
+#include "engine/OperationRequest.h"
 #include "engine/Outcome.h"
 
 #include <QWidget>
@@ -41,6 +42,8 @@ public:
     void MediaComboBoxChange();
     void LangComboBoxChange();
     void StartBtnClick();
+    // The split the window's fields and the settings ask for now.
+    TSplitRequest SplitRequest() const;
     void OpenBtnClick();
     void SaveBtnClick();
     void OptionsLabelClick();
@@ -51,6 +54,9 @@ public:
     void VXDragDropDropFiles(const QString& fileName);
     void SelectSource(const QString& path);
     void StartUpMessage(QWidget* window, int code);
+    // Takes back the desktop registration that starts of the program wrote for this user
+    // (tessaloom --unregister). Returns false when some of it stays.
+    static bool UnregisterFromDesktop();
 
     // The source and destination the window shows (full paths).
     QString Source() const;

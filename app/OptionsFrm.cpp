@@ -30,7 +30,8 @@
 
 namespace {
 constexpr int ClientWidth = 310;
-constexpr int ClientHeight = 273;
+// The last 48 pixels hold the two extra files a split may write.
+constexpr int ClientHeight = 273 + 48;
 constexpr int Border = 5;
 constexpr int BottomHeight = 75;
 constexpr int MinBufferKB = 4;
@@ -147,6 +148,12 @@ TOptionsForm::TOptionsForm(QWidget* owner)
     BackComboBox->addItem(QString());
     SetBackColor(backColor_);
     back->onOpen = [this] { BackComboBoxDropDown(); };
+    HashListChkBx = new TVXChkBx(client);
+    HashListChkBx->setGeometry(10, 196, 23, 15);
+    SetTag(HashListChkBx, IdOf(StringId::WriteHashList));
+    ShellScriptChkBx = new TVXChkBx(client);
+    ShellScriptChkBx->setGeometry(10, 220, 23, 15);
+    SetTag(ShellScriptChkBx, IdOf(StringId::WriteShellScript));
     // The labels name their fields for assistive technology.
     CashLabel->setBuddy(CashEdit);
     PraefLabel->setBuddy(PraefEdit);
@@ -229,6 +236,8 @@ void TOptionsForm::ResetBtnClick() {
     TempPathLabel->SetFileName(TempDir());
     TempPathLabel->setToolTip(TempDir());
     UseTempPathChkBx->setChecked(true);
+    HashListChkBx->setChecked(false);
+    ShellScriptChkBx->setChecked(false);
     CashEdit->SetValue(DefaultBufferSizeKB);
     StyleComboBox->setCurrentIndex(0);
     SetBackColor(DefaultBackColor);
@@ -268,6 +277,8 @@ void TOptionsForm::Run(TMainForm& mainForm) {
     form.PraefEdit->setText(ReadStandardDelimCharSetting());
     QString tempPath = ReadStandartTempPathSetting();
     form.UseTempPathChkBx->setChecked(ReadUseStandartTempPathSetting());
+    form.HashListChkBx->setChecked(ReadFlagSetting(SettingName::HashList));
+    form.ShellScriptChkBx->setChecked(ReadFlagSetting(SettingName::ShellScript));
     const int buffer = ReadBufferSizeSetting();
 
     // Stored values out of range come into range here and are stored so on OK.
@@ -291,6 +302,8 @@ void TOptionsForm::Run(TMainForm& mainForm) {
     WriteStringSetting(SettingName::StandartTempPath, form.TempPathLabel->FileName());
     WriteFlagSetting(SettingName::UseStandartTempPath, form.UseTempPathChkBx->isChecked());
     WriteIntegerSetting(SettingName::BufferSize, form.CashEdit->Value());
+    WriteFlagSetting(SettingName::HashList, form.HashListChkBx->isChecked());
+    WriteFlagSetting(SettingName::ShellScript, form.ShellScriptChkBx->isChecked());
     mainForm.VxXPForm->SetStyleColor(form.StyleComboBox->currentIndex());
     QPalette panel = mainForm.MainPanel->palette();
     panel.setColor(QPalette::Window, ToQColor(form.BackColor()));

@@ -42,6 +42,8 @@ public:
     void SetBackColor(quint32 color);
 
     TVXChkBx* UseTempPathChkBx;
+    TVXChkBx* HashListChkBx;    // a split also writes BASE.sha256
+    TVXChkBx* ShellScriptChkBx; // a split also writes BASE.sh
     TVxSpeed2Btn* OpenBtn;
     TVXLabel* TempPathLabel;
     QLabel *CashLabel, *PraefLabel, *StyleLabel, *BackLabel;

@@ -8,10 +8,7 @@
 #include <sys/file.h>
 
 QString TRunningMarker::Path() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString dir =
-        !runtime.isEmpty() && QFileInfo(runtime).isDir() ? WithTrailingSlash(runtime) : TempDir();
-    return dir + QStringLiteral("Tessaloom.lock");
+    return RuntimeDir() + QStringLiteral("Tessaloom.lock");
 }
 
 TRunningMarker::TRunningMarker()

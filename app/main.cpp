@@ -9,10 +9,16 @@
 #include "base/Utf8Text.h"
 #include "controls/WindowMsgBox.h"
 
+#include <QCoreApplication>
 #include <QIcon>
 
 int main(int argc, char** argv) {
     InitProcessValues();
+    // Needs no display: it only removes files from the user's folders.
+    if (argc == 2 && qstrcmp(argv[1], "--unregister") == 0) {
+        const QCoreApplication app(argc, argv);
+        return TMainForm::UnregisterFromDesktop() ? 0 : 1;
+    }
     const TRunningMarker marker;
     TFontWarmUp fonts;
     TTessaloomApplication app(argc, argv);

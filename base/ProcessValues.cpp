@@ -65,3 +65,9 @@ const QString& LanguageFile() {
 const QString& ApplicationTitle() {
     return Values().title;
 }
+
+QString RuntimeDir() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo(runtime).isDir() ? WithTrailingSlash(runtime)
+                                                            : TempDir();
+}

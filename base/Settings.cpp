@@ -75,3 +75,8 @@ bool WriteFlagSetting(const QString& name, bool value) {
 bool WriteStringSetting(const QString& name, const QString& value) {
     return RegWriteString(SettingsKey, name, value);
 }
+
+TOperationSettings ReadOperationSettings() {
+    return {ReadUseStandartTempPathSetting(), ReadStandartTempPathSetting(),
+            ReadBufferSizeSetting(), ReadStandardDelimCharSetting(), DriveAPath()};
+}

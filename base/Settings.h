@@ -25,6 +25,8 @@ inline const QString StandartTempPath = QStringLiteral("StandartTempPath");
 inline const QString UseStandartTempPath = QStringLiteral("UseStandartTempPath");
 inline const QString BufferSize = QStringLiteral("BufferSize");
 inline const QString DriveA = QStringLiteral("DriveA");
+inline const QString HashList = QStringLiteral("HashList");       // a split writes BASE.sha256
+inline const QString ShellScript = QStringLiteral("ShellScript"); // a split writes BASE.sh
 } // namespace SettingName
 
 constexpr qint32 DefaultBackColor = 15793151; // cream: red 255, green 251, blue 240
@@ -45,6 +47,17 @@ qint32 ReadBufferSizeSetting();            // 100 (KB), unclamped
 // The directory that stands for drive A:, ending with "/": the settings value DriveA, a string
 // the program reads and never writes, else /media/floppy/.
 QString DriveAPath();
+
+// The settings an operation works with, read at once when it starts; the front ends hand them
+// to the engine, which reads no settings itself.
+struct TOperationSettings {
+    bool useTempPath = true;               // UseStandartTempPath
+    QString tempPath;                      // StandartTempPath
+    qint32 bufferKB = DefaultBufferSizeKB; // BufferSize, unclamped
+    QString fillChar;                      // StandardDelimChar, unchecked
+    QString driveA;                        // DriveAPath()
+};
+TOperationSettings ReadOperationSettings();
 
 // Writers; they report whether the value was stored.
 bool WriteIntegerSetting(const QString& name, qint32 value);

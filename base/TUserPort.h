@@ -3,19 +3,25 @@
 #include <QString>
 #include <memory>
 
+// What the user says to a running copy each time it reports its progress.
+enum class TProgressAnswer {
+    GoOn,
+    Stop, // Abort, the close box, a hidden window, an interrupt
+};
+
 // The progress window of one block copy: a caption, a percent text, a bar of 0..100 and an
-// Abort button. Closing it (Abort, the close box, hiding it) makes it dead; the copy notices.
+// Abort button.
 class TProgressWindow {
 public:
     virtual ~TProgressWindow() = default;
-    // Sets the bar to `percent` and the percent line to `percentText` ("42%").
-    virtual void SetPercent(int percent, const QString& percentText) = 0;
+    // Sets the bar to `percent` and the percent line to `percentText` ("42%"), and answers
+    // whether the copy is to go on: Stop once the user has asked it to stop.
+    virtual TProgressAnswer SetPercent(int percent, const QString& percentText) = 0;
     // Bytes moved so far in this copy, for front ends that show throughput.
     virtual void SetBytes(qint64 done, qint64 total) {
         (void)done;
         (void)total;
     }
-    virtual bool IsAlive() const = 0;
     virtual void Close() = 0;
 };
 
@@ -42,6 +48,9 @@ public:
     // path on entry and the chosen one on return; false when the user cancelled.
     virtual bool ChooseFile(QString& path, const QString& title, const QString& filterName,
                             const QString& filterPattern, const QString& defaultExt) = 0;
+    // Whether ChooseFile reaches a person; where it cannot (a command line without a terminal),
+    // a missing file is a failure rather than a choice the user cancelled.
+    virtual bool CanChooseFiles() const { return true; }
 
     // Opens and shows a progress window; the caller closes it.
     virtual std::unique_ptr<TProgressWindow> OpenProgress(const QString& caption,

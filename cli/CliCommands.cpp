@@ -1,17 +1,15 @@
 #include "cli/CliCommands.h"
 
-#include "base/AppError.h"
-#include "base/DefaultErrorDisplay.h"
 #include "base/FdIo.h"
+#include "base/FileError.h"
 #include "base/FilePaths.h"
 #include "base/MessageFlags.h"
 #include "base/ScopedFd.h"
 #include "base/Settings.h"
 #include "base/WholeFile.h"
 #include "cli/CliOutput.h"
-#include "cli/JoinCheck.h"
+#include "cli/ExitStatus.h"
 #include "cli/SetReports.h"
-#include "cli/SplitExtras.h"
 #include "cli/TerminalUserPort.h"
 #include "engine/Crc32.h"
 #include "engine/FileHelpers.h"
@@ -71,9 +69,10 @@ const char kUsage[] =
     "  --json           print one JSON document on standard output\n"
     "\n"
     "Join and verify check the pieces against BASE.sha256 when it is there. Without a\n"
-    "terminal every other question is answered Cancel. Exit status: 0 done, 1 stopped,\n"
-    "2 usage error, 3 a checksum did not match (verify: everything else is whole; join:\n"
-    "the joined file is kept, or nothing was joined when a piece failed its SHA-256).\n";
+    "terminal every other question is answered Cancel. Exit status: 0 done, 1 stopped\n"
+    "by an error, 2 usage error, 3 a checksum did not match (verify: everything else is\n"
+    "whole; join: the joined file is kept, or nothing was joined when a piece failed its\n"
+    "SHA-256), 4 cancelled (a question answered Cancel, Ctrl-C, SIGTERM or SIGHUP).\n";
 
 int UsageError(const QString& problem) {
     Print(stderr, QStringLiteral("tessaloom-cli: ") + problem + QStringLiteral("\n\n") +
@@ -200,6 +199,14 @@ QString ParseOptions(const QStringList& args, const QStringList& allowed, TOptio
     return {};
 }
 
+// The settings, with the route the command line chose over the stored one.
+TOperationOptions OperationOptionsFor(const TOptions& options) {
+    TOperationOptions operation = OperationOptionsFrom(ReadOperationSettings());
+    if (options.viaTemp)
+        operation.route = *options.viaTemp ? TRoute::ViaTemp : TRoute::Direct;
+    return operation;
+}
+
 int ExitStatusFor(TOutcome outcome) {
     switch (outcome) {
     case TOutcome::Done:
@@ -207,20 +214,11 @@ int ExitStatusFor(TOutcome outcome) {
     case TOutcome::ChecksumMismatch:
         return CliExit::BadChecksum;
     case TOutcome::Cancelled:
+        return CliExit::Cancelled;
     case TOutcome::Failed:
         break;
     }
     return CliExit::Stopped;
-}
-
-template <typename TOperation> int RunEngine(TTerminalUserPort& port, TOperation operation) {
-    InstallInterruptHandler();
-    try {
-        return ExitStatusFor(operation());
-    } catch (const EAppError& error) {
-        ShowDefaultError(port, error.Text());
-        return CliExit::Stopped;
-    }
 }
 
 // Whether `path` is a file to read; tells the user why not.
@@ -256,46 +254,29 @@ int Split(const QStringList& args) {
     if (EmptyDestination(options.positional))
         return UsageError(QStringLiteral("DESTDIR must not be empty"));
     TSplitRequest request;
+    request.options = OperationOptionsFor(options);
     request.sourcePath = QFileInfo(options.positional[0]).absoluteFilePath();
     request.destinationDir = OperationDestination(
         true, request.sourcePath,
         options.positional.size() > 1 ? AbsoluteDir(options.positional[1]) : QString(),
-        options.newDir, options.toA);
+        options.newDir, options.toA, request.options.driveA);
     request.pieceSize = options.size.value_or(0);
+    request.pieceCount = options.pieces.value_or(0);
+    request.toA = options.toA;
     request.checksum = options.checksum;
     request.batch = options.batch;
+    request.hashList = options.hashes;
+    request.shellScript = options.script;
 
     TTerminalUserPort port(options.yes);
-    const bool extras = options.hashes || options.script;
     // These work from the file itself, so it must be there rather than be picked on the way.
-    if ((options.pieces || extras) && !SourceReadable(port, request.sourcePath))
+    if ((options.pieces || options.hashes || options.script) &&
+        !SourceReadable(port, request.sourcePath))
         return CliExit::Stopped;
-    qint64 pieceCount = PieceCountFor(FileSizeOf(request.sourcePath), request.pieceSize);
-    if (options.pieces) {
-        pieceCount = *options.pieces;
-        request.pieceSize = PieceSizeForCount(FileSizeOf(request.sourcePath), pieceCount);
-        // A count the start check allows, but which no size gives.
-        if (request.pieceSize == 0 &&
-            SplitStartProblem(pieceCount, 1, false) != TSplitStartProblem::TooManyPieces) {
-            port.MsgBox(QStringLiteral("A file of %1 bytes cannot be cut into %2 pieces of one "
-                                       "size.")
-                            .arg(FileSizeOf(request.sourcePath))
-                            .arg(pieceCount),
-                        PlainText(StringId::Split), MsgFlags::WarningOk);
-            return CliExit::Stopped;
-        }
-    }
-    if (!CheckSplitStart(port, pieceCount, request.pieceSize, options.toA))
+    if (!CheckSplitStart(port, request))
         return CliExit::Stopped;
-    const bool viaTemp = options.viaTemp.value_or(ReadUseStandartTempPathSetting());
-    const QString descriptorPath =
-        request.destinationDir + PieceBaseName(request.sourcePath) + DescriptorExtension;
-    return RunEngine(port, [&] {
-        const TOutcome outcome = RunSplit(port, request, viaTemp);
-        if (outcome != TOutcome::Done || !extras)
-            return outcome;
-        return WriteSplitExtras(port, descriptorPath, options.hashes, options.script);
-    });
+    InstallInterruptHandler();
+    return ExitStatusFor(RunSplit(port, request));
 }
 
 int Join(const QStringList& args) {
@@ -307,16 +288,16 @@ int Join(const QStringList& args) {
         return UsageError(QStringLiteral("join needs DESCRIPTOR and optionally DESTDIR"));
     if (EmptyDestination(options.positional))
         return UsageError(QStringLiteral("DESTDIR must not be empty"));
-    const QString descriptor = QFileInfo(options.positional[0]).absoluteFilePath();
-    const QString destination = OperationDestination(
-        false, descriptor,
+    TJoinRequest request;
+    request.options = OperationOptionsFor(options);
+    request.descriptorPath = QFileInfo(options.positional[0]).absoluteFilePath();
+    request.destinationDir = OperationDestination(
+        false, request.descriptorPath,
         options.positional.size() > 1 ? AbsoluteDir(options.positional[1]) : QString(), false,
-        false);
+        false, QString());
     TTerminalUserPort port(options.yes);
-    if (const int status = CheckBeforeJoin(port, descriptor); status != CliExit::Done)
-        return status;
-    const bool viaTemp = options.viaTemp.value_or(ReadUseStandartTempPathSetting());
-    return RunEngine(port, [&] { return RunJoin(port, descriptor, destination, viaTemp); });
+    InstallInterruptHandler();
+    return ExitStatusFor(RunJoin(port, request));
 }
 
 // The arguments of `info` or `verify` ([--json] DESCRIPTOR) and the set they name. Without a
@@ -357,8 +338,8 @@ int Verify(const QStringList& args) {
     TTerminalUserPort port(false);
     InstallInterruptHandler();
     TSetCheck check;
-    if (!CheckSet(port, *set, true, check))
-        return CliExit::Stopped;
+    if (CheckSet(port, *set, true, check) != TOutcome::Done)
+        return CliExit::Cancelled;
     return ReportVerify(*set, check, json);
 }
 

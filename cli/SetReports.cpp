@@ -2,8 +2,8 @@
 
 #include "base/FilePaths.h"
 #include "base/MessageFlags.h"
-#include "cli/CliCommands.h"
 #include "cli/CliOutput.h"
+#include "cli/ExitStatus.h"
 #include "engine/FileHelpers.h"
 #include "engine/JoinSet.h"
 
@@ -67,24 +67,6 @@ QJsonObject SetFields(const TJoinSet& set) {
     };
 }
 
-const char* StateWord(TPieceState state) {
-    switch (state) {
-    case TPieceState::Whole:
-        return "ok";
-    case TPieceState::Missing:
-        return "missing";
-    case TPieceState::Unreadable:
-        return "unreadable";
-    case TPieceState::Short:
-        return "short";
-    case TPieceState::Long:
-        return "long";
-    case TPieceState::Corrupt:
-        return "corrupt";
-    }
-    return "";
-}
-
 const char* VerdictWord(TSetVerdict verdict) {
     switch (verdict) {
     case TSetVerdict::Whole:
@@ -139,7 +121,7 @@ QString VerdictLine(const TJoinSet& set, const TSetCheck& check) {
             std::count_if(check.pieces.cbegin(), check.pieces.cend(),
                           [state](const TPieceCheck& p) { return p.state == state; });
         if (count > 0)
-            faults << QStringLiteral("%1 %2").arg(count).arg(QLatin1String(StateWord(state)));
+            faults << QStringLiteral("%1 %2").arg(count).arg(QLatin1String(PieceStateWord(state)));
     }
     if (check.sizeMatches == false)
         faults << QStringLiteral("the pieces do not add up to the recorded size");
@@ -163,33 +145,6 @@ int ExitStatusFor(TSetVerdict verdict) {
     return CliExit::Stopped;
 }
 } // namespace
-
-QString PieceLine(const TPieceCheck& piece, const TSetCheck& check, const QString& hashListName) {
-    const QString head = piece.name + QStringLiteral(": ");
-    switch (piece.state) {
-    case TPieceState::Whole:
-        return head + (check.hashListPresent && piece.expectedDigest.isEmpty()
-                           ? QStringLiteral("OK (not in %1)").arg(hashListName)
-                           : QStringLiteral("OK"));
-    case TPieceState::Missing:
-        return head + QStringLiteral("missing");
-    case TPieceState::Unreadable:
-        return head + QStringLiteral("unreadable: ") + piece.error;
-    case TPieceState::Short:
-    case TPieceState::Long:
-        if (piece.size == 0)
-            return head + QStringLiteral("short: empty");
-        return head + QStringLiteral("%1: %2 bytes, the pieces before the last hold %3")
-                          .arg(QLatin1String(StateWord(piece.state)))
-                          .arg(piece.size)
-                          .arg(check.pieceSize);
-    case TPieceState::Corrupt:
-        return head + QStringLiteral("corrupt: its SHA-256 is %1, %2 says %3")
-                          .arg(QString::fromLatin1(piece.digest.toHex()), hashListName,
-                               QString::fromLatin1(piece.expectedDigest.toHex()));
-    }
-    return head;
-}
 
 int ReportInfo(const TJoinSet& set, bool json) {
     QJsonArray pieces;
@@ -256,7 +211,7 @@ int ReportVerify(const TJoinSet& set, const TSetCheck& check, bool json) {
             pieces.append(QJsonObject{
                 {QStringLiteral("number"), double(i + 1)},
                 {QStringLiteral("name"), piece.name},
-                {QStringLiteral("state"), QLatin1String(StateWord(piece.state))},
+                {QStringLiteral("state"), QLatin1String(PieceStateWord(piece.state))},
                 {QStringLiteral("size"), piece.size < 0 ? QJsonValue() : double(piece.size)},
                 {QStringLiteral("sha256"), HexOrNull(piece.digest)},
                 {QStringLiteral("expectedSha256"), HexOrNull(piece.expectedDigest)},

@@ -19,6 +19,3 @@ int ReportVerify(const TJoinSet& set, const TSetCheck& check, bool json);
 // A set that could not be read: the error on standard error under the error caption, and with
 // `json` a document that says so on standard output. Returns Stopped.
 int ReportUnreadableSet(const QString& path, const QString& error, bool json);
-
-// "movieavi.3__: short: 1000 bytes, the pieces before the last hold 1024"; "movieavi.1__: OK".
-QString PieceLine(const TPieceCheck& piece, const TSetCheck& check, const QString& hashListName);

@@ -53,15 +53,15 @@ public:
     }
     ~TTerminalProgress() override { Close(); }
 
-    void SetPercent(int percent, const QString&) override {
+    TProgressAnswer SetPercent(int percent, const QString&) override {
         percent_ = percent;
         Draw(percent == 100);
+        return open_ && gInterrupted == 0 ? TProgressAnswer::GoOn : TProgressAnswer::Stop;
     }
     void SetBytes(qint64 done, qint64 total) override {
         done_ = done;
         total_ = total;
     }
-    bool IsAlive() const override { return open_ && gInterrupted == 0; }
     void Close() override {
         if (!open_)
             return;

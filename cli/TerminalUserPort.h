@@ -19,6 +19,7 @@ public:
                     const QString& filterPattern, const QString& defaultExt) override;
     std::unique_ptr<TProgressWindow> OpenProgress(const QString& caption,
                                                   const QString& abortText) override;
+    bool CanChooseFiles() const override { return interactive_; }
     int ConfirmDelete(const QString& path) override;
     int ConfirmReplace(const QString& target) override;
     void ProcessMessages() override {}

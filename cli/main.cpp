@@ -3,6 +3,7 @@
 #include "base/Settings.h"
 #include "base/Utf8Text.h"
 #include "cli/CliCommands.h"
+#include "cli/ExitStatus.h"
 #include "i18n/Language.h"
 
 #include <QCoreApplication>

@@ -49,32 +49,15 @@ int CheckMarkWidth(const QWidget* control) {
 template <class TButtonBase>
 TVXGlyphToggle<TButtonBase>::TVXGlyphToggle(const QString& glyphResource, bool fuchsiaTransparent,
                                             bool autoSize, QWidget* owner)
-    : TButtonBase(owner), glyphStrip_(GlyphStrip(glyphResource, fuchsiaTransparent)),
-      themed_(ThemesActive()), autoSize_(autoSize),
-      languageSet_([this](const TLanguageSet& set) { ApplyLanguageSet(set); }) {
+    : TVXSkinnedControl<TButtonBase>(owner),
+      glyphStrip_(GlyphStrip(glyphResource, fuchsiaTransparent)), themed_(ThemesActive()),
+      autoSize_(autoSize) {
     // OnChange follows Qt's click notification: mouse and keyboard toggles by the user, not
     // setChecked from code.
     QObject::connect(this, &QAbstractButton::clicked, this,
                      [this] { RaiseNotifyEvent(OnChange, this); });
     if (autoSize_)
         this->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-template <class TButtonBase> void TVXGlyphToggle<TButtonBase>::Loaded() {
-    loaded_ = true;
-    languageSet_.ApplyToOwner();
-}
-
-template <class TButtonBase> void TVXGlyphToggle<TButtonBase>::showEvent(QShowEvent* event) {
-    TButtonBase::showEvent(event);
-    if (!loaded_)
-        Loaded();
-}
-
-template <class TButtonBase>
-void TVXGlyphToggle<TButtonBase>::SetLanguageSet(const TLanguageSet& other) {
-    if (&other != &languageSet_)
-        languageSet_.Assign(other);
 }
 
 template <class TButtonBase>
@@ -142,7 +125,7 @@ template <class TButtonBase> void TVXGlyphToggle<TButtonBase>::ThemeChanged(bool
 
 template <class TButtonBase> TGlyphCell TVXGlyphToggle<TButtonBase>::CurrentGlyphCell() const {
     // A disabled control takes no focus and no hover look.
-    const bool lit = this->isEnabled() && (hot_ || this->hasFocus());
+    const bool lit = this->isEnabled() && (this->IsHot() || this->hasFocus());
     return GlyphCellFor(lit, this->isChecked());
 }
 
@@ -156,7 +139,7 @@ template <class TButtonBase> QRect TVXGlyphToggle<TButtonBase>::GlyphBox() const
     return boxOnRight ? QRect(this->width() - box, top, box, box) : QRect(0, top, box, box);
 }
 
-template <class TButtonBase> void TVXGlyphToggle<TButtonBase>::InvalidateGlyph() {
+template <class TButtonBase> void TVXGlyphToggle<TButtonBase>::InvalidateLook() {
     if (!themed_)
         this->update();
 }
@@ -234,47 +217,16 @@ template <class TButtonBase> bool TVXGlyphToggle<TButtonBase>::event(QEvent* eve
     return handled;
 }
 
-template <class TButtonBase> void TVXGlyphToggle<TButtonBase>::enterEvent(QEnterEvent* event) {
-    TButtonBase::enterEvent(event);
-    hot_ = true;
-    InvalidateGlyph();
-    RaiseNotifyEvent(OnMouseEnter, this);
-}
-
-template <class TButtonBase> void TVXGlyphToggle<TButtonBase>::leaveEvent(QEvent* event) {
-    TButtonBase::leaveEvent(event);
-    hot_ = false;
-    InvalidateGlyph();
-    RaiseNotifyEvent(OnMouseLeave, this);
-}
-
-template <class TButtonBase> void TVXGlyphToggle<TButtonBase>::mousePressEvent(QMouseEvent* event) {
-    TButtonBase::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton) {
-        pressed_ = true;
-        InvalidateGlyph();
-    }
-}
-
-template <class TButtonBase>
-void TVXGlyphToggle<TButtonBase>::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        pressed_ = false;
-        InvalidateGlyph();
-    }
-    TButtonBase::mouseReleaseEvent(event);
-}
-
 template <class TButtonBase> void TVXGlyphToggle<TButtonBase>::keyPressEvent(QKeyEvent* event) {
     TButtonBase::keyPressEvent(event);
     if (event->key() == Qt::Key_Space)
-        pressed_ = true;
-    InvalidateGlyph();
+        this->SetPressed(true);
+    else
+        InvalidateLook();
 }
 
 template <class TButtonBase> void TVXGlyphToggle<TButtonBase>::keyReleaseEvent(QKeyEvent* event) {
-    pressed_ = false;
-    InvalidateGlyph();
+    this->SetPressed(false);
     TButtonBase::keyReleaseEvent(event);
 }
 
@@ -282,12 +234,12 @@ template <class TButtonBase> void TVXGlyphToggle<TButtonBase>::keyReleaseEvent(Q
 // button held down by Space when the focus goes, so it keeps running here.
 template <class TButtonBase> void TVXGlyphToggle<TButtonBase>::focusInEvent(QFocusEvent* event) {
     TButtonBase::focusInEvent(event);
-    InvalidateGlyph();
+    InvalidateLook();
 }
 
 template <class TButtonBase> void TVXGlyphToggle<TButtonBase>::focusOutEvent(QFocusEvent* event) {
     TButtonBase::focusOutEvent(event);
-    InvalidateGlyph();
+    InvalidateLook();
 }
 
 template <class TButtonBase> void TVXGlyphToggle<TButtonBase>::changeEvent(QEvent* event) {
@@ -297,11 +249,10 @@ template <class TButtonBase> void TVXGlyphToggle<TButtonBase>::changeEvent(QEven
         AdjustBounds();
         break;
     case QEvent::EnabledChange:
-        hot_ = false;
-        InvalidateGlyph();
+        this->SetHot(false);
         break;
     case QEvent::PaletteChange:
-        InvalidateGlyph();
+        InvalidateLook();
         break;
     default:
         break;
@@ -320,8 +271,7 @@ template <class TButtonBase> void TVXGlyphToggle<TButtonBase>::moveEvent(QMoveEv
 
 template <class TButtonBase> void TVXGlyphToggle<TButtonBase>::checkStateSet() {
     TButtonBase::checkStateSet();
-    hot_ = false;
-    InvalidateGlyph();
+    this->SetHot(false);
 }
 
 template class TVXGlyphToggle<QCheckBox>;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "controls/NotifyEvent.h"
-#include "i18n/LanguageSet.h"
+#include "controls/SkinnedControl.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -31,16 +30,8 @@ int CheckMarkWidth(const QWidget* control);
 // grouping and keys are Qt's) and add: their own glyph instead of the style's indicator, a
 // see-through background that shows what lies under them, sizing to the caption, hover and
 // focus looks, and OnChange, raised only when the user toggles the control.
-template <class TButtonBase> class TVXGlyphToggle : public TButtonBase {
+template <class TButtonBase> class TVXGlyphToggle : public TVXSkinnedControl<TButtonBase> {
 public:
-    // Called by the form builder once the properties are set, else at the first show:
-    // applies the language set.
-    void Loaded();
-
-    TLanguageSet& LanguageSet() { return languageSet_; }
-    const TLanguageSet& LanguageSet() const { return languageSet_; }
-    void SetLanguageSet(const TLanguageSet& other);
-
     // Paint what lies under the control (the parent and overlapping earlier siblings) rather
     // than the parent's plain colour. Takes effect at the next paint.
     bool Transparent() const { return transparent_; }
@@ -64,8 +55,6 @@ public:
     // QEvent::ThemeChange calls it with ThemesActive().
     void ThemeChanged(bool active);
 
-    bool IsHot() const { return hot_; }
-    bool IsPressed() const { return pressed_; }
     // The cell the next paint shows and where it goes.
     TGlyphCell CurrentGlyphCell() const;
     QRect GlyphBox() const;
@@ -74,8 +63,6 @@ public:
     QSize minimumSizeHint() const override;
 
     TNotifyEvent OnChange;
-    TNotifyEvent OnMouseEnter;
-    TNotifyEvent OnMouseLeave;
 
 protected:
     TVXGlyphToggle(const QString& glyphResource, bool fuchsiaTransparent, bool autoSize,
@@ -84,14 +71,13 @@ protected:
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool autoSize);
 
+    void ApplyLanguageSet(const TLanguageSet& set) override;
+    // Repaints the glyph, unless the Qt style draws this control.
+    void InvalidateLook() override;
+
     bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -103,23 +89,16 @@ protected:
     void checkStateSet() override;
 
 private:
-    void ApplyLanguageSet(const TLanguageSet& set);
-    // Repaints the glyph, unless the Qt style draws this control.
-    void InvalidateGlyph();
     void EraseBackground(QPainter& painter);
     void PaintGlyph(QPainter& painter);
     void PaintCaption(QPainter& painter);
 
     const QImage glyphStrip_; // shares the pixels of the process-wide strip
     bool themed_;
-    bool loaded_ = false;
-    bool hot_ = false;
     bool transparent_ = true;
-    bool pressed_ = false;
     bool autoSize_;
     TLeftRight alignment_ = TLeftRight::taRightJustify;
     QString fittedCaption_;
-    TLanguageSet languageSet_;
 };
 
 extern template class TVXGlyphToggle<QCheckBox>;

@@ -33,8 +33,7 @@ QImage GlyphWithTransparency(const QImage& glyph) {
     return keyed;
 }
 
-TVxSpeedButtonBase::TVxSpeedButtonBase(QWidget* owner)
-    : QToolButton(owner), languageSet_([this](const TLanguageSet& set) { ApplyLanguageSet(set); }) {
+TVxSpeedButtonBase::TVxSpeedButtonBase(QWidget* owner) : TVXSkinnedControl(owner) {
     // A click never gives a speed button the focus, so the mouse sees the classic look; the
     // keyboard reaches it with Tab. The size is the classic speed button's.
     setFocusPolicy(Qt::TabFocus);
@@ -45,22 +44,6 @@ TVxSpeedButtonBase::TVxSpeedButtonBase(QWidget* owner)
             ReleaseGroupSiblings();
     });
     WatchParent();
-}
-
-void TVxSpeedButtonBase::Loaded() {
-    loaded_ = true;
-    languageSet_.ApplyToOwner();
-}
-
-void TVxSpeedButtonBase::showEvent(QShowEvent* event) {
-    QToolButton::showEvent(event);
-    if (!loaded_)
-        Loaded();
-}
-
-void TVxSpeedButtonBase::SetLanguageSet(const TLanguageSet& other) {
-    if (&other != &languageSet_)
-        languageSet_.Assign(other);
 }
 
 void TVxSpeedButtonBase::ApplyLanguageSet(const TLanguageSet& set) {
@@ -137,11 +120,11 @@ QRect TVxSpeedButtonBase::PaintFrame(QPainter& painter, bool themed) {
     QRect r = rect();
     const TButtonState state = State();
     const bool sunk = state == TButtonState::Down || state == TButtonState::Exclusive;
-    const bool framed = !Flat() || sunk || (mouseInControl_ && isEnabled());
+    const bool framed = !Flat() || sunk || (IsHot() && isEnabled());
     if (themed) {
         QStyleOptionToolButton option;
         initStyleOption(&option);
-        if (mouseInControl_ && isEnabled())
+        if (IsHot() && isEnabled())
             option.state |= QStyle::State_MouseOver;
         if (framed)
             style()->drawPrimitive(QStyle::PE_PanelButtonTool, &option, &painter, this);
@@ -181,18 +164,6 @@ void TVxSpeedButtonBase::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QToolButton::keyPressEvent(event);
-}
-
-void TVxSpeedButtonBase::enterEvent(QEnterEvent* event) {
-    QToolButton::enterEvent(event);
-    mouseInControl_ = true;
-    update();
-}
-
-void TVxSpeedButtonBase::leaveEvent(QEvent* event) {
-    QToolButton::leaveEvent(event);
-    mouseInControl_ = false;
-    update();
 }
 
 bool TVxSpeedButtonBase::event(QEvent* event) {

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "controls/DockLayout.h"
-#include "controls/NotifyEvent.h"
-#include "i18n/LanguageSet.h"
+#include "controls/SkinnedControl.h"
 
 #include <QImage>
 #include <QToolButton>
@@ -11,20 +10,12 @@
 // only (Tab; Space or Return press it), shows a glyph bitmap (its bottom-left pixel's colour
 // is transparent), can stay down as one of a group of siblings (GroupIndex, AllowAllUp, Down),
 // docks to an edge of its parent (Align), and owns a language set for its caption and hint.
-class TVxSpeedButtonBase : public QToolButton {
+class TVxSpeedButtonBase : public TVXSkinnedControl<QToolButton> {
     Q_OBJECT
 
 public:
     // Up, Disabled, Down (held by the mouse), Exclusive (stays down in its group).
     enum class TButtonState { Up, Disabled, Down, Exclusive };
-
-    // Called by the form builder once the properties are set, else at the first show:
-    // applies the language set.
-    void Loaded();
-
-    TLanguageSet& LanguageSet() { return languageSet_; }
-    const TLanguageSet& LanguageSet() const { return languageSet_; }
-    void SetLanguageSet(const TLanguageSet& other);
 
     const QImage& Glyph() const { return glyph_; }
     void SetGlyph(const QImage& glyph);
@@ -46,7 +37,6 @@ public:
     TAlign Align() const { return align_; }
     void SetAlign(TAlign align);
 
-    bool MouseInControl() const { return mouseInControl_; }
     TButtonState State() const;
 
 protected:
@@ -56,16 +46,14 @@ protected:
     // chose a Qt style, by that style; returns the rectangle inside it.
     QRect PaintFrame(QPainter& painter, bool themed);
 
+    void ApplyLanguageSet(const TLanguageSet& set) override;
+
     bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void nextCheckState() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ApplyLanguageSet(const TLanguageSet& set);
     void ReleaseGroupSiblings();
     void WatchParent();
 
@@ -73,11 +61,8 @@ private:
     QImage transparentGlyph_;
     int groupIndex_ = 0;
     bool allowAllUp_ = false;
-    bool loaded_ = false;
-    bool mouseInControl_ = false;
     TAlign align_ = TAlign::alNone;
     QWidget* watchedParent_ = nullptr;
-    TLanguageSet languageSet_;
 };
 
 // The glyph with every pixel of its bottom-left pixel's colour made transparent.

@@ -63,22 +63,9 @@ constexpr TColor InactiveCaptionGrey = 0x808080;
 constexpr TColor Blue = 0xFF0000;
 } // namespace
 
-TVXBtn::TVXBtn(QWidget* owner)
-    : QPushButton(owner), xpThemeActive_(ThemesActive()),
-      languageSet_([this](const TLanguageSet& set) { ApplyLanguageSet(set); }) {}
+TVXBtn::TVXBtn(QWidget* owner) : TVXSkinnedControl(owner), xpThemeActive_(ThemesActive()) {}
 
 TVXBtn::~TVXBtn() = default;
-
-void TVXBtn::Loaded() {
-    loaded_ = true;
-    languageSet_.ApplyToOwner();
-}
-
-void TVXBtn::showEvent(QShowEvent* event) {
-    QPushButton::showEvent(event);
-    if (!loaded_)
-        Loaded();
-}
 
 bool TVXBtn::event(QEvent* event) {
     const bool handled = QPushButton::event(event);
@@ -86,11 +73,6 @@ bool TVXBtn::event(QEvent* event) {
     if (event->type() == QEvent::ThemeChange && ThemesActive() != xpThemeActive_)
         ThemeChanged(ThemesActive());
     return handled;
-}
-
-void TVXBtn::SetLanguageSet(const TLanguageSet& other) {
-    if (&other != &languageSet_)
-        languageSet_.Assign(other);
 }
 
 void TVXBtn::ApplyLanguageSet(const TLanguageSet& set) {
@@ -102,14 +84,14 @@ void TVXBtn::SetMainColor(TColor color) {
     if (color == mainColor_)
         return;
     mainColor_ = color;
-    InvalidateFace();
+    InvalidateLook();
 }
 
 void TVXBtn::SetShadowColor(TColor color) {
     if (color == shadowColor_)
         return;
     shadowColor_ = color;
-    InvalidateFace();
+    InvalidateLook();
 }
 
 void TVXBtn::ThemeChanged(bool active) {
@@ -121,12 +103,12 @@ void TVXBtn::ThemeChanged(bool active) {
 TVXBtn::TFaceState TVXBtn::FaceState() const {
     if (!isEnabled())
         return TFaceState::Normal;
-    if (pressed_)
+    if (IsPressed())
         return TFaceState::Pressed;
-    return hot_ ? TFaceState::Hot : TFaceState::Normal;
+    return IsHot() ? TFaceState::Hot : TFaceState::Normal;
 }
 
-void TVXBtn::InvalidateFace() {
+void TVXBtn::InvalidateLook() {
     if (!xpThemeActive_)
         update();
 }
@@ -227,71 +209,38 @@ void TVXBtn::PaintButtonFace() {
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, cachedCaption_);
 }
 
-void TVXBtn::enterEvent(QEnterEvent* event) {
-    QPushButton::enterEvent(event);
-    hot_ = true;
-    InvalidateFace();
-    RaiseNotifyEvent(OnMouseEnter, this);
-}
-
-void TVXBtn::leaveEvent(QEvent* event) {
-    QPushButton::leaveEvent(event);
-    hot_ = false;
-    InvalidateFace();
-    RaiseNotifyEvent(OnMouseLeave, this);
-}
-
-void TVXBtn::mousePressEvent(QMouseEvent* event) {
-    QPushButton::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton) {
-        pressed_ = true;
-        InvalidateFace();
-    }
-}
-
-void TVXBtn::mouseReleaseEvent(QMouseEvent* event) {
-    // Released before the click is delivered, so a dialog opened by the click does not sit
-    // over a button that still looks pressed.
-    if (event->button() == Qt::LeftButton) {
-        pressed_ = false;
-        InvalidateFace();
-    }
-    QPushButton::mouseReleaseEvent(event);
-}
-
 void TVXBtn::keyPressEvent(QKeyEvent* event) {
     QPushButton::keyPressEvent(event);
     if (event->key() == Qt::Key_Space)
-        pressed_ = true;
-    InvalidateFace();
+        SetPressed(true);
+    else
+        InvalidateLook();
 }
 
 void TVXBtn::keyReleaseEvent(QKeyEvent* event) {
-    pressed_ = false;
-    InvalidateFace();
+    SetPressed(false);
     QPushButton::keyReleaseEvent(event);
 }
 
 void TVXBtn::focusInEvent(QFocusEvent* event) {
     QPushButton::focusInEvent(event);
-    InvalidateFace();
+    InvalidateLook();
 }
 
 void TVXBtn::focusOutEvent(QFocusEvent* event) {
     QPushButton::focusOutEvent(event);
-    InvalidateFace();
+    InvalidateLook();
 }
 
 void TVXBtn::changeEvent(QEvent* event) {
     QPushButton::changeEvent(event);
     switch (event->type()) {
     case QEvent::EnabledChange:
-        hot_ = false;
-        InvalidateFace();
+        SetHot(false);
         break;
     case QEvent::FontChange:
     case QEvent::PaletteChange:
-        InvalidateFace();
+        InvalidateLook();
         break;
     default:
         break;
@@ -300,6 +249,5 @@ void TVXBtn::changeEvent(QEvent* event) {
 
 void TVXBtn::checkStateSet() {
     QPushButton::checkStateSet();
-    hot_ = false;
-    InvalidateFace();
+    SetHot(false);
 }

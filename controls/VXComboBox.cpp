@@ -146,35 +146,17 @@ private:
     TVXComboBox* combo_;
 };
 
-TVXComboBox::TVXComboBox(QWidget* parent)
-    : QComboBox(parent), themed_(ThemesActive()),
-      languageSet_([this](const TLanguageSet& set) { ApplyLanguageSet(set); }) {
+TVXComboBox::TVXComboBox(QWidget* parent) : TVXSkinnedControl(parent), themed_(ThemesActive()) {
     setStyle(SharedGeometryStyle());
     setItemDelegate(new TComboItemDelegate(this));
     connect(this, &QComboBox::activated, this, [this] { RaiseChange(); });
     // A selection set by code repaints the closed control.
-    connect(this, &QComboBox::currentIndexChanged, this, [this] { Invalidate(); });
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { InvalidateLook(); });
 }
 
 TVXComboBox::~TVXComboBox() {
     if (watchedPopup_)
         watchedPopup_->removeEventFilter(this);
-}
-
-void TVXComboBox::Loaded() {
-    loaded_ = true;
-    languageSet_.ApplyToOwner();
-}
-
-void TVXComboBox::showEvent(QShowEvent* event) {
-    QComboBox::showEvent(event);
-    if (!loaded_)
-        Loaded();
-}
-
-void TVXComboBox::SetLanguageSet(const TLanguageSet& other) {
-    if (&other != &languageSet_)
-        languageSet_.Assign(other);
 }
 
 void TVXComboBox::SetStyle(TComboBoxStyle style) {
@@ -217,12 +199,12 @@ void TVXComboBox::SetStyle(TComboBoxStyle style) {
 
 void TVXComboBox::SetColorInBorder(TColor color) {
     colorInBorder_ = color;
-    Invalidate();
+    InvalidateLook();
 }
 
 void TVXComboBox::SetColorOutBorder(TColor color) {
     colorOutBorder_ = color;
-    Invalidate();
+    InvalidateLook();
 }
 
 void TVXComboBox::SetColor(TColor color) {
@@ -314,13 +296,12 @@ void TVXComboBox::showPopup() {
         watchedPopup_ = popup;
         popup->installEventFilter(this);
     }
-    Invalidate();
+    InvalidateLook();
 }
 
 void TVXComboBox::hidePopup() {
     QComboBox::hidePopup();
-    pressed_ = false;
-    Invalidate();
+    SetPressed(false);
 }
 
 void TVXComboBox::DropDown() {
@@ -331,8 +312,7 @@ void TVXComboBox::DropDown() {
 bool TVXComboBox::eventFilter(QObject* watched, QEvent* event) {
     // The list closes by itself on a click outside it; the button then pops back up.
     if (watched == watchedPopup_ && event->type() == QEvent::Hide) {
-        pressed_ = false;
-        Invalidate();
+        SetPressed(false);
     }
     return QComboBox::eventFilter(watched, event);
 }
@@ -347,7 +327,7 @@ void TVXComboBox::RaiseChange() {
         OnChange(this);
 }
 
-void TVXComboBox::Invalidate() {
+void TVXComboBox::InvalidateLook() {
     if (!themed_)
         update();
 }
@@ -439,7 +419,7 @@ void TVXComboBox::PaintBorder(QPainter& painter) {
     painter.save();
     painter.setBrush(Qt::NoBrush);
     const QRect outer = rect().adjusted(0, 0, -1, -1);
-    painter.setPen(ToQColor(hot_ || hasFocus() ? colorInBorder_ : colorOutBorder_));
+    painter.setPen(ToQColor(IsHot() || hasFocus() ? colorInBorder_ : colorOutBorder_));
     painter.drawRect(outer);
     // The control's own colour just inside, where a sunken edge would be.
     painter.setPen(FieldColor());
@@ -490,67 +470,30 @@ void TVXComboBox::resizeEvent(QResizeEvent* event) {
     PlaceSimpleList();
 }
 
-void TVXComboBox::enterEvent(QEnterEvent* event) {
-    QComboBox::enterEvent(event);
-    hot_ = true;
-    Invalidate();
-    if (OnMouseEnter)
-        OnMouseEnter(this);
-}
-
-void TVXComboBox::leaveEvent(QEvent* event) {
-    QComboBox::leaveEvent(event);
-    hot_ = false;
-    Invalidate();
-    if (OnMouseLeave)
-        OnMouseLeave(this);
-}
-
 void TVXComboBox::focusInEvent(QFocusEvent* event) {
     QComboBox::focusInEvent(event);
-    hot_ = true;
-    Invalidate();
+    SetHot(true);
 }
 
 void TVXComboBox::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
-    hot_ = false;
-    Invalidate();
+    SetHot(false);
 }
 
 void TVXComboBox::changeEvent(QEvent* event) {
     QComboBox::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange) {
-        hot_ = false;
-        Invalidate();
-    }
-}
-
-void TVXComboBox::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        pressed_ = true;
-        Invalidate();
-    }
-    QComboBox::mousePressEvent(event);
-}
-
-void TVXComboBox::mouseReleaseEvent(QMouseEvent* event) {
-    QComboBox::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton) {
-        pressed_ = false;
-        Invalidate();
-    }
+    if (event->type() == QEvent::EnabledChange)
+        SetHot(false);
 }
 
 void TVXComboBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Space)
-        pressed_ = true;
+        SetPressed(true);
     QComboBox::keyPressEvent(event);
-    Invalidate();
+    InvalidateLook();
 }
 
 void TVXComboBox::keyReleaseEvent(QKeyEvent* event) {
     QComboBox::keyReleaseEvent(event);
-    pressed_ = false;
-    Invalidate();
+    SetPressed(false);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "controls/NotifyEvent.h"
+#include "controls/SkinnedControl.h"
 #include "controls/StyleColors.h"
-#include "i18n/LanguageSet.h"
 
 #include <QComboBox>
 #include <functional>
@@ -13,7 +12,7 @@ class QPainter;
 // A combo box that, without a user-chosen Qt style, is flat like TVXEdit (a one-pixel border
 // in ColorInBorder while hot or focused, ColorOutBorder otherwise) with a flat drop-down
 // button and an arrow of its own. Lists can be drawn item by item through OnDrawItem.
-class TVXComboBox : public QComboBox {
+class TVXComboBox : public TVXSkinnedControl<QComboBox> {
     Q_OBJECT
     Q_PROPERTY(quint32 ColorInBorder READ ColorInBorder WRITE SetColorInBorder)
     Q_PROPERTY(quint32 ColorOutBorder READ ColorOutBorder WRITE SetColorOutBorder)
@@ -54,10 +53,6 @@ public:
     explicit TVXComboBox(QWidget* parent = nullptr);
     ~TVXComboBox() override;
 
-    // Runs once the form has set the properties (else at the first show): applies the
-    // language set.
-    virtual void Loaded();
-
     // Starts as csDropDownList, like a plain QComboBox; every list of the program is a pick list.
     TComboBoxStyle Style() const { return style_; }
     void SetStyle(TComboBoxStyle style);
@@ -73,16 +68,9 @@ public:
     int ItemHeight() const { return itemHeight_; }
     void SetItemHeight(int height);
 
-    TLanguageSet& LanguageSet() { return languageSet_; }
-    const TLanguageSet& LanguageSet() const { return languageSet_; }
-    // Copies the other set's texts; the combo box keeps its own set.
-    void SetLanguageSet(const TLanguageSet& other);
-
     bool Themed() const { return themed_; }
     void SetThemed(bool themed);
 
-    bool Hot() const { return hot_; }
-    bool Pressed() const { return pressed_; }
     bool DroppedDown() const;
 
     // Where the drop-down button and the current item are drawn; no button in csSimple.
@@ -94,8 +82,6 @@ public:
     void showPopup() override;
     void hidePopup() override;
 
-    TNotifyEvent OnMouseEnter;
-    TNotifyEvent OnMouseLeave;
     // The user picked an item or edited the text; not raised for changes made by code.
     TNotifyEvent OnChange;
     // The list is about to open.
@@ -104,6 +90,10 @@ public:
     TMeasureItemEvent OnMeasureItem;
 
 protected:
+    void ApplyLanguageSet(const TLanguageSet& set) override;
+    // Repaints the closed control, unless the Qt style draws it.
+    void InvalidateLook() override;
+
     // The list is opening: raises OnDropDown.
     virtual void DropDown();
     // One item, in the list or in the closed control.
@@ -114,24 +104,17 @@ protected:
 
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     friend class TComboItemDelegate;
 
-    void ApplyLanguageSet(const TLanguageSet& set);
-    void Invalidate();
     int SimpleEditHeight() const;
     void PlaceSimpleList();
     void PaintFlatButton(QPainter& painter, const QRect& button, bool pushed) const;
@@ -142,9 +125,6 @@ private:
     QColor FieldColor() const;
 
     bool themed_;
-    bool loaded_ = false;
-    bool hot_ = false;
-    bool pressed_ = false;
     TComboBoxStyle style_ = csDropDownList;
     TColor colorInBorder_ = DefaultColorInBorder;
     TColor colorOutBorder_ = DefaultColorOutBorder;
@@ -152,7 +132,6 @@ private:
     int itemHeight_ = DefaultItemHeight;
     QListView* simpleList_ = nullptr;
     QWidget* watchedPopup_ = nullptr;
-    TLanguageSet languageSet_;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TVXComboBox::TOwnerDrawState)

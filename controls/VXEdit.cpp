@@ -26,9 +26,7 @@ bool HasPrintableNonDigit(const QString& text) {
 }
 } // namespace
 
-TVXEdit::TVXEdit(QWidget* parent)
-    : QLineEdit(parent), themed_(ThemesActive()),
-      languageSet_([this](const TLanguageSet& set) { ApplyLanguageSet(set); }) {
+TVXEdit::TVXEdit(QWidget* parent) : TVXSkinnedControl(parent), themed_(ThemesActive()) {
     // Text changes from the user and from code alike.
     connect(this, &QLineEdit::textChanged, this, [this] { Change(); });
     UpdateFrame();
@@ -37,30 +35,18 @@ TVXEdit::TVXEdit(QWidget* parent)
 TVXEdit::~TVXEdit() = default;
 
 void TVXEdit::Loaded() {
-    loaded_ = true;
     UpdateFrame();
-    languageSet_.ApplyToOwner();
-}
-
-void TVXEdit::showEvent(QShowEvent* event) {
-    QLineEdit::showEvent(event);
-    if (!loaded_)
-        Loaded();
-}
-
-void TVXEdit::SetLanguageSet(const TLanguageSet& other) {
-    if (&other != &languageSet_)
-        languageSet_.Assign(other);
+    TVXSkinnedControl::Loaded();
 }
 
 void TVXEdit::SetColorInBorder(TColor color) {
     colorInBorder_ = color;
-    Invalidate();
+    InvalidateLook();
 }
 
 void TVXEdit::SetColorOutBorder(TColor color) {
     colorOutBorder_ = color;
-    Invalidate();
+    InvalidateLook();
 }
 
 void TVXEdit::SetThemed(bool themed) {
@@ -88,7 +74,7 @@ void TVXEdit::UpdateFrame() {
     setTextMargins(inset, 0, inset + extraRightMargin_, 0);
 }
 
-void TVXEdit::Invalidate() {
+void TVXEdit::InvalidateLook() {
     if (!themed_)
         update();
 }
@@ -115,25 +101,9 @@ void TVXEdit::paintEvent(QPaintEvent* event) {
 
 void TVXEdit::PaintBorder() {
     QPainter painter(this);
-    painter.setPen(ToQColor(hot_ || hasFocus() ? colorInBorder_ : colorOutBorder_));
+    painter.setPen(ToQColor(IsHot() || hasFocus() ? colorInBorder_ : colorOutBorder_));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-}
-
-void TVXEdit::enterEvent(QEnterEvent* event) {
-    QLineEdit::enterEvent(event);
-    hot_ = true;
-    Invalidate();
-    if (OnMouseEnter)
-        OnMouseEnter(this);
-}
-
-void TVXEdit::leaveEvent(QEvent* event) {
-    QLineEdit::leaveEvent(event);
-    hot_ = false;
-    Invalidate();
-    if (OnMouseLeave)
-        OnMouseLeave(this);
 }
 
 void TVXEdit::focusInEvent(QFocusEvent* event) {
@@ -141,38 +111,18 @@ void TVXEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     if (!autoSelect_ && !hadSelection)
         deselect();
-    hot_ = true;
-    Invalidate();
+    SetHot(true);
 }
 
 void TVXEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    hot_ = false;
-    Invalidate();
+    SetHot(false);
 }
 
 void TVXEdit::changeEvent(QEvent* event) {
     QLineEdit::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange) {
-        hot_ = false;
-        Invalidate();
-    }
-}
-
-void TVXEdit::mousePressEvent(QMouseEvent* event) {
-    QLineEdit::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton) {
-        pressed_ = true;
-        Invalidate();
-    }
-}
-
-void TVXEdit::mouseReleaseEvent(QMouseEvent* event) {
-    QLineEdit::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton) {
-        pressed_ = false;
-        Invalidate();
-    }
+    if (event->type() == QEvent::EnabledChange)
+        SetHot(false);
 }
 
 void TVXEdit::keyPressEvent(QKeyEvent* event) {
@@ -185,15 +135,14 @@ void TVXEdit::keyPressEvent(QKeyEvent* event) {
     }
     QLineEdit::keyPressEvent(event);
     if (event->key() == Qt::Key_Space)
-        pressed_ = true;
+        SetPressed(true);
     if (!themed_)
         repaint();
 }
 
 void TVXEdit::keyReleaseEvent(QKeyEvent* event) {
     QLineEdit::keyReleaseEvent(event);
-    pressed_ = false;
-    Invalidate();
+    SetPressed(false);
 }
 
 void TVXEdit::inputMethodEvent(QInputMethodEvent* event) {

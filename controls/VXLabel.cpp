@@ -30,30 +30,13 @@ void CutFirstDirectory(QString& dir) {
 }
 } // namespace
 
-TVXLabel::TVXLabel(QWidget* parent)
-    : QLabel(parent), languageSet_([this](const TLanguageSet& set) { ApplyLanguageSet(set); }) {
+TVXLabel::TVXLabel(QWidget* parent) : TVXSkinnedControl(parent) {
     // Paths and captions are shown as they are, never taken for markup.
     setTextFormat(Qt::PlainText);
     hoverFontStyle_ = StyleOf(font());
 }
 
 TVXLabel::~TVXLabel() = default;
-
-void TVXLabel::Loaded() {
-    loaded_ = true;
-    languageSet_.ApplyToOwner();
-}
-
-void TVXLabel::showEvent(QShowEvent* event) {
-    QLabel::showEvent(event);
-    if (!loaded_)
-        Loaded();
-}
-
-void TVXLabel::SetLanguageSet(const TLanguageSet& other) {
-    if (&other != &languageSet_)
-        languageSet_.Assign(other);
-}
 
 void TVXLabel::SetFileName(const QString& name) {
     if (name == fileName_)
@@ -111,22 +94,20 @@ void TVXLabel::ApplyLanguageSet(const TLanguageSet& set) {
     setToolTip(FromAnsi(set.ActiveHint()));
 }
 
-void TVXLabel::enterEvent(QEnterEvent* event) {
-    QLabel::enterEvent(event);
+void TVXLabel::HotChanged() {
     if (!autoHover_)
         return;
-    savedFontStyle_ = StyleOf(font());
-    hoverStyleShown_ = true;
-    QFont hovering = font();
-    ApplyStyle(hovering, hoverFontStyle_);
-    setFont(hovering);
-}
-
-void TVXLabel::leaveEvent(QEvent* event) {
-    QLabel::leaveEvent(event);
+    if (IsHot()) {
+        savedFontStyle_ = StyleOf(font());
+        hoverStyleShown_ = true;
+        QFont hovering = font();
+        ApplyStyle(hovering, hoverFontStyle_);
+        setFont(hovering);
+        return;
+    }
     // Only a style that was taken on entering is given back: AutoHover switched on while the
     // mouse was over the label must not impose a style never remembered.
-    if (!autoHover_ || !hoverStyleShown_)
+    if (!hoverStyleShown_)
         return;
     hoverStyleShown_ = false;
     QFont left = font();
@@ -134,17 +115,11 @@ void TVXLabel::leaveEvent(QEvent* event) {
     setFont(left);
 }
 
-void TVXLabel::mousePressEvent(QMouseEvent* event) {
-    QLabel::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton)
-        pressed_ = true;
-}
-
 void TVXLabel::mouseReleaseEvent(QMouseEvent* event) {
-    QLabel::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton || !pressed_)
+    const bool wasPressed = IsPressed();
+    TVXSkinnedControl::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !wasPressed)
         return;
-    pressed_ = false;
     // A click is a press and release on the label.
     if (rect().contains(event->position().toPoint()) && OnClick)
         OnClick(this);

@@ -20,7 +20,7 @@ void TVxSpeed2Btn::paintEvent(QPaintEvent* event) {
     const bool sunk = state == TButtonState::Down || state == TButtonState::Exclusive;
     // A button that stays down in its group shows a checkered face, unless the mouse is over
     // a flat one.
-    if (state == TButtonState::Exclusive && (!Flat() || !MouseInControl()))
+    if (state == TButtonState::Exclusive && (!Flat() || !IsHot()))
         painter.fillRect(inside, QBrush(palette().color(QPalette::Light), Qt::Dense4Pattern));
     const int offset = sunk ? 1 : 0;
 

@@ -24,13 +24,3 @@ void TVxSpeedBtn::paintEvent(QPaintEvent*) {
         painter.drawImage(width() / 2 + offset - glyph.width() / 2,
                           height() / 2 + offset - glyph.height() / 2, glyph);
 }
-
-void TVxSpeedBtn::enterEvent(QEnterEvent* event) {
-    TVxSpeedButtonBase::enterEvent(event);
-    RaiseNotifyEvent(OnMouseEnter, this);
-}
-
-void TVxSpeedBtn::leaveEvent(QEvent* event) {
-    TVxSpeedButtonBase::leaveEvent(event);
-    RaiseNotifyEvent(OnMouseLeave, this);
-}

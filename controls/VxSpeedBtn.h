@@ -16,13 +16,8 @@ public:
     TColor Color() const { return color_; }
     void SetColor(TColor color);
 
-    TNotifyEvent OnMouseEnter;
-    TNotifyEvent OnMouseLeave;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     TColor color_ = NoColor;

@@ -1,8 +1,8 @@
 #include "engine/BatchFile.h"
 
 #include "base/AnsiCodePage.h"
-#include "base/AppError.h"
 #include "base/CodePage850.h"
+#include "base/FileError.h"
 #include "base/WholeFile.h"
 
 #include <QStringList>
@@ -10,11 +10,12 @@
 namespace {
 // Inside double quotes the interpreter still expands "%" (doubled, it stands for itself) and
 // ends the quoted stretch at a double quote or the line's end, which no escape prevents.
+bool Unquotable(const QString& name) {
+    return name.contains(QLatin1Char('"')) || name.contains(QLatin1Char('\r')) ||
+           name.contains(QLatin1Char('\n'));
+}
+
 QString QuotedForBatch(const QString& name) {
-    if (name.contains(QLatin1Char('"')) || name.contains(QLatin1Char('\r')) ||
-        name.contains(QLatin1Char('\n')))
-        throw EAppError(
-            QStringLiteral("The name \"%1\" cannot be written to a batch file.").arg(name));
     QString escaped = name;
     escaped.replace(QLatin1Char('%'), QStringLiteral("%%"));
     return QLatin1Char('"') + escaped + QLatin1Char('"');
@@ -80,6 +81,14 @@ QString MakerWebAddress() {
     return QStringLiteral(TESSALOOM_MAKER_URL);
 }
 
+QString BatchNameProblem(const QString& baseName, const QString& sourceName) {
+    // The piece names add only a number and the fill character to the base name.
+    for (const QString& name : {sourceName, baseName})
+        if (Unquotable(name))
+            return QStringLiteral("The name \"%1\" cannot be written to a batch file.").arg(name);
+    return {};
+}
+
 QByteArray BatchFileContent(const QString& baseName, const QString& sourceName, qint32 pieceCount,
                             TFillChar fillChar) {
     const QString quotedSource = QuotedForBatch(sourceName);
@@ -105,9 +114,11 @@ QByteArray BatchFileContent(const QString& baseName, const QString& sourceName, 
 }
 
 bool WriteBatchFile(const QString& baseName, const QString& sourceName, qint32 pieceCount,
-                    TFillChar fillChar, const QString& path) {
-    if (TFileError error;
-        !WriteWholeFile(path, BatchFileContent(baseName, sourceName, pieceCount, fillChar), error))
-        throw EAppError(error);
-    return true;
+                    TFillChar fillChar, const QString& path, TFileError& error) {
+    if (const QString problem = BatchNameProblem(baseName, sourceName); !problem.isEmpty()) {
+        error = TFileError::Problem(problem);
+        return false;
+    }
+    return WriteWholeFile(path, BatchFileContent(baseName, sourceName, pieceCount, fillChar),
+                          error);
 }

@@ -3,10 +3,9 @@
 #include "base/FdIo.h"
 #include "base/FileError.h"
 #include "base/MessageFlags.h"
-#include "base/Settings.h"
 #include "base/TUserPort.h"
-#include "engine/Crc32.h"
 #include "engine/OperationMessages.h"
+#include "engine/Sha256.h"
 #include "engine/WorkFile.h"
 #include "i18n/Language.h"
 
@@ -34,20 +33,18 @@ int RoundedPercent(qint64 done, qint64 total) {
     return static_cast<int>(percent);
 }
 
-enum class TCopyStep { Done, Failed, Retry };
+enum class TCopyStep { Done, Cancelled, Failed, Retry };
 
 class TCopyAttempt {
 public:
-    TCopyAttempt(TUserPort& port, TWorkFile& source, TWorkFile& destination, bool checksum,
-                 std::uint32_t& crcRegister, TCopyPace& pace)
-        : port_(port), source_(source), destination_(destination), checksum_(checksum),
-          register_(crcRegister), pace_(pace) {}
+    TCopyAttempt(TUserPort& port, TWorkFile& source, TWorkFile& destination, TCopyRun& run)
+        : port_(port), source_(source), destination_(destination), run_(run) {}
 
     TCopyStep Run(const QString& caption, qint64 sourceStart, qint64 destinationStart,
                   qint64 destinationEnd) {
-        const qint64 bufferBytes = BufferBytesForSetting(ReadBufferSizeSetting());
         progress_ = port_.OpenProgress(caption, LangText(StringId::Abort));
-        progress_->SetPercent(0, QStringLiteral("0%"));
+        if (progress_->SetPercent(0, QStringLiteral("0%")) == TProgressAnswer::Stop)
+            return Cancelled();
         port_.ProcessMessages();
         TFileError error;
         qint64 sourceSize = 0;
@@ -57,7 +54,7 @@ public:
         const qint64 total =
             sourceStart + destinationEnd <= sourceSize ? destinationEnd : sourceSize - sourceStart;
         progress_->SetBytes(0, total);
-        TFdCopy copy(static_cast<size_t>(bufferBytes), FoldInto(), &pace_);
+        TFdCopy copy(static_cast<size_t>(run_.bufferBytes), FoldInto(), &run_.pace);
         qint64 sourcePosition = sourceStart;
         qint64 destinationPosition = destinationStart;
         qint64 moved = 0;
@@ -69,8 +66,6 @@ public:
                 n = destinationEnd - destinationPosition;
             if (n < 1)
                 break;
-            if (!progress_->IsAlive())
-                return Cancelled();
             size_t got = 0;
             const bool ok =
                 copy.Step(source_.Fd(), destination_.Fd(), static_cast<size_t>(n), got, error);
@@ -79,7 +74,10 @@ public:
             // A read error, or a source that ended before its size said.
             if (!ok || got == 0) {
                 Finish();
-                port_.MsgBox(ErrorTextOr(ok ? 0 : error.code, StringId::ErrorOccurred),
+                port_.MsgBox(ok ? LangFormat(StringId::FileSizeChanged, source_.Path())
+                                : TFileError::OnFile(LangText(StringId::CannotReadFile),
+                                                     source_.Path(), error.code)
+                                      .text,
                              ErrorCaption(), MsgFlags::ErrorOk);
                 return TCopyStep::Failed;
             }
@@ -90,10 +88,10 @@ public:
             const qint64 done =
                 destinationPosition < sourceSize ? destinationPosition : sourcePosition;
             const int percent = RoundedPercent(done, total);
-            if (!progress_->IsAlive())
-                return Cancelled();
-            progress_->SetPercent(percent, QString::number(percent) + QLatin1Char('%'));
             progress_->SetBytes(moved, total);
+            if (progress_->SetPercent(percent, QString::number(percent) + QLatin1Char('%')) ==
+                TProgressAnswer::Stop)
+                return Cancelled();
             port_.ProcessMessages();
         }
         progress_->SetPercent(100, QStringLiteral("100%"));
@@ -103,25 +101,29 @@ public:
     }
 
 private:
-    // With a checksum, every byte copied goes into the register, in order.
+    // With a checksum or a digest, every byte copied goes into them, in order; without, the
+    // kernel may copy without showing the bytes.
     TFdCopy::TBytesSeen FoldInto() {
-        if (!checksum_)
+        if (!run_.checksum && !run_.pieceDigest)
             return {};
         return [this](const char* bytes, size_t count) {
-            register_ = Crc32Update(bytes, count, register_);
+            if (run_.checksum)
+                run_.crc = Crc32Update(bytes, count, run_.crc);
+            if (run_.pieceDigest)
+                run_.pieceDigest->Update(bytes, count);
         };
     }
 
     TCopyStep Cancelled() {
         Finish();
         ShowCanceledByUser(port_);
-        return TCopyStep::Failed;
+        return TCopyStep::Cancelled;
     }
 
     // A write error (or one positioning the files): the stretch may be tried again.
     TCopyStep OfferRetry(const QString& caption, const TFileError& error) {
         Finish();
-        const int answer = port_.MsgBox(ErrorTextOr(error.code, StringId::CanceledByUser), caption,
+        const int answer = port_.MsgBox(ErrorTextOr(error.code, StringId::ErrorOccurred), caption,
                                         MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel);
         return answer == MsgAnswer::Retry ? TCopyStep::Retry : TCopyStep::Failed;
     }
@@ -137,25 +139,28 @@ private:
     TUserPort& port_;
     TWorkFile& source_;
     TWorkFile& destination_;
-    bool checksum_;
-    std::uint32_t& register_;
-    TCopyPace& pace_;
+    TCopyRun& run_;
     std::unique_ptr<TProgressWindow> progress_;
 };
 } // namespace
 
-bool BlockCopy(TUserPort& port, TWorkFile& source, TWorkFile& destination, const QString& caption,
-               qint64 sourceStart, qint64 destinationStart, qint64 destinationEnd, bool checksum,
-               std::uint32_t& crcRegister, TCopyPace& pace) {
-    const std::uint32_t registerAtEntry = crcRegister;
-    for (;;) {
-        crcRegister = registerAtEntry;
-        TCopyAttempt attempt(port, source, destination, checksum, crcRegister, pace);
+TOutcome BlockCopy(TUserPort& port, TWorkFile& source, TWorkFile& destination,
+                   const QString& caption, qint64 sourceStart, qint64 destinationStart,
+                   qint64 destinationEnd, TCopyRun& run) {
+    const std::uint32_t registerAtEntry = run.crc;
+    for (bool retry = false;; retry = true) {
+        run.crc = registerAtEntry;
+        // The digest holds one copy's bytes; a retry's bytes start it afresh.
+        if (retry && run.pieceDigest)
+            run.pieceDigest->Final();
+        TCopyAttempt attempt(port, source, destination, run);
         switch (attempt.Run(caption, sourceStart, destinationStart, destinationEnd)) {
         case TCopyStep::Done:
-            return true;
+            return TOutcome::Done;
+        case TCopyStep::Cancelled:
+            return TOutcome::Cancelled;
         case TCopyStep::Failed:
-            return false;
+            return TOutcome::Failed;
         case TCopyStep::Retry:
             continue;
         }

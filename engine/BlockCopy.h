@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/FdIo.h"
+#include "engine/Crc32.h"
+#include "engine/Outcome.h"
 #include "i18n/StringId.h"
 
 #include <QString>
@@ -7,7 +10,7 @@
 
 class TUserPort;
 class TWorkFile;
-struct TCopyPace;
+class TSha256;
 
 // The copy buffer in bytes for a BufferSize setting in KB, clamped to 4..1024 KB.
 qint64 BufferBytesForSetting(qint32 kilobytes);
@@ -15,13 +18,22 @@ qint64 BufferBytesForSetting(qint32 kilobytes);
 // "Split - File 3": the operation's word (string 121 or 122 without "&"), "File", the number.
 QString CopyCaption(StringId operationWord, qint32 pieceNumber);
 
+// What the copies of one operation share.
+struct TCopyRun {
+    qint64 bufferBytes = 100 * 1024;
+    bool checksum = false; // fold every byte copied into `crc`, in order
+    std::uint32_t crc = Crc32Preset;
+    TSha256* pieceDigest = nullptr; // when set, each copy's bytes go into it as well
+    TCopyPace pace;                 // the kernel's speed, carried from one piece to the next
+};
+
 // Copies the stretch [destinationStart, destinationEnd) of `destination` from `source` starting
-// at `sourceStart`, step by step (TFdCopy: a buffer, or in the kernel as much as ~25 ms allows),
-// with a progress window titled `caption` that is updated and served after every step. With
-// `checksum` every byte copied is folded into `crcRegister`. Returns false after telling the user
-// when the copy was cancelled or failed; a retry after a write error starts the stretch over with
-// the register as it was on entry. Both files stay open, positioned behind the last byte copied.
-// `pace` carries the kernel's speed from one piece of an operation to the next.
-bool BlockCopy(TUserPort& port, TWorkFile& source, TWorkFile& destination, const QString& caption,
-               qint64 sourceStart, qint64 destinationStart, qint64 destinationEnd, bool checksum,
-               std::uint32_t& crcRegister, TCopyPace& pace);
+// at `sourceStart`, step by step (TFdCopy: a buffer of run.bufferBytes, or in the kernel as much
+// as ~25 ms allows), with a progress window titled `caption` that is updated and served after
+// every step; the window's answer Stop cancels. Returns Cancelled or Failed after telling the
+// user when the copy did not complete; a retry after a write error starts the stretch over with
+// the checksum and digest as they were on entry. Both files stay open, positioned behind the
+// last byte copied.
+TOutcome BlockCopy(TUserPort& port, TWorkFile& source, TWorkFile& destination,
+                   const QString& caption, qint64 sourceStart, qint64 destinationStart,
+                   qint64 destinationEnd, TCopyRun& run);

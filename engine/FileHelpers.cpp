@@ -6,6 +6,7 @@
 #include "base/MessageFlags.h"
 #include "base/ScopedFd.h"
 #include "base/TUserPort.h"
+#include "i18n/Language.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -61,13 +62,19 @@ bool EntryExistsAt(const QString& path) {
 }
 
 bool ShellFileOperation(TUserPort& port, const QString& source, const QString& target,
-                        TShellOperation operation, bool& aborted) {
+                        TShellOperation operation, bool& aborted, bool* failed) {
     aborted = false;
+    // Every failure below is reported, then noted for the caller.
+    const auto report = [&](const QString& what, const QString& path, int code) {
+        ReportFailure(port, what, path, code);
+        if (failed)
+            *failed = true;
+    };
     if (operation == TShellOperation::Delete) {
         if (port.ConfirmDelete(source) != MsgAnswer::Yes)
             return false;
         if (::unlink(Native(source).constData()) != 0) {
-            ReportFailure(port, QStringLiteral("Cannot delete file"), source, errno);
+            report(LangText(StringId::CannotDeleteFile), source, errno);
             return false;
         }
         return true;
@@ -86,7 +93,7 @@ bool ShellFileOperation(TUserPort& port, const QString& source, const QString& t
     // Like the desktop's own copy, a copy into a folder that does not exist yet creates it.
     TFileError error;
     if (!MakeDirectoryPath(FolderOf(target), error)) {
-        ReportFailure(port, QStringLiteral("Cannot create folder"), FolderOf(target), error.code);
+        report(LangText(StringId::CannotCreateFolder), FolderOf(target), error.code);
         return false;
     }
     // A move within one filesystem is a rename.
@@ -99,7 +106,7 @@ bool ShellFileOperation(TUserPort& port, const QString& source, const QString& t
     if (!occupied) {
         const QString copy = NewTemporaryPath(FolderOf(target));
         if (!CopyContents(source, copy, error)) {
-            ReportFailure(port, QStringLiteral("Cannot copy to"), target, error.code);
+            report(LangText(StringId::CannotCopyTo), target, error.code);
             return false;
         }
         if (RenameInPlace(copy, target, consent, occupied, error)) {
@@ -109,12 +116,12 @@ bool ShellFileOperation(TUserPort& port, const QString& source, const QString& t
         }
         ::unlink(Native(copy).constData());
         if (!occupied) {
-            ReportFailure(port, QStringLiteral("Cannot copy to"), target, error.code);
+            report(LangText(StringId::CannotCopyTo), target, error.code);
             return false;
         }
     }
     // Another file took the name after the question: not the one the user agreed to lose.
-    ReportFailure(port, QStringLiteral("Cannot replace file"), target, EEXIST);
+    report(LangText(StringId::CannotReplaceFile), target, EEXIST);
     return false;
 }
 
@@ -221,7 +228,7 @@ bool FlushToMedium(const QString& path, TFileError& error) {
         const TScopedFd fd(
             ::open(Native(entry).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
         if (!fd.IsValid() || ::fsync(fd.Get()) != 0) {
-            error = TFileError::OnFile(QStringLiteral("Cannot write file"), path, errno);
+            error = TFileError::OnFile(LangText(StringId::CannotWriteFile), path, errno);
             return false;
         }
     }

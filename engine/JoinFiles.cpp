@@ -1,40 +1,53 @@
 #include "engine/JoinFiles.h"
 
 #include "base/FilePaths.h"
-#include "engine/Crc32.h"
+#include "engine/BlockCopy.h"
 #include "engine/FileHelpers.h"
+#include "engine/JoinCheck.h"
 #include "engine/JoinSteps.h"
 #include "engine/OperationMessages.h"
-#include "engine/TempRouting.h"
+#include "engine/OperationRequest.h"
+#include "engine/SetLock.h"
 #include "engine/TemporaryFile.h"
 #include "engine/WorkFile.h"
 
-TOutcome JoinFiles(TUserPort& port, const QString& descriptorPath, const QString& destinationDir,
-                   TJoinRoute route) {
-    const TOutcomeScope scope;
+TOutcome JoinFiles(TUserPort& port, const TJoinRequest& request) {
     TJoinSet set;
-    if (!ReadJoinDescriptor(port, descriptorPath, set))
-        return scope.Stopped();
-    const QString target = destinationDir + set.outputName;
+    if (!ReadJoinDescriptor(port, request.descriptorPath, set))
+        return TOutcome::Failed;
+    TSetLock lock;
+    if (const TOutcome held = HoldSet(port, lock, set.folder, set.stem); held != TOutcome::Done)
+        return held;
+    THashList hashList;
+    if (const TOutcome checked = CheckBeforeJoin(port, set, hashList); checked != TOutcome::Done)
+        return checked;
+    const QString target = request.destinationDir + set.outputName;
     if (!CheckJoinTarget(port, set, target))
-        return scope.Stopped();
-    const bool direct = route == TJoinRoute::Direct;
+        return TOutcome::Failed;
+    const bool direct = request.options.route == TRoute::Direct;
     TReplaceConsent consent;
-    if (direct && !AskToReplaceExisting(port, target, FileNameOf(target), consent))
-        return scope.Stopped();
-    TTemporaryFile output(direct ? destinationDir : WorkingDirectory());
-    if (!output.Create(port, 0))
-        return scope.Stopped();
-    const bool compare = set.checksum.has_value();
-    std::uint32_t crc = Crc32Preset;
-    if (!AppendPieces(port, output.file, set, compare, crc))
-        return scope.Stopped();
+    if (direct) {
+        if (const TOutcome asked = AskToReplaceExisting(port, target, FileNameOf(target), consent);
+            asked != TOutcome::Done)
+            return asked;
+    }
+    TTemporaryFile output(direct ? request.destinationDir : request.options.workingDir);
+    if (const TOutcome created = output.Create(port, 0); created != TOutcome::Done)
+        return created;
+    TCopyRun run;
+    run.bufferBytes = request.options.bufferBytes;
+    run.checksum = set.checksum.has_value();
+    if (const TOutcome appended = AppendPieces(port, output.file, set, hashList, run);
+        appended != TOutcome::Done)
+        return appended;
     // A mismatch is only a warning: the joined file still takes its place, so that nothing the
     // pieces hold is lost, but the join ends without the completion message.
-    const bool accepted = !compare || ChecksumAccepted(port, set, crc);
+    const bool accepted = !run.checksum || ChecksumAccepted(port, set, run.crc);
     output.file.Close();
-    if (!(direct ? output.RenameTo(port, target, consent) : output.MoveTo(port, target)))
-        return scope.Stopped();
+    const TOutcome placed =
+        direct ? output.RenameTo(port, target, consent) : output.MoveTo(port, target);
+    if (placed != TOutcome::Done)
+        return placed;
     if (!accepted)
         return TOutcome::ChecksumMismatch;
     ShowExecuted(port, StringId::Join);

@@ -2,25 +2,16 @@
 
 #include "engine/Outcome.h"
 
-#include <QString>
-
 class TUserPort;
+struct TJoinRequest;
 
-// Where a join builds its file before the file takes its name.
-enum class TJoinRoute {
-    // Beside the target, in the destination folder. An existing target is asked about before
-    // the join starts, and replaced only by the complete file.
-    Direct,
-    // In the working directory (TempRouting.h), then moved into the destination with the file
-    // operation's questions.
-    ViaTemp,
-};
-
-// Rebuilds the file that the descriptor at `descriptorPath` describes in `destinationDir`
-// (ending with "/"), reading the pieces from the descriptor's folder, checking the checksum
-// when it carries one, and reports the outcome to the user. A plain numbered set (its first
-// piece or its .crc, see ReadJoinSet) is joined the same way. The file appears under its name
-// only when complete: a join that stops leaves an existing target as it was and nothing of
-// its own.
-TOutcome JoinFiles(TUserPort& port, const QString& descriptorPath, const QString& destinationDir,
-                   TJoinRoute route = TJoinRoute::Direct);
+// Rebuilds the file that the request's descriptor describes in its destination folder (ending
+// with "/"), reading the pieces from the descriptor's folder, and reports the outcome to the
+// user. A plain numbered set (its first piece or its .crc, see ReadJoinSet) is joined the same
+// way. The set is held (TSetLock) for the whole run. When a hash list stands beside the set,
+// the pieces are checked against it before the join (a bad piece is named and nothing is
+// joined) and again as their bytes are written; the CRC-32 is compared on the bytes written.
+// The file is built beside the target (route Direct) or in the working directory (ViaTemp) and
+// appears under its name only when complete and matching its hash list: a join that stops
+// leaves an existing target as it was and nothing of its own.
+TOutcome JoinFiles(TUserPort& port, const TJoinRequest& request);

@@ -2,6 +2,7 @@
 
 #include "base/FdIo.h"
 #include "base/FileError.h"
+#include "base/FilePaths.h"
 #include "base/MessageFlags.h"
 #include "base/TUserPort.h"
 #include "base/WholeFile.h"
@@ -9,9 +10,14 @@
 #include "engine/Crc32.h"
 #include "engine/Descriptor.h"
 #include "engine/FileHelpers.h"
+#include "engine/OperationMessages.h"
+#include "engine/SetCheck.h"
+#include "engine/Sha256.h"
 #include "engine/ShellScript.h"
 #include "engine/WorkFile.h"
 #include "i18n/Language.h"
+
+#include <QMultiHash>
 
 bool ReadJoinDescriptor(TUserPort& port, const QString& descriptorPath, TJoinSet& set) {
     TFileError error;
@@ -34,44 +40,60 @@ bool CheckJoinTarget(TUserPort& port, const TJoinSet& set, const QString& target
         for (const bool followLinks : {false, true})
             if (TFileIdentity ownFile;
                 IdentityOf(own, followLinks, ownFile) && ownFile == targetFile) {
-                port.MsgBox(QStringLiteral("The joined file %1 would take the place of %2, a file "
-                                           "of the set it is made from.")
-                                .arg(target, own),
+                port.MsgBox(LangText(StringId::JoinedFileIsOwnFile).arg(target, own),
                             ErrorCaption(), MsgFlags::ErrorOk);
                 return false;
             }
     return true;
 }
 
-bool AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set, bool compare,
-                  std::uint32_t& crcRegister) {
-    TCopyPace pace;
+TOutcome AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set,
+                      const THashList& hashList, TCopyRun& run) {
+    QMultiHash<QString, QByteArray> listed;
+    for (const THashEntry& entry : hashList.entries)
+        listed.insert(entry.name, entry.digest);
+    TSha256 digest;
     for (qint32 i = 1; i <= set.pieceCount; ++i) {
         QString piecePath = PiecePath(set, i);
+        const QString name = FileNameOf(piecePath);
         TWorkFile piece;
-        if (!OpenWorkFile(port, piece, piecePath, TWorkFileMode::Existing))
-            return false;
+        if (const TOutcome opened = OpenWorkFile(port, piece, piecePath, TWorkFileMode::Existing);
+            opened != TOutcome::Done)
+            return opened;
         // A piece found by its name in the set's folder must be a file of that folder; one the
         // user picked may be anywhere.
         if (QString realPath; piecePath == PiecePath(set, i) &&
-                              !LiesWithinFolder(piece.Fd(), piecePath, set.folder, realPath)) {
-            port.MsgBox(LeadsOutOfFolderText(piecePath, realPath), ErrorCaption(),
-                        MsgFlags::ErrorOk);
-            return false;
-        }
+                              !LiesWithinFolder(piece.Fd(), piecePath, set.folder, realPath))
+            return ShowFailure(port, LeadsOutOfFolderText(piecePath, realPath));
         qint64 outputSize = 0, pieceSize = 0;
-        if (TFileError error; !output.Size(outputSize, error) || !piece.Size(pieceSize, error)) {
-            port.MsgBox(error.text, ErrorCaption(), MsgFlags::ErrorOk);
-            return false;
-        }
-        const bool copied =
-            BlockCopy(port, piece, output, CopyCaption(StringId::Join, i), 0, outputSize,
-                      outputSize + pieceSize, compare, crcRegister, pace);
+        if (TFileError error; !output.Size(outputSize, error) || !piece.Size(pieceSize, error))
+            return ShowFailure(port, error.text);
+        // The bytes are checked as they are written: a piece changed after the check before
+        // the join (while a question waited, say) cannot slip in.
+        run.pieceDigest = listed.contains(name) ? &digest : nullptr;
+        const TOutcome copied = BlockCopy(port, piece, output, CopyCaption(StringId::Join, i), 0,
+                                          outputSize, outputSize + pieceSize, run);
         piece.Close();
-        if (!copied)
-            return false;
+        if (copied != TOutcome::Done)
+            return copied;
+        if (!run.pieceDigest)
+            continue;
+        const QByteArray written = digest.Final();
+        for (const QByteArray& expected : listed.values(name))
+            if (expected != written) {
+                TPieceCheck bad;
+                bad.name = name;
+                bad.state = TPieceState::Corrupt;
+                bad.digest = written;
+                bad.expectedDigest = expected;
+                port.MsgBox(PieceLine(bad, TSetCheck{}, FileNameOf(HashListPath(set))),
+                            ErrorCaption(), MsgFlags::ErrorOk);
+                port.MsgBox(NothingJoinedText(), ErrorCaption(), MsgFlags::ErrorOk);
+                return TOutcome::ChecksumMismatch;
+            }
     }
-    return true;
+    run.pieceDigest = nullptr;
+    return TOutcome::Done;
 }
 
 bool ChecksumAccepted(TUserPort& port, const TJoinSet& set, std::uint32_t crcRegister) {

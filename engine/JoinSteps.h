@@ -1,14 +1,16 @@
 #pragma once
 
-// Steps that the direct join shares with its temporary-directory variant.
+// Steps of a join.
 
+#include "engine/HashList.h"
 #include "engine/JoinSet.h"
+#include "engine/Outcome.h"
 
 #include <QString>
-#include <cstdint>
 
 class TUserPort;
 class TWorkFile;
+struct TCopyRun;
 
 // The set read for a join (a descriptor, or a plain numbered set); false after showing the
 // error.
@@ -19,10 +21,11 @@ bool ReadJoinDescriptor(TUserPort& port, const QString& descriptorPath, TJoinSet
 // what the join is made from or checked by. False after telling the user.
 bool CheckJoinTarget(TUserPort& port, const TJoinSet& set, const QString& target);
 
-// Appends pieces 1..pieceCount from the set's folder to `output`, folding them into
-// `crcRegister` when `compare`. False when the join stopped.
-bool AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set, bool compare,
-                  std::uint32_t& crcRegister);
+// Appends pieces 1..pieceCount from the set's folder to `output` through `run` (its checksum
+// folds them). With entries in `hashList`, each piece's bytes are hashed as they are written
+// and a piece that differs from its entry ends the join as ChecksumMismatch, named.
+TOutcome AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set,
+                      const THashList& hashList, TCopyRun& run);
 
 // Warns when the joined bytes do not match the stored checksum. Returns false when the join
 // ends here, without the completion message.

@@ -4,16 +4,20 @@
 #include "base/MessageFlags.h"
 #include "base/ProcessValues.h"
 #include "base/TUserPort.h"
-#include "engine/Outcome.h"
 #include "i18n/Language.h"
 
 void ShowExecuted(TUserPort& port, StringId operationWord) {
     port.MsgBox(LangText(StringId::Executed), PlainText(operationWord), MsgFlags::InformationOk);
 }
 
-void ShowCanceledByUser(TUserPort& port) {
-    NoteCancelled();
+TOutcome ShowCanceledByUser(TUserPort& port) {
     port.MsgBox(LangText(StringId::CanceledByUser), ApplicationTitle(), MsgFlags::ErrorOk);
+    return TOutcome::Cancelled;
+}
+
+TOutcome ShowFailure(TUserPort& port, const QString& text) {
+    port.MsgBox(text, ErrorCaption(), MsgFlags::ErrorOk);
+    return TOutcome::Failed;
 }
 
 QString ErrorTextOr(int errorCode, StringId fallback) {

@@ -1,30 +1,14 @@
 #pragma once
 
-// How a split or join ended. The engine has already told the user; the outcome is for the
-// caller (the command line's exit status, a window that wants to react).
+// How the engine reports. Nothing is thrown out of engine/: a step that talks to the user
+// (asks, copies with a progress window, reports a failure) returns the TOutcome it reached, and
+// the caller passes anything but Done straight up, so that a cancellation and a failure stay
+// apart from the step where they happened to both front ends. A step that only works on files
+// returns bool and fills a TFileError (base/FileError.h); its caller decides what the user
+// hears. Whatever ends an operation early has been told to the user when its outcome returns.
 enum class TOutcome {
-    Done,             // "Executed." was shown
-    Cancelled,        // the user stopped it ("Canceled by user!", Abort, Cancel)
-    Failed,           // an error stopped it
-    ChecksumMismatch, // joined, but "Invalid checksum!"
-};
-
-// Notes, for the operation running now, that the user cancelled it. Every cancellation passes
-// through the engine's "Canceled by user!" message, which calls this.
-void NoteCancelled();
-
-// Marks the span of one engine operation: a stop inside it is Cancelled when the user
-// cancelled, else Failed. Operations run one at a time on the user-interface thread.
-class TOutcomeScope {
-public:
-    TOutcomeScope();
-    ~TOutcomeScope();
-    TOutcomeScope(const TOutcomeScope&) = delete;
-    TOutcomeScope& operator=(const TOutcomeScope&) = delete;
-
-    // The outcome of an operation that stopped before its end.
-    TOutcome Stopped() const;
-
-private:
-    bool outerCancelled_;
+    Done,             // the step, or the whole operation ("Executed."), is complete
+    Cancelled,        // the user stopped it: Cancel, Abort, an interrupt ("Canceled by user!")
+    Failed,           // an error stopped it; the message named what failed and where
+    ChecksumMismatch, // a join's bytes differ from the checksum or hash list they were made for
 };

@@ -4,6 +4,7 @@
 #include "base/FilePaths.h"
 #include "engine/FileHelpers.h"
 #include "engine/JoinSet.h"
+#include "i18n/Language.h"
 
 #include <QMap>
 #include <QMultiHash>
@@ -92,7 +93,8 @@ TSetCheck JudgeSet(const TJoinSet& set, const TSetReading& reading,
     return check;
 }
 
-bool CheckSet(TUserPort& port, const TJoinSet& set, bool withCrc, TSetCheck& check) {
+TOutcome CheckSet(TUserPort& port, const TJoinSet& set, bool withCrc, TSetCheck& check,
+                  THashList* listRead) {
     const QString listPath = HashListPath(set);
     THashList list;
     QString listError;
@@ -100,13 +102,65 @@ bool CheckSet(TUserPort& port, const TJoinSet& set, bool withCrc, TSetCheck& che
     if (TFileError error; listPresent && !ReadHashList(listPath, list, error, set.folder))
         listError = error.text;
     TSetReading reading;
-    if (!ReadSetPieces(port, set, {!list.entries.isEmpty(), false, withCrc && set.checksum},
-                       reading))
-        return false;
+    if (const TOutcome read = ReadSetPieces(
+            port, set, {!list.entries.isEmpty(), false, withCrc && set.checksum}, reading);
+        read != TOutcome::Done)
+        return read;
     check = JudgeSet(set, reading, list.entries);
     check.hashListPresent = listPresent;
     check.hashListError = listError;
     check.hashListMalformed = list.malformedLines;
     check.verdict = VerdictOf(check);
-    return true;
+    if (listRead)
+        *listRead = list;
+    return TOutcome::Done;
+}
+
+const char* PieceStateWord(TPieceState state) {
+    switch (state) {
+    case TPieceState::Whole:
+        return "ok";
+    case TPieceState::Missing:
+        return "missing";
+    case TPieceState::Unreadable:
+        return "unreadable";
+    case TPieceState::Short:
+        return "short";
+    case TPieceState::Long:
+        return "long";
+    case TPieceState::Corrupt:
+        return "corrupt";
+    }
+    return "";
+}
+
+QString PieceLine(const TPieceCheck& piece, const TSetCheck& check, const QString& hashListName) {
+    const QString head = piece.name + QStringLiteral(": ");
+    switch (piece.state) {
+    case TPieceState::Whole:
+        return head + (check.hashListPresent && piece.expectedDigest.isEmpty()
+                           ? QStringLiteral("OK (not in %1)").arg(hashListName)
+                           : QStringLiteral("OK"));
+    case TPieceState::Missing:
+        return head + QStringLiteral("missing");
+    case TPieceState::Unreadable:
+        return head + QStringLiteral("unreadable: ") + piece.error;
+    case TPieceState::Short:
+    case TPieceState::Long:
+        if (piece.size == 0)
+            return head + QStringLiteral("short: empty");
+        return head + QStringLiteral("%1: %2 bytes, the pieces before the last hold %3")
+                          .arg(QLatin1String(PieceStateWord(piece.state)))
+                          .arg(piece.size)
+                          .arg(check.pieceSize);
+    case TPieceState::Corrupt:
+        return head + QStringLiteral("corrupt: its SHA-256 is %1, %2 says %3")
+                          .arg(QString::fromLatin1(piece.digest.toHex()), hashListName,
+                               QString::fromLatin1(piece.expectedDigest.toHex()));
+    }
+    return head;
+}
+
+QString NothingJoinedText() {
+    return LangText(StringId::NothingJoined);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/HashList.h"
+#include "engine/Outcome.h"
 #include "engine/SetReading.h"
 
 #include <QByteArray>
@@ -59,6 +60,16 @@ TSetCheck JudgeSet(const TJoinSet& set, const TSetReading& reading,
                    const QList<THashEntry>& hashEntries);
 
 // Checks `set`: reads its hash list when there is one (names in it only ever select pieces of
-// the set), reads each piece once, and judges. `withCrc` computes the CRC-32 as well. False
-// when the user cancelled, after "Canceled by user!".
-bool CheckSet(TUserPort& port, const TJoinSet& set, bool withCrc, TSetCheck& check);
+// the set), reads each piece once, and judges. `withCrc` computes the CRC-32 as well. Cancelled
+// when the user stopped it, after "Canceled by user!"; `list` receives the hash list read.
+TOutcome CheckSet(TUserPort& port, const TJoinSet& set, bool withCrc, TSetCheck& check,
+                  THashList* list = nullptr);
+
+// "ok", "missing", "unreadable", "short", "long", "corrupt".
+const char* PieceStateWord(TPieceState state);
+
+// "movieavi.3__: short: 1000 bytes, the pieces before the last hold 1024"; "movieavi.1__: OK".
+QString PieceLine(const TPieceCheck& piece, const TSetCheck& check, const QString& hashListName);
+
+// What a join that refused its set says last.
+QString NothingJoinedText();

@@ -31,39 +31,39 @@ public:
             buffer_.reset(new char[kBlockBytes]);
     }
 
-    // Reads one piece, which must lie in `folder`; false when the user cancelled.
-    bool Read(const QString& path, const QString& folder, TPieceReading& piece) {
+    // Reads one piece, which must lie in `folder`; Cancelled when the user stopped it.
+    TOutcome Read(const QString& path, const QString& folder, TPieceReading& piece) {
         // Non-blocking, so that a pipe put where a piece belongs cannot hang the open.
         const TScopedFd fd(::open(path.toUtf8().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
         struct stat info {};
         if (!fd.IsValid() || ::fstat(fd.Get(), &info) != 0) {
             piece.state = errno == ENOENT ? TPieceRead::Missing : TPieceRead::Unreadable;
             piece.error = SystemErrorText(errno);
-            return true;
+            return TOutcome::Done;
         }
         if (!S_ISREG(info.st_mode)) {
             piece.state = TPieceRead::Unreadable;
-            piece.error = QStringLiteral("Not a regular file");
-            return true;
+            piece.error = LangText(StringId::NotARegularFile);
+            return TOutcome::Done;
         }
         if (QString realPath; !LiesWithinFolder(fd.Get(), path, folder, realPath)) {
             piece.state = TPieceRead::Unreadable;
             piece.error = LeadsOutOfFolderText(path, realPath);
-            return true;
+            return TOutcome::Done;
         }
         piece.state = TPieceRead::Read;
         piece.size = info.st_size;
         if (!readBytes_)
-            return true;
+            return TOutcome::Done;
         ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
         const auto progress = port_.OpenProgress(FileNameOf(path), LangText(StringId::Abort));
         qint64 done = 0;
         int percent = -1;
+        TProgressAnswer answer = TProgressAnswer::GoOn;
         for (;;) {
-            if (!progress->IsAlive()) {
+            if (answer == TProgressAnswer::Stop) {
                 progress->Close();
-                ShowCanceledByUser(port_);
-                return false;
+                return ShowCanceledByUser(port_);
             }
             size_t got = 0;
             if (TFileError error; !ReadSome(fd.Get(), buffer_.get(), kBlockBytes, got, error)) {
@@ -80,7 +80,7 @@ public:
                 percent = now;
                 // The bytes first: a terminal draws its line when the percent arrives.
                 progress->SetBytes(done, qMax(piece.size, done));
-                progress->SetPercent(percent, QString::number(percent) + QLatin1Char('%'));
+                answer = progress->SetPercent(percent, QString::number(percent) + QLatin1Char('%'));
             }
             port_.ProcessMessages();
         }
@@ -93,7 +93,7 @@ public:
             if (piece.state == TPieceRead::Read)
                 piece.digest = digest;
         }
-        return true;
+        return TOutcome::Done;
     }
 
     // The whole file's values; `complete` says whether every piece went into them.
@@ -125,18 +125,19 @@ private:
 };
 } // namespace
 
-bool ReadSetPieces(TUserPort& port, const TJoinSet& set, const TSetReadingWants& wants,
-                   TSetReading& reading) {
+TOutcome ReadSetPieces(TUserPort& port, const TJoinSet& set, const TSetReadingWants& wants,
+                       TSetReading& reading) {
     reading = TSetReading{};
     TSetReader reader(port, wants);
     bool complete = true;
     for (qint32 i = 1; i <= set.pieceCount; ++i) {
         TPieceReading piece;
-        if (!reader.Read(PiecePath(set, i), set.folder, piece))
-            return false;
+        if (const TOutcome read = reader.Read(PiecePath(set, i), set.folder, piece);
+            read != TOutcome::Done)
+            return read;
         complete = complete && piece.state == TPieceRead::Read;
         reading.pieces << piece;
     }
     reader.Finish(complete, reading);
-    return true;
+    return TOutcome::Done;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Outcome.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -33,7 +35,7 @@ struct TSetReading {
 
 // Reads each piece of `set` once, in order, computing what `wants` asks for as the bytes pass,
 // with a progress window per piece; without wants the pieces are only opened and measured.
-// Nothing is written and no piece is asked for. Returns false when the user closed a progress
-// window, after "Canceled by user!".
-bool ReadSetPieces(TUserPort& port, const TJoinSet& set, const TSetReadingWants& wants,
-                   TSetReading& reading);
+// Nothing is written and no piece is asked for. Returns Cancelled when the user closed a
+// progress window, after "Canceled by user!".
+TOutcome ReadSetPieces(TUserPort& port, const TJoinSet& set, const TSetReadingWants& wants,
+                       TSetReading& reading);

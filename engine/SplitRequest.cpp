@@ -4,13 +4,11 @@
 #include "base/FilePaths.h"
 #include "base/MessageFlags.h"
 #include "base/RemoveChars.h"
-#include "base/Settings.h"
 #include "base/TUserPort.h"
 #include "engine/FileHelpers.h"
 #include "engine/JoinFiles.h"
 #include "engine/PieceSet.h"
 #include "engine/SplitFile.h"
-#include "engine/TempRouting.h"
 #include "i18n/Language.h"
 
 #include <cerrno>
@@ -22,8 +20,8 @@ QString NewDirectoryName(const QString& sourcePath) {
 }
 
 QString OperationDestination(bool split, const QString& sourcePath, const QString& chosenDir,
-                             bool newDir, bool toA) {
-    QString destination = split && toA ? DriveAPath() : chosenDir;
+                             bool newDir, bool toA, const QString& driveA) {
+    QString destination = split && toA ? driveA : chosenDir;
     if (destination.isEmpty())
         destination = FolderOf(sourcePath);
     if (split && newDir)
@@ -31,19 +29,22 @@ QString OperationDestination(bool split, const QString& sourcePath, const QStrin
     return destination;
 }
 
-TSplitStartProblem SplitStartProblem(qint64 pieceCount, qint64 pieceSize, bool toA) {
+TSplitStartProblem SplitStartProblem(qint64 pieceCount, qint64 pieceSize, bool toA,
+                                     const QString& driveA) {
     if (pieceCount > MaxPieceCount)
         return TSplitStartProblem::TooManyPieces;
     if (pieceSize < 1)
-        return TSplitStartProblem::NoPieceSize;
+        return pieceCount > 0 ? TSplitStartProblem::NoSizeForCount
+                              : TSplitStartProblem::NoPieceSize;
     // Drive A: is a mount point; without a medium in, its empty folder is no disk to fill.
-    if (toA && !IsMountPoint(DriveAPath()))
+    if (toA && !IsMountPoint(driveA))
         return TSplitStartProblem::NoMediumInDriveA;
     return TSplitStartProblem::None;
 }
 
-bool CheckSplitStart(TUserPort& port, qint64 pieceCount, qint64 pieceSize, bool toA) {
-    switch (SplitStartProblem(pieceCount, pieceSize, toA)) {
+bool ShowSplitStartProblem(TUserPort& port, TSplitStartProblem problem,
+                           const TSplitRequest& request) {
+    switch (problem) {
     case TSplitStartProblem::None:
         return true;
     case TSplitStartProblem::TooManyPieces:
@@ -54,6 +55,12 @@ bool CheckSplitStart(TUserPort& port, qint64 pieceCount, qint64 pieceSize, bool 
         port.MsgBox(LangText(StringId::MinimumOneByte), PlainText(StringId::Split),
                     MsgFlags::WarningOk);
         return false;
+    case TSplitStartProblem::NoSizeForCount:
+        port.MsgBox(QStringLiteral("A file of %1 bytes cannot be cut into %2 pieces of one size.")
+                        .arg(FileSizeOf(request.sourcePath))
+                        .arg(request.pieceCount),
+                    PlainText(StringId::Split), MsgFlags::WarningOk);
+        return false;
     case TSplitStartProblem::NoMediumInDriveA:
         port.MsgBox(SystemErrorText(ENOMEDIUM), ErrorCaption(), MsgFlags::ErrorOk);
         return false;
@@ -61,21 +68,26 @@ bool CheckSplitStart(TUserPort& port, qint64 pieceCount, qint64 pieceSize, bool 
     return false;
 }
 
-TOutcome RunSplit(TUserPort& port, const TSplitRequest& request, bool viaTemp) {
-    if (viaTemp)
-        return SplitFileViaTemp(port, request.sourcePath, request.destinationDir, request.checksum,
-                                request.pieceSize, request.batch);
-    return SplitFile(port, request.sourcePath, request.destinationDir, request.checksum,
-                     request.pieceSize, request.batch);
+bool CheckSplitStart(TUserPort& port, TSplitRequest& request) {
+    const qint64 fileSize = FileSizeOf(request.sourcePath);
+    qint64 pieceCount = PieceCountFor(fileSize, request.pieceSize);
+    if (request.pieceCount > 0) {
+        pieceCount = request.pieceCount;
+        request.pieceSize = PieceSizeForCount(fileSize, pieceCount);
+    }
+    return ShowSplitStartProblem(
+        port, SplitStartProblem(pieceCount, request.pieceSize, request.toA, request.options.driveA),
+        request);
 }
 
-TOutcome RunJoin(TUserPort& port, const QString& descriptorPath, const QString& destinationDir,
-                 bool viaTemp) {
+TOutcome RunSplit(TUserPort& port, const TSplitRequest& request) {
+    return SplitFile(port, request);
+}
+
+TOutcome RunJoin(TUserPort& port, const TJoinRequest& request) {
     // A folder typed on the command line may not exist yet; a picked one always does. When it
     // cannot be made, creating the joined file reports why.
     TFileError ignored;
-    MakeDirectoryPath(destinationDir, ignored);
-    if (viaTemp)
-        return JoinFilesViaTemp(port, descriptorPath, destinationDir);
-    return JoinFiles(port, descriptorPath, destinationDir);
+    MakeDirectoryPath(request.destinationDir, ignored);
+    return JoinFiles(port, request);
 }

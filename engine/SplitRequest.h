@@ -1,47 +1,45 @@
 #pragma once
 
+// What both front ends ask of the engine before and for an operation.
+
+#include "engine/OperationRequest.h"
 #include "engine/Outcome.h"
 
 #include <QString>
 
 class TUserPort;
 
-// Everything a front end hands the engine for one split.
-struct TSplitRequest {
-    QString sourcePath;     // absolute path of the file to cut
-    QString destinationDir; // where the set goes, ending with "/" (see SplitDestination)
-    qint64 pieceSize = 0;
-    bool checksum = false; // record the CRC-32 in the descriptor
-    bool batch = false;    // also write the join batch file
-};
-
 // "moviepart1avi/" for the source ".../movie.part1.avi": the folder a split with the new-folder
 // option adds; empty without a source.
 QString NewDirectoryName(const QString& sourcePath);
 
 // The folder an operation writes into, as the main window shows it: for a split to drive A:
-// the drive-A folder, else the folder the user chose, else the source's folder; a split with
-// `newDir` adds NewDirectoryName. Empty when there is neither a choice nor a source.
+// `driveA`, else the folder the user chose, else the source's folder; a split with `newDir` adds
+// NewDirectoryName. Empty when there is neither a choice nor a source.
 QString OperationDestination(bool split, const QString& sourcePath, const QString& chosenDir,
-                             bool newDir, bool toA);
+                             bool newDir, bool toA, const QString& driveA);
 
 // What keeps a split from starting, in the order the checks are made.
 enum class TSplitStartProblem {
     None,
     TooManyPieces,    // more than 999: "Max. 999 split-files possible!"
     NoPieceSize,      // a piece size of 0: "Min. 1 Byte."
+    NoSizeForCount,   // a count asked for that no piece size gives
     NoMediumInDriveA, // drive A: is only a folder with no medium mounted on it
 };
-TSplitStartProblem SplitStartProblem(qint64 pieceCount, qint64 pieceSize, bool toA);
+TSplitStartProblem SplitStartProblem(qint64 pieceCount, qint64 pieceSize, bool toA,
+                                     const QString& driveA);
 
-// Tells the user about SplitStartProblem's finding; true when the split may start.
-bool CheckSplitStart(TUserPort& port, qint64 pieceCount, qint64 pieceSize, bool toA);
+// Tells the user about a problem SplitStartProblem found; true when there is none.
+bool ShowSplitStartProblem(TUserPort& port, TSplitStartProblem problem,
+                           const TSplitRequest& request);
 
-// Runs the split straight into its destination or through the temporary directory. Errors
-// nobody handles (a descriptor that cannot be written) are raised as EAppError.
-TOutcome RunSplit(TUserPort& port, const TSplitRequest& request, bool viaTemp);
+// The start check of both front ends: counts the pieces from the source's size as it is now
+// (or, for a request by count, works out the piece size into `request`) and tells the user what
+// keeps the split from starting. True when it may start.
+bool CheckSplitStart(TUserPort& port, TSplitRequest& request);
 
-// Rebuilds the file of the descriptor in `destinationDir` (ending with "/"; created when
-// missing), directly or through the temporary directory.
-TOutcome RunJoin(TUserPort& port, const QString& descriptorPath, const QString& destinationDir,
-                 bool viaTemp);
+// Runs the split (SplitFile) or the join (JoinFiles, in a destination folder that is made when
+// missing) the request describes.
+TOutcome RunSplit(TUserPort& port, const TSplitRequest& request);
+TOutcome RunJoin(TUserPort& port, const TJoinRequest& request);

@@ -3,6 +3,7 @@
 #include "base/FileError.h"
 #include "base/FilePaths.h"
 #include "base/MessageFlags.h"
+#include "base/ProcessValues.h"
 #include "base/TUserPort.h"
 #include "engine/FileHelpers.h"
 #include "engine/OperationMessages.h"
@@ -11,23 +12,31 @@
 #include <QFileInfo>
 #include <cerrno>
 
+QString WorkingDirectory(const QString& storedPath) {
+    if (!storedPath.isEmpty() && QFileInfo(storedPath).isDir())
+        return WithTrailingSlash(storedPath);
+    return TempDir();
+}
+
 namespace {
-bool CopyStep(TUserPort& port, const QString& temporary, const QString& target) {
+TOutcome CopyStep(TUserPort& port, const QString& temporary, const QString& target,
+                  const QString& driveA) {
+    // A move that failed has said why; Cancel to the question that comes back ends the
+    // operation as that failure.
+    bool failed = false;
     for (;;) {
-        if (!MediumInDriveA(port, target))
-            return false;
+        if (const TOutcome medium = MediumInDriveA(port, target, driveA); medium != TOutcome::Done)
+            return medium;
         bool aborted = false;
-        if (ShellFileOperation(port, temporary, target, TShellOperation::Move, aborted))
-            return true;
-        if (aborted) {
-            ShowCanceledByUser(port);
-            return false;
-        }
+        if (ShellFileOperation(port, temporary, target, TShellOperation::Move, aborted, &failed))
+            return TOutcome::Done;
+        if (aborted)
+            return failed ? TOutcome::Failed : ShowCanceledByUser(port);
         if (EntryExistsAt(target))
             continue;
         if (port.MsgBox(LangFormat(StringId::FileNotCopied, target), ErrorCaption(),
                         MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel) != MsgAnswer::Retry)
-            return false;
+            return TOutcome::Failed;
     }
 }
 } // namespace
@@ -37,60 +46,73 @@ TTemporaryFile::~TTemporaryFile() {
     Discard();
 }
 
-bool TTemporaryFile::Create(TUserPort& port, qint64 requiredBytes, TWorkFile* into) {
+TOutcome TTemporaryFile::Create(TUserPort& port, qint64 requiredBytes, TWorkFile* into) {
     Discard();
     // A name used once is not used again: whoever watched it learns nothing of the next file.
     path_ = NewTemporaryPath(folder_);
-    owned_ = OpenWorkFile(port, into ? *into : file, path_, TWorkFileMode::Private, requiredBytes);
-    return owned_;
+    const TOutcome created =
+        OpenWorkFile(port, into ? *into : file, path_, TWorkFileMode::Private, requiredBytes);
+    owned_ = created == TOutcome::Done;
+    return created;
 }
 
-bool TTemporaryFile::CreateClosed(TUserPort& port) {
-    const bool created = Create(port, 0);
+TOutcome TTemporaryFile::CreateClosed(TUserPort& port) {
+    const TOutcome created = Create(port, 0);
     file.Close();
     return created;
 }
 
-bool TTemporaryFile::Placed(const QString& target) {
+TOutcome TTemporaryFile::Placed(const QString& target) {
     owned_ = false;
     placedInto_ = FolderOf(target);
     GiveNewFileMode(target);
-    return true;
+    return TOutcome::Done;
 }
 
-bool TTemporaryFile::FolderStillThere(TUserPort& port, const QString& target) const {
+TOutcome TTemporaryFile::FolderStillThere(TUserPort& port, const QString& target) const {
     while (!placedInto_.isEmpty() && FolderOf(target) == placedInto_ &&
            !QFileInfo(placedInto_).isDir())
-        if (port.MsgBox(ErrorTextOr(ENOENT, StringId::CanceledByUser), ErrorCaption(),
+        if (port.MsgBox(ErrorTextOr(ENOENT, StringId::ErrorOccurred), ErrorCaption(),
                         MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel) != MsgAnswer::Retry)
-            return false;
-    return true;
+            return TOutcome::Failed;
+    return TOutcome::Done;
 }
 
-bool TTemporaryFile::MoveTo(TUserPort& port, const QString& target) {
-    return FolderStillThere(port, target) && CopyStep(port, path_, target) && Placed(target);
+TOutcome TTemporaryFile::MoveTo(TUserPort& port, const QString& target) {
+    TOutcome step = FolderStillThere(port, target);
+    if (step == TOutcome::Done)
+        step = CopyStep(port, path_, target, driveA_);
+    return step == TOutcome::Done ? Placed(target) : step;
 }
 
-bool TTemporaryFile::MoveOnceTo(TUserPort& port, const QString& target) {
+TOutcome TTemporaryFile::MoveOnceTo(TUserPort& port, const QString& target) {
+    TOutcome step = FolderStillThere(port, target);
+    if (step == TOutcome::Done)
+        step = MediumInDriveA(port, target, driveA_);
+    if (step != TOutcome::Done)
+        return step;
     bool aborted = false;
-    return FolderStillThere(port, target) && MediumInDriveA(port, target) &&
-           ShellFileOperation(port, path_, target, TShellOperation::Move, aborted) &&
-           Placed(target);
+    if (!ShellFileOperation(port, path_, target, TShellOperation::Move, aborted))
+        return aborted ? ShowCanceledByUser(port) : TOutcome::Failed;
+    return Placed(target);
 }
 
-bool TTemporaryFile::RenameTo(TUserPort& port, const QString& target, TReplaceConsent& consent) {
+TOutcome TTemporaryFile::RenameTo(TUserPort& port, const QString& target,
+                                  TReplaceConsent& consent) {
     for (;;) {
         bool occupied = false;
         TFileError error;
         if (RenameInPlace(path_, target, consent, occupied, error))
             return Placed(target);
         if (occupied) {
-            if (!AskToReplaceExisting(port, target, FileNameOf(target), consent))
-                return false;
-        } else if (port.MsgBox(ErrorTextOr(error.code, StringId::CanceledByUser), ErrorCaption(),
+            if (const TOutcome asked =
+                    AskToReplaceExisting(port, target, FileNameOf(target), consent);
+                asked != TOutcome::Done)
+                return asked;
+        } else if (port.MsgBox(ErrorTextOr(error.code, StringId::ErrorOccurred), ErrorCaption(),
                                MsgFlags::ErrorRetryCancel,
                                TAsk::RetryOrCancel) != MsgAnswer::Retry) {
-            return false;
+            return TOutcome::Failed;
         }
     }
 }

@@ -3,7 +3,6 @@
 #include "base/FileError.h"
 #include "base/FilePaths.h"
 #include "base/MessageFlags.h"
-#include "base/Settings.h"
 #include "base/TUserPort.h"
 #include "engine/FileHelpers.h"
 #include "engine/OperationMessages.h"
@@ -52,46 +51,46 @@ int AskAboutExisting(TUserPort& port, const QString& path, const QString& captio
 }
 } // namespace
 
-bool MediumInDriveA(TUserPort& port, const QString& path) {
-    const QString driveA = DriveAPath();
-    while (path.startsWith(driveA) && !IsMountPoint(driveA))
-        if (port.MsgBox(ErrorTextOr(ENOMEDIUM, StringId::CanceledByUser), ErrorCaption(),
+TOutcome MediumInDriveA(TUserPort& port, const QString& path, const QString& driveA) {
+    while (!driveA.isEmpty() && path.startsWith(driveA) && !IsMountPoint(driveA))
+        if (port.MsgBox(ErrorTextOr(ENOMEDIUM, StringId::ErrorOccurred), ErrorCaption(),
                         MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel) != MsgAnswer::Retry)
-            return false;
-    return true;
+            return TOutcome::Failed;
+    return TOutcome::Done;
 }
 
-bool AskToReplaceExisting(TUserPort& port, const QString& path, const QString& caption,
-                          TReplaceConsent& consent) {
+TOutcome AskToReplaceExisting(TUserPort& port, const QString& path, const QString& caption,
+                              TReplaceConsent& consent) {
     for (;;) {
         TFileIdentity present;
         if (!EntryExistsAt(path) || !IdentityOf(path, false, present) ||
             (consent.given && consent.file == present))
-            return true;
+            return TOutcome::Done;
         const int answer = AskAboutExisting(port, path, caption, QStringLiteral("\r\n"));
         if (answer == MsgAnswer::Yes) {
             if (port.ConfirmDelete(path) == MsgAnswer::Yes)
                 consent = {true, present};
         } else if (answer != MsgAnswer::No) {
-            ShowCanceledByUser(port);
-            return false;
+            return ShowCanceledByUser(port);
         }
     }
 }
 
-bool AskToRemoveExisting(TUserPort& port, const QString& path, const QString& caption,
-                         const QString& separator) {
+TOutcome AskToRemoveExisting(TUserPort& port, const QString& path, const QString& caption,
+                             const QString& separator) {
+    // A delete that failed has said why; Cancel after it ends the operation as that failure.
+    bool deleteFailed = false;
     while (EntryExistsAt(path)) {
         const int answer = AskAboutExisting(port, path, caption, separator);
         if (answer == MsgAnswer::Yes) {
             bool aborted = false;
-            ShellFileOperation(port, path, QString(), TShellOperation::Delete, aborted);
+            ShellFileOperation(port, path, QString(), TShellOperation::Delete, aborted,
+                               &deleteFailed);
         } else if (answer != MsgAnswer::No) {
-            ShowCanceledByUser(port);
-            return false;
+            return deleteFailed ? TOutcome::Failed : ShowCanceledByUser(port);
         }
     }
-    return true;
+    return TOutcome::Done;
 }
 
 namespace {
@@ -126,7 +125,7 @@ bool OpenLocked(const QString& path, TWorkFileMode mode, TWorkFile& file, TFileE
         error = TFileError::System(errno);
         return false;
     }
-    file.Adopt(std::move(fd));
+    file.Adopt(std::move(fd), path);
     return true;
 }
 
@@ -153,42 +152,48 @@ TFreeSpace CheckFreeSpace(TUserPort& port, const QString& path, qint64 requiredB
 }
 } // namespace
 
-bool OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFileMode mode,
-                  qint64 requiredBytes) {
+TOutcome OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFileMode mode,
+                      qint64 requiredBytes, const QString& driveA) {
     for (;;) {
         if (mode == TWorkFileMode::Existing) {
             while (!FileExistsAt(path)) {
+                if (!port.CanChooseFiles())
+                    return ShowFailure(
+                        port,
+                        TFileError::OnFile(LangText(StringId::CannotOpenFile), path, ENOENT).text);
                 const QString extension = ExtensionOf(path);
                 if (!port.ChooseFile(path, LangText(StringId::ChooseFile), extension,
-                                     QLatin1Char('*') + extension, extension)) {
-                    ShowCanceledByUser(port);
-                    return false;
-                }
+                                     QLatin1Char('*') + extension, extension))
+                    return ShowCanceledByUser(port);
             }
         } else {
             // Looked for on every pass, so that a Retry after the disk was taken out finds it.
-            if (!MediumInDriveA(port, path))
-                return false;
-            if (mode == TWorkFileMode::New && !AskToRemoveExisting(port, path, FileNameOf(path)))
-                return false;
+            if (const TOutcome medium = MediumInDriveA(port, path, driveA);
+                medium != TOutcome::Done)
+                return medium;
+            if (mode == TWorkFileMode::New) {
+                if (const TOutcome clear = AskToRemoveExisting(port, path, FileNameOf(path));
+                    clear != TOutcome::Done)
+                    return clear;
+            }
             if (requiredBytes > 0) {
                 const TFreeSpace room = CheckFreeSpace(port, path, requiredBytes);
                 if (room == TFreeSpace::AskAgain)
                     continue;
                 if (room == TFreeSpace::Stop)
-                    return false;
+                    return TOutcome::Failed;
             }
         }
         TFileError error;
         if (OpenLocked(path, mode, file, error))
-            return true;
+            return TOutcome::Done;
         // Someone took the temporary name (perhaps to stop us): another one serves as well.
         if (mode == TWorkFileMode::Private && error.code == EEXIST) {
             path = NewTemporaryPath(FolderOf(path));
             continue;
         }
-        if (port.MsgBox(ErrorTextOr(error.code, StringId::CanceledByUser), ErrorCaption(),
+        if (port.MsgBox(ErrorTextOr(error.code, StringId::ErrorOccurred), ErrorCaption(),
                         MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel) != MsgAnswer::Retry)
-            return false;
+            return TOutcome::Failed;
     }
 }

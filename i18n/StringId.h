@@ -28,11 +28,28 @@ enum class StringId : int {
     ChooseFile = 137,
     ChooseDirectory = 138,
     FirstMediaPreset = 141, // 141..148: the eight entries of the media list
+    // The desktop's file questions and failures, which the program asks and reports itself.
+    CannotDeleteFile = 149,
+    CannotCreateFolder = 150,
+    SetInUse = 151,         // "The set %s is in use by another operation."
+    FileSizeChanged = 152,  // "The file %s changed its size while it was read."
+    WriteHashList = 153,    // options: a split also writes BASE.sha256
+    WriteShellScript = 154, // options: a split also writes BASE.sh
+    NotARegularFile = 155,
+    JoinedFileIsOwnFile = 156, // %1 the joined file, %2 the set's file it would replace
+    DeleteFileCaption = 157,
+    DeletePermanently = 158, // %1 the file
+    ReplaceFileCaption = 159,
+    FileNamedAlready = 160, // %1 the file's name
     MoreOptions = 161,
     CacheSize = 162,
     FillCharacter = 163,
     StyleColor = 164,
     BackgroundColor = 165,
+    ReplaceIt = 167,
+    NothingJoined = 168,
+    PiecesHoldOtherSize = 169, // %1 the pieces' bytes, %2 the recorded size
+    CannotReadPiece = 170,     // %1 the piece, %2 why
     CanceledByUser = 171,
     FileExistsAlready = 172,
     FileNotDeleted = 173,
@@ -50,6 +67,12 @@ enum class StringId : int {
     NewerVersionAvailable = 186,
     NoNewerVersion = 187,
     PleaseWait = 188,
+    CannotCopyTo = 189,
+    CannotReplaceFile = 190,
+    CannotWriteFile = 191,
+    CannotCreateFile = 192,
+    CannotReadFile = 193,
+    CannotOpenFile = 194,
 };
 
 constexpr int IdOf(StringId id) {

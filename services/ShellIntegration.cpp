@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QXmlStreamWriter>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -57,13 +58,9 @@ QString ExecArgument(const QString& argument) {
     return result;
 }
 
-// The Exec value for `program` and `arguments` followed by the field code.
-QString ExecLine(const QString& program, const QStringList& arguments, const QString& fieldCode) {
-    QStringList words{ExecArgument(program)};
-    for (const QString& argument : arguments)
-        words << ExecArgument(argument);
-    words << fieldCode;
-    return words.join(QLatin1Char(' '));
+// The Exec value for `program` followed by the field code.
+QString ExecLine(const QString& program, const QString& fieldCode) {
+    return ExecArgument(program) + QLatin1Char(' ') + fieldCode;
 }
 
 using TDesktopEntryKeys = QList<std::pair<QString, QString>>;
@@ -220,6 +217,68 @@ QByteArray ReadWholeFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// `content` without the desktop entries `ids` in the keys of `groups`; a key left without
+// entries goes. Every other line stays as it was.
+QByteArray WithoutEntries(const QByteArray& content, const QByteArrayList& groups,
+                          const QByteArrayList& ids) {
+    QByteArrayList lines = content.split('\n');
+    bool inGroup = false;
+    for (qsizetype i = 0; i < lines.size();) {
+        if (IsGroupHeader(lines[i]))
+            inGroup = groups.contains(lines[i].trimmed().mid(1).chopped(1));
+        const QByteArray key = KeyOf(lines[i]);
+        QByteArrayList kept;
+        bool removed = false;
+        for (const QByteArray& id : ValueOf(lines[i]).split(';')) {
+            if (!inGroup || key.isEmpty())
+                break;
+            if (ids.contains(id.trimmed()))
+                removed = true;
+            else if (!id.trimmed().isEmpty())
+                kept << id.trimmed();
+        }
+        if (removed && kept.isEmpty()) {
+            lines.removeAt(i);
+            continue;
+        }
+        if (removed)
+            lines[i] = key + '=' + kept.join(';') + ';';
+        ++i;
+    }
+    return lines.join('\n');
+}
+
+// Whether a desktop file has nothing but group headers and blank lines left.
+bool HoldsOnlyHeaders(const QByteArray& content) {
+    const QByteArrayList lines = content.split('\n');
+    return std::all_of(lines.begin(), lines.end(), [](const QByteArray& line) {
+        return line.trimmed().isEmpty() || IsGroupHeader(line);
+    });
+}
+
+// Takes the desktop entries `ids` out of the keys of `groups` in the file at `path`, when
+// there is one; a file that held nothing else goes. False when a change could not be saved.
+bool RemoveEntriesFrom(const QString& path, const QByteArrayList& groups,
+                       const QByteArrayList& ids) {
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray content = file.readAll();
+    file.close();
+    const QByteArray rest = WithoutEntries(content, groups, ids);
+    if (rest == content)
+        return true;
+    return HoldsOnlyHeaders(rest) ? QFile::remove(path) : SaveAtomically(path, rest);
+}
+
+// Removes the file or link at `path`; false only when it is still there.
+bool RemoveIfPresent(const QString& path) {
+    const QFileInfo info(path);
+    return (!info.exists() && !info.isSymLink()) || QFile::remove(path);
+}
+
 // The value of `key` in the main group of the desktop entry at `path`, escapes left in place.
 QString ReadDesktopEntryKey(const QString& path, const QByteArray& key) {
     bool inMainGroup = false;
@@ -265,11 +324,24 @@ QString ExecProgram(const QString& exec) {
     return word.replace(QStringLiteral("%%"), QStringLiteral("%"));
 }
 
-// Whether the entry the desktop uses for desktopId (the user's own first, then the system's)
-// starts `program`, named by its path or found on PATH.
-bool EntryInUseRuns(const QString& desktopId, const QString& program) {
-    const QString entry = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                                 QStringLiteral("applications/") + desktopId);
+// The user's own data folder, ending with "/".
+QString UserDataDir() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/');
+}
+
+// The files at `relativePath` in the system's data folders, the user's own left aside, in the
+// order the desktop looks them up.
+QStringList SystemDataFiles(const QString& relativePath) {
+    QStringList found =
+        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, relativePath);
+    found.removeIf([](const QString& path) { return path.startsWith(UserDataDir()); });
+    return found;
+}
+
+// Whether the system's entry for desktopId (the first in the system's data folders, the user's
+// own left aside) starts `program`, named by its path or found on PATH.
+bool SystemEntryRuns(const QString& desktopId, const QString& program) {
+    const QString entry = SystemDataFiles(QStringLiteral("applications/") + desktopId).value(0);
     const QString started = ExecProgram(ReadDesktopEntryKey(entry, "Exec"));
     if (entry.isEmpty() || started.isEmpty())
         return false;
@@ -277,18 +349,6 @@ bool EntryInUseRuns(const QString& desktopId, const QString& program) {
         started.contains(QLatin1Char('/')) ? started : QStandardPaths::findExecutable(started);
     const QString canonical = QFileInfo(startedPath).canonicalFilePath();
     return !canonical.isEmpty() && canonical == QFileInfo(program).canonicalFilePath();
-}
-
-// Whether a folder of the system's data path, outside the user's own, holds `relativePath`.
-bool SystemDataHolds(const QString& relativePath) {
-    const QString userData =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/');
-    const QStringList found =
-        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, relativePath);
-    for (const QString& path : found)
-        if (!path.startsWith(userData))
-            return true;
-    return false;
 }
 
 // The databases only speed up lookups; a missing or failing tool leaves the files valid.
@@ -307,6 +367,29 @@ void RunIfInstalled(const QString& program, const QStringList& arguments) {
         process.waitForFinished(1000);
     }
 }
+
+// The "Open With" entry for any file that earlier versions wrote beside the type's entry.
+QByteArray LegacyOpenWithId(const QString& typeName) {
+    return (typeName + QStringLiteral("-sendto.desktop")).toUtf8();
+}
+
+// The type's package in a MIME folder.
+QString MimePackageName(const QString& typeName) {
+    return QStringLiteral("packages/") + typeName.toLower() + QStringLiteral(".xml");
+}
+
+// Removes the user's desktop entries `ids` and their lines in the folder's type cache, which
+// launchers read in place of the entries; a cache left with no lines goes too. False when an
+// entry stays.
+bool RemoveUserEntries(const QByteArrayList& ids) {
+    const QString applicationsDir = UserDataDir() + QStringLiteral("applications/");
+    bool removedAll = true;
+    for (const QByteArray& id : ids)
+        removedAll = RemoveIfPresent(applicationsDir + QString::fromUtf8(id)) && removedAll;
+    RemoveEntriesFrom(applicationsDir + QStringLiteral("mimeinfo.cache"), {"MIME Cache"}, ids);
+    return removedAll;
+}
+
 } // namespace
 
 bool RegisterFileType(const QString& extension, const QString& commandProgramPath,
@@ -323,14 +406,17 @@ bool RegisterFileType(const QString& extension, const QString& commandProgramPat
     const QString dottedExtension =
         extension.startsWith(QLatin1Char('.')) ? extension : QLatin1Char('.') + extension;
 
+    // Earlier versions offered the program for any file with an entry that claimed
+    // application/octet-stream, which made it the opener of every unknown file.
+    RemoveUserEntries({LegacyOpenWithId(typeName)});
+
     // A package installed for every user declares the same type and entry, in every language
-    // and with the themed icon; copies under the user's folders would only hide those. So
-    // nothing is written while the system declares the type and the entry in use for our id
-    // starts this very program. An entry of the user's that starts another copy is rewritten.
-    const QString packageName =
-        QStringLiteral("packages/") + typeName.toLower() + QStringLiteral(".xml");
-    if (SystemDataHolds(QStringLiteral("mime/") + packageName) &&
-        EntryInUseRuns(desktopId, commandProgramPath))
+    // and with the themed icon; copies under the user's folders would only hide those, and
+    // outlive the package. So nothing is written while the system declares the type and its
+    // entry starts this very program.
+    const QString packageName = MimePackageName(typeName);
+    if (!SystemDataFiles(QStringLiteral("mime/") + packageName).isEmpty() &&
+        SystemEntryRuns(desktopId, commandProgramPath))
         return true;
 
     const QString mimeDir = dataHome + QStringLiteral("/mime");
@@ -348,7 +434,7 @@ bool RegisterFileType(const QString& extension, const QString& commandProgramPat
     // A comment that repeats the name only adds noise to menus (and validators say so).
     if (!typeDescription.isEmpty() && typeDescription.compare(typeName, Qt::CaseInsensitive) != 0)
         entry.append({QStringLiteral("Comment"), typeDescription});
-    entry.append({QStringLiteral("Exec"), ExecLine(commandProgramPath, {}, QStringLiteral("%f"))});
+    entry.append({QStringLiteral("Exec"), ExecLine(commandProgramPath, QStringLiteral("%f"))});
     if (!iconPath.isEmpty())
         entry.append({QStringLiteral("Icon"), iconPath});
     entry.append({QStringLiteral("MimeType"), mimeType + QLatin1Char(';')});
@@ -368,34 +454,29 @@ bool RegisterFileType(const QString& extension, const QString& commandProgramPat
     return true;
 }
 
-bool CreateShellLink(const QString& linkFilePath, const QString& targetPath,
-                     const QString& workingDirectory, const QString& description,
-                     const QString& arguments, const QString& iconPath) {
-    QString path = linkFilePath;
-    // "Tessaloom.lnk" must not become Tessaloom.desktop, the file type's own entry, which
-    // lives in the same folder.
-    if (path.endsWith(QStringLiteral(".lnk"), Qt::CaseInsensitive))
-        path = path.chopped(4) + QStringLiteral("-sendto.desktop");
-    const QString name =
-        description.isEmpty() ? QFileInfo(targetPath).completeBaseName() : description;
-    TDesktopEntryKeys entry{
-        {QStringLiteral("Type"), QStringLiteral("Application")},
-        {QStringLiteral("Name"), name},
-        {QStringLiteral("Exec"),
-         ExecLine(targetPath, QProcess::splitCommand(arguments), QStringLiteral("%F"))},
-    };
-    if (!workingDirectory.isEmpty())
-        entry.append({QStringLiteral("Path"), workingDirectory});
-    if (!iconPath.isEmpty())
-        entry.append({QStringLiteral("Icon"), iconPath});
-    // Offered for any file under "Open With", never written as anyone's default, and kept out
-    // of the menus, where the file type's entry already stands for the program.
-    entry.append({QStringLiteral("MimeType"), QStringLiteral("application/octet-stream;")});
-    entry.append({QStringLiteral("NoDisplay"), QStringLiteral("true")});
-    entry.append({QStringLiteral("Terminal"), QStringLiteral("false")});
-    if (!SaveAtomically(path, DesktopEntryContent(entry)))
+bool UnregisterFileType(const QString& typeName) {
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString configHome =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (typeName.isEmpty() || typeName.contains(QLatin1Char('/')) || dataHome.isEmpty() ||
+        configHome.isEmpty())
         return false;
-    // Launchers look entries up by type in the folder's cache, so the new one counts only then.
-    RunIfInstalled(QStringLiteral("update-desktop-database"), {QFileInfo(path).absolutePath()});
-    return true;
+    const QByteArrayList ids = {(typeName + QStringLiteral(".desktop")).toUtf8(),
+                                LegacyOpenWithId(typeName)};
+    bool removed = RemoveUserEntries(ids);
+    removed = RemoveEntriesFrom(configHome + QStringLiteral("/mimeapps.list"),
+                                {"Default Applications", "Added Associations"}, ids) &&
+              removed;
+
+    const QString mimeDir = dataHome + QStringLiteral("/mime/");
+    const QString packagePath = mimeDir + MimePackageName(typeName);
+    if (QFileInfo::exists(packagePath)) {
+        removed = QFile::remove(packagePath) && removed;
+        // Without packages the rest of the folder is only the database built from them.
+        if (QDir(mimeDir + QStringLiteral("packages")).isEmpty())
+            QDir(mimeDir).removeRecursively();
+        else
+            RunIfInstalled(QStringLiteral("update-mime-database"), {mimeDir});
+    }
+    return removed;
 }

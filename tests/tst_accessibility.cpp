@@ -3,6 +3,7 @@
 // keys alone.
 
 #include "app/GuiUserPort.h"
+#include "app/HelpFrm.h"
 #include "app/MainFrm.h"
 #include "app/OptionsFrm.h"
 #include "app/ProgressForm.h"
@@ -243,7 +244,7 @@ class TestAccessibility : public QObject {
 private slots:
     void initTestCase() {
         SetThemesActive(false);
-        // Help pages and links must never start a browser here.
+        // Links must never start a browser here.
         QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "OpenUrl");
         QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "OpenUrl");
     }
@@ -461,8 +462,10 @@ private slots:
         auto form = NewMainForm();
         form->StartBtn->setFocus(Qt::TabFocusReason);
         QTest::mouseClick(form->HelpBtn, Qt::LeftButton);
-        QCOMPARE(QApplication::focusWidget(), form->StartBtn);
-        QCOMPARE(opened_.size(), 1);
+        QCOMPARE(form->focusWidget(), form->StartBtn);
+        // The click did press the button: the help window came up.
+        QVERIFY(THelpForm::Current());
+        delete THelpForm::Current();
     }
 
     void mnemonicsInEveryLanguage_data() {

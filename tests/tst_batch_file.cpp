@@ -1,8 +1,9 @@
-#include "base/AppError.h"
+#include "base/FileError.h"
 #include "base/Settings.h"
 #include "engine/BatchFile.h"
 #include "engine/PieceSet.h"
 #include "engine/SplitFile.h"
+#include "tests/support/Requests.h"
 #include "tests/support/ScriptedUserPort.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WineConsole.h"
@@ -37,7 +38,7 @@ QString SplitWithBatch(const QString& sourceName, const QByteArray& data, const 
     WriteTestFile(work + sourceName, data);
     WriteStringSetting(SettingName::StandardDelimChar, fill);
     TScriptedUserPort port;
-    SplitFile(port, work + sourceName, pieces, false, 1000, true);
+    SplitFile(port, SplitRequestFor(work + sourceName, pieces, false, 1000, true));
     WriteStringSetting(SettingName::StandardDelimChar, QStringLiteral("_"));
     const QString batch = PieceBaseName(sourceName) + QStringLiteral(".bat");
     if (port.Messages() != QStringList{QStringLiteral("Split|Executed.|64")} ||
@@ -76,7 +77,8 @@ class TestBatchFile : public QObject {
 private slots:
     void threePiecesOfMovie() {
         const QString path = TestEnvironment().NewFolder() + QStringLiteral("movieavi.bat");
-        QVERIFY(WriteBatchFile("movieavi", "movie.avi", 3, '_', path));
+        TFileError error;
+        QVERIFY(WriteBatchFile("movieavi", "movie.avi", 3, '_', path, error));
         QCOMPARE(ReadTestFile(path),
                  Header() + "copy /b  \"movieavi.1__\" + \"movieavi.2__\" + \"movieavi.3__\" "
                             "\"movie.avi\"\r\n \r\nPause\r\n");
@@ -167,7 +169,9 @@ private slots:
     void refusesNamesThatWouldBecomeCommands() {
         QFETCH(QString, source);
         const QString path = TestEnvironment().NewFolder() + QStringLiteral("x.bat");
-        QVERIFY_THROWS_EXCEPTION(EAppError, WriteBatchFile("x", source, 2, '_', path));
+        TFileError error;
+        QVERIFY(!WriteBatchFile("x", source, 2, '_', path, error));
+        QVERIFY2(error.text.contains("cannot be written to a batch file"), qPrintable(error.text));
         QVERIFY(!QFile::exists(path));
     }
 

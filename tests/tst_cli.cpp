@@ -390,10 +390,8 @@ private slots:
         VERIFY_EXIT(run, 1);
         if (refused)
             QCOMPARE(run.err, QStringLiteral("Split: Max. 999 split-files possible!\n"));
-        else
-            QVERIFY2(!run.err.contains(QStringLiteral("999")) &&
-                         run.err.endsWith(QStringLiteral("Tessaloom: Canceled by user!\n")),
-                     qPrintable(run.err));
+        else // the folder that cannot be made is named; nobody cancelled anything
+            QCOMPARE(run.err, dir + QStringLiteral("blocker/set/: Not a directory\n"));
         QCOMPARE(Listing(dir).size(), 2);
     }
 
@@ -612,7 +610,7 @@ private slots:
                          DescriptorBytes(QStringLiteral("databin"), QStringLiteral("data.bin"), 3,
                                          ZlibCrc(replacement)));
         } else {
-            VERIFY_EXIT(run, 1);
+            VERIFY_EXIT(run, 4); // the question was answered Cancel
             QVERIFY2(run.err.endsWith(QStringLiteral("Tessaloom: Canceled by user!\n")),
                      qPrintable(run.err));
             QVERIFY(ReadTestFile(target) == before);
@@ -714,8 +712,8 @@ private slots:
         const TCliRun run =
             RunCli({QStringLiteral("join"), route, set + QStringLiteral("mbin.qvx"), outputDir});
         VERIFY_EXIT(run, 1);
-        QCOMPARE(run.err, QStringLiteral("Choose a file: ") + missing +
-                              QStringLiteral("\nTessaloom: Canceled by user!\n"));
+        QCOMPARE(run.err, QStringLiteral("Error: Cannot open file ") + missing +
+                              QStringLiteral(": No such file or directory\n"));
         QCOMPARE(Listing(outputDir), QStringList());
     }
 
@@ -1117,7 +1115,8 @@ private slots:
         if (command == QLatin1String("join"))
             arguments << QStringLiteral("--direct");
         const TCliRun run = RunCli(arguments << opened);
-        VERIFY_EXIT(run, command == QLatin1String("join") ? 1 : 0);
+        // The join's question is answered Cancel without a terminal.
+        VERIFY_EXIT(run, command == QLatin1String("join") ? 4 : 0);
         for (const QString& text : {run.out, run.err})
             for (const QChar c : text)
                 QVERIFY2((c >= QChar(0x20) && c < QChar(0x7F)) || c == QLatin1Char('\n') ||
@@ -1196,8 +1195,10 @@ private slots:
         const QString splitCaption = LangText(StringId::Split).remove(QLatin1Char('&'));
         const QString joinCaption = LangText(StringId::Join).remove(QLatin1Char('&'));
         const QString executed = LangText(StringId::Executed);
+        const QString nothingJoined = LangText(StringId::NothingJoined);
         LoadLanguage(200);
         QVERIFY(!executed.isEmpty() && executed != QLatin1String("Executed."));
+        QVERIFY(!nothingJoined.isEmpty() && nothingJoined != LangText(StringId::NothingJoined));
 
         const QByteArray content = RandomBytes(2500, 81);
         const QString source =
@@ -1209,7 +1210,23 @@ private slots:
         const TCliRun join =
             RunCli({QStringLiteral("join"), QFileInfo(source).path() + QStringLiteral("/gbin.qvx"),
                     output});
+        // The join's own check speaks the language too: a piece cut short stops it.
+        const QString hashed =
+            TestEnvironment().NewFolder(QStringLiteral("hashed")) + QStringLiteral("h.bin");
+        WriteTestFile(hashed, content);
+        const TCliRun hashedSplit =
+            RunCli({QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("1K"),
+                    QStringLiteral("--hashes"), hashed});
+        QVERIFY(QFile::resize(QFileInfo(hashed).path() + QStringLiteral("/hbin.2__"), 100));
+        const TCliRun refused =
+            RunCli({QStringLiteral("join"), QFileInfo(hashed).path() + QStringLiteral("/hbin.qvx"),
+                    TestEnvironment().NewFolder(QStringLiteral("refused"))});
         WriteSettings("Language=200\n");
+        VERIFY_EXIT(hashedSplit, 0);
+        VERIFY_EXIT(refused, 1);
+        QVERIFY2(
+            refused.err.endsWith(QStringLiteral("Error: ") + nothingJoined + QLatin1Char('\n')),
+            qPrintable(refused.err));
         VERIFY_EXIT(split, 0);
         QCOMPARE(split.err, splitCaption + QStringLiteral(": ") + executed + QLatin1Char('\n'));
         VERIFY_EXIT(join, 0);
@@ -1243,9 +1260,37 @@ private slots:
         ::umount2(mountPoint.constData(), MNT_DETACH);
         QVERIFY(readOnly);
         VERIFY_EXIT(run, 1);
-        QVERIFY2(run.err.endsWith(QStringLiteral("Tessaloom: Canceled by user!\n")),
-                 qPrintable(run.err));
+        QVERIFY2(!run.err.contains(QStringLiteral("Canceled by user!")), qPrintable(run.err));
         QCOMPARE(run.err.count(QStringLiteral("Read-only file system")), 1);
+    }
+
+    // A failure says what failed and where, ends with status 1 and is never passed off as a
+    // cancellation; "Executed." comes only once every file is written.
+    void failuresNameWhatAndWhere_data() {
+        QTest::addColumn<QStringList>("arguments"); // @DIR@ is a fresh folder with data.bin
+        QTest::addColumn<QString>("blocked");       // a folder made where a file goes
+        QTest::addColumn<QString>("err");
+        QTest::newRow("missing source")
+            << QStringList{"split", "--size", "10", "@DIR@gone.bin"} << ""
+            << "Error: Cannot open file @DIR@gone.bin: No such file or directory\n";
+        QTest::newRow("hash list cannot be written")
+            << QStringList{"split", "--direct", "--size", "10", "--hashes", "@DIR@data.bin"}
+            << "databin.sha256"
+            << "Error: Cannot create file @DIR@databin.sha256: Is a directory\n";
+    }
+    void failuresNameWhatAndWhere() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, blocked);
+        QFETCH(QString, err);
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("fail"));
+        WriteTestFile(dir + QStringLiteral("data.bin"), RandomBytes(25, 3));
+        if (!blocked.isEmpty())
+            QVERIFY(QDir().mkpath(dir + blocked));
+        for (QString& argument : arguments)
+            argument.replace(QStringLiteral("@DIR@"), dir);
+        const TCliRun run = RunCli(arguments);
+        VERIFY_EXIT(run, 1);
+        QCOMPARE(run.err, QString(err).replace(QStringLiteral("@DIR@"), dir));
     }
 
     // Split to A: needs a medium mounted at the DriveA folder.
@@ -1323,7 +1368,7 @@ private slots:
         QVERIFY(::kill(pid_t(process.processId()), signal) == 0);
         QVERIFY(process.waitForFinished(kTimeoutMs));
         const QString err = QString::fromUtf8(process.readAllStandardError());
-        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 1,
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 4,
                  qPrintable(err));
         QCOMPARE(err, QStringLiteral("Tessaloom: Canceled by user!\n"));
         QCOMPARE(Listing(output), QStringList());
@@ -1727,7 +1772,7 @@ private slots:
             "Error: Invalid File: @DIR@data.bin.crc\n", "");
         // The set ends at its highest number: a piece missing before it is asked for.
         row("middle piece missing", "data.bin.001", "", "data.bin.002", 1,
-            "Choose a file: @DIR@data.bin.002\nTessaloom: Canceled by user!\n", "");
+            "Error: Cannot open file @DIR@data.bin.002: No such file or directory\n", "");
     }
 
     // Sets of other programs: the pieces of split -d -a 3 --numeric-suffixes=1, with or

@@ -13,7 +13,8 @@
 #include "engine/JoinFiles.h"
 #include "engine/PieceSet.h"
 #include "engine/SplitFile.h"
-#include "engine/TempRouting.h"
+#include "engine/TemporaryFile.h"
+#include "tests/support/Requests.h"
 #include "tests/support/ScriptedUserPort.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -129,15 +130,15 @@ QStringList SplitAndJoin(const QString& file, const QString& set, const QString&
                          bool checksum, qint64 pieceSize) {
     TScriptedUserPort port;
     if (viaTemp)
-        SplitFileViaTemp(port, file, set, checksum, pieceSize, false);
+        SplitFile(port, SplitRequestFor(file, set, checksum, pieceSize, false, TRoute::ViaTemp));
     else
-        SplitFile(port, file, set, checksum, pieceSize, false);
+        SplitFile(port, SplitRequestFor(file, set, checksum, pieceSize, false));
     const QString descriptor = set + FileNameOf(file).remove(QLatin1Char('.')) + ".qvx";
     QDir().mkpath(out);
     if (viaTemp)
-        JoinFilesViaTemp(port, descriptor, out);
+        JoinFiles(port, JoinRequestFor(descriptor, out, TRoute::ViaTemp));
     else
-        JoinFiles(port, descriptor, out);
+        JoinFiles(port, JoinRequestFor(descriptor, out));
     return port.Messages();
 }
 
@@ -146,10 +147,10 @@ class TPressingProgress : public TProgressWindow {
 public:
     TPressingProgress(std::unique_ptr<TProgressWindow> window, const std::atomic<bool>& pressed)
         : window_(std::move(window)), pressed_(pressed) {}
-    void SetPercent(int percent, const QString& text) override {
-        window_->SetPercent(percent, text);
+    TProgressAnswer SetPercent(int percent, const QString& text) override {
+        const TProgressAnswer answer = window_->SetPercent(percent, text);
+        return pressed_ ? TProgressAnswer::Stop : answer;
     }
-    bool IsAlive() const override { return !pressed_ && window_->IsAlive(); }
     void Close() override { window_->Close(); }
 
 private:
@@ -357,7 +358,7 @@ private slots:
         WriteTestFile(dir + "p.bin", data);
         WriteIntegerSetting(SettingName::BufferSize, 4);
         TScriptedUserPort port;
-        SplitFile(port, dir + "p.bin", dir + "set/", false, 6 << 20, false);
+        SplitFile(port, SplitRequestFor(dir + "p.bin", dir + "set/", false, 6 << 20, false));
         QCOMPARE(port.Messages(), QStringList{kSplitDone});
         // Each piece reports 0 when it opens, then once per step (the last one 100), then 100
         // once more when done.
@@ -378,7 +379,7 @@ private slots:
         QVERIFY(QFile::remove(dir + "p.bin")); // room on the small tmpfs
         QDir().mkpath(dir + "out");
         TScriptedUserPort joining;
-        JoinFiles(joining, dir + "set/pbin.qvx", dir + "out/");
+        JoinFiles(joining, JoinRequestFor(dir + "set/pbin.qvx", dir + "out/"));
         QCOMPARE(joining.Messages(), QStringList{kJoinDone});
         QCOMPARE(ReadTestFile(dir + "out/p.bin"), data);
     }
@@ -425,7 +426,7 @@ private slots:
             pressedAt = TClock::now();
             port.pressed = true;
         });
-        JoinFiles(port, dir + "big.qvx", dir + "out/");
+        JoinFiles(port, JoinRequestFor(dir + "big.qvx", dir + "out/"));
         finished = true;
         const double afterPress = std::chrono::duration<double>(TClock::now() - pressedAt).count();
         user.join();
@@ -468,7 +469,7 @@ private slots:
         QDir().mkpath(disk.Root() + "out");
         TScriptedUserPort port;
         port.Then(MsgAnswer::Retry, [&] { QFile::remove(disk.Root() + "filler"); });
-        JoinFiles(port, set + "w.qvx", disk.Root() + "out/");
+        JoinFiles(port, JoinRequestFor(set + "w.qvx", disk.Root() + "out/"));
         QCOMPARE(port.Messages(),
                  (QStringList{"Join - File 1|No space left on device|21", kJoinDone}));
         QCOMPARE(ReadTestFile(disk.Root() + "out/w.out"), data);

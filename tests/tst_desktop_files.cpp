@@ -120,7 +120,8 @@ private slots:
         QVERIFY(!XmlValue(mimePackage_, "comment", lang).isEmpty());
     }
 
-    // Every version has its release entry, newest first: the newest is this build's.
+    // Every version has its release entry, newest first: the newest is this build's, and the
+    // Debian packages are built under the same version.
     void newestReleaseIsTheProjectVersion() {
         const auto versions = XmlValues(metainfo_, "release", "version");
         const auto dates = XmlValues(metainfo_, "release", "date");
@@ -128,6 +129,11 @@ private slots:
         QCOMPARE(versions.first().second, QStringLiteral(TESSALOOM_VERSION));
         for (qsizetype i = 1; i < dates.size(); ++i)
             QVERIFY(dates[i - 1].second >= dates[i].second);
+        // The first line of debian/changelog: "tessaloom (VERSION) DISTRIBUTION; urgency=..."
+        const QString changelog = QString::fromUtf8(
+            ReadTestFile(QStringLiteral(TESSALOOM_SOURCE_DIR "/debian/changelog")));
+        QCOMPARE(changelog.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char(')'), 0, 0),
+                 QStringLiteral("tessaloom (" TESSALOOM_VERSION));
     }
 
     // The software centre shows pictures of docs/screenshots under their own names, each once.
@@ -198,6 +204,53 @@ private slots:
         QVERIFY(ReadTestFile(userEntry).contains(other.toUtf8()));
         QCOMPARE(QDir(dataHome + "/applications").entryList({"*.desktop"}),
                  QStringList{"Tessaloom.desktop"});
+    }
+
+    // `tessaloom --unregister`, with no display to open a window on, takes back what a start of
+    // another copy and the "Open With" entry of earlier versions wrote for the user: an unknown
+    // binary file opens as it did before.
+    void unregisterTakesBackTheUsersRegistration() {
+        if (!HaveTool(QStringLiteral("xdg-mime")))
+            QSKIP("xdg-mime (xdg-utils) is not installed");
+        const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+        const QString mimeApps = qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list";
+        const QString applications = dataHome + QStringLiteral("/applications/");
+        QDir(applications).removeRecursively();
+        QDir(dataHome + "/mime").removeRecursively();
+        QFile::remove(mimeApps);
+        QProcessEnvironment generic = QProcessEnvironment::systemEnvironment();
+        generic.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+        const auto defaultFor = [&](const QString& type) {
+            return RunTool(QStringLiteral("xdg-mime"), {"query", "default", type}, generic).output;
+        };
+        const QString before = defaultFor(QStringLiteral("application/octet-stream"));
+        const QString typeBefore = defaultFor(QStringLiteral("application/x-tessaloom"));
+
+        QVERIFY(RegisterFileType(".qvx", TESSALOOM_BUILD_DIR "/app/tessaloom", "tessaloom",
+                                 "Tessaloom", "Tessaloom"));
+        WriteTestFile(applications + "Tessaloom-sendto.desktop",
+                      "[Desktop Entry]\nType=Application\nName=Tessaloom\nExec=tessaloom %F\n"
+                      "MimeType=application/octet-stream;\nNoDisplay=true\n");
+        if (HaveTool(QStringLiteral("update-desktop-database")))
+            QVERIFY(RunTool("update-desktop-database", {applications}).Succeeded());
+        else
+            WriteTestFile(applications + "mimeinfo.cache",
+                          "[MIME Cache]\napplication/octet-stream=Tessaloom-sendto.desktop;\n"
+                          "application/x-tessaloom=Tessaloom.desktop;\n");
+        QCOMPARE(defaultFor(QStringLiteral("application/octet-stream")),
+                 QStringLiteral("Tessaloom-sendto.desktop"));
+
+        QProcessEnvironment noDisplay = Session();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            noDisplay.remove(QString::fromLatin1(name));
+        const TToolRun run = RunTool(tree_->Path(TESSALOOM_INSTALL_BINDIR "/tessaloom"),
+                                     {"--unregister"}, noDisplay);
+        QVERIFY2(run.Succeeded(), qPrintable(run.errors));
+        QCOMPARE(QDir(applications).entryList(QDir::Files), QStringList());
+        QVERIFY(!QFileInfo::exists(dataHome + "/mime"));
+        QVERIFY(!ReadTestFile(mimeApps).contains("Tessaloom"));
+        QCOMPARE(defaultFor(QStringLiteral("application/octet-stream")), before);
+        QCOMPARE(defaultFor(QStringLiteral("application/x-tessaloom")), typeBefore);
     }
 };
 

@@ -104,6 +104,7 @@ private slots:
         row(kDataDir + "fish/vendor_completions.d/tessaloom-cli.fish");
         row(kDataDir + "doc/tessaloom/copyright");
         row(kDataDir + "doc/tessaloom/changelog.gz");
+        row(kDataDir + "doc/tessaloom/LICENSE");
     }
     void layout() {
         QFETCH(QString, path);

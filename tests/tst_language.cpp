@@ -63,11 +63,11 @@ private slots:
         }
     }
 
-    // Every pack defines every English id, keeps each "%s" and one accelerator where English
-    // has one, and is a translation rather than a copy.
+    // Every pack defines every English id, keeps each placeholder ("%s", "%1", "%2") and one
+    // accelerator where English has one, and is a translation rather than a copy.
     void packsTranslateEveryId() {
         const QMap<int, QString> english = PackEntries(200);
-        QCOMPARE(english.size(), 54);
+        QCOMPARE(english.size(), 76);
         for (int number : kLanguages) {
             const QMap<int, QString> pack = PackEntries(number);
             QList<int> expectedIds = english.keys();
@@ -80,8 +80,10 @@ private slots:
                 const QString& text = pack[it.key()];
                 const QString where = QStringLiteral("pack %1 id %2").arg(number).arg(it.key());
                 QVERIFY2(!text.isEmpty(), qPrintable(where));
-                QVERIFY2(text.count(QStringLiteral("%s")) == it->count(QStringLiteral("%s")),
-                         qPrintable(where));
+                for (const char* placeholder : {"%s", "%1", "%2"})
+                    QVERIFY2(text.count(QLatin1String(placeholder)) ==
+                                 it->count(QLatin1String(placeholder)),
+                             qPrintable(where));
                 QVERIFY2(text.count(QLatin1Char('&')) == it->count(QLatin1Char('&')),
                          qPrintable(where));
                 sameAsEnglish += text == *it;

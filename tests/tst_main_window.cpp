@@ -1,5 +1,7 @@
+#include "app/HelpFrm.h"
 #include "app/HelpTopics.h"
 #include "app/MainFrm.h"
+#include "app/MainModel.h"
 #include "app/OptionsFrm.h"
 #include "app/RunningMarker.h"
 #include "app/TerminationSignals.h"
@@ -20,29 +22,22 @@
 #include "i18n/Language.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ToolRun.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QProgressBar>
+#include <QScreen>
+#include <QTextBrowser>
 #include <QUrl>
 #include <csignal>
 #include <memory>
 #include <unistd.h>
 
 namespace {
-// Catches what the program hands the browser, instead of a browser.
-class TUrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void Open(const QUrl& url) { opened << url; }
-};
-
 std::unique_ptr<TMainForm> NewMainForm(const QStringList& arguments = {}) {
     auto form = std::make_unique<TMainForm>(arguments);
     form->show();
@@ -92,6 +87,30 @@ private slots:
         QCOMPARE(form->MediaSizeEdit->isReadOnly(), entry < 5);
     }
 
+    // Two decimals rounded, not cut: 1000 bytes are 0.9765625 Kb.
+    void byteSizeTexts_data() {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64(0) << "0 Bytes";
+        QTest::newRow("last bytes") << qint64(999) << "999 Bytes";
+        QTest::newRow("first Kb rounds up") << qint64(1000) << "0.98 Kb";
+        QTest::newRow("one Kb") << qint64(1024) << "1.00 Kb";
+        QTest::newRow("below half a hundredth") << qint64(1029) << "1.00 Kb";
+        QTest::newRow("above half a hundredth") << qint64(1030) << "1.01 Kb";
+        QTest::newRow("last Kb rounds to 1000") << qint64(1023999) << "1000.00 Kb";
+        QTest::newRow("floppy") << qint64(1457664) << "1.39 Mb";
+        QTest::newRow("CD") << qint64(734003200) << "700.00 Mb";
+        QTest::newRow("last Mb rounds to 1000") << qint64(1048575000) << "1000.00 Mb";
+        QTest::newRow("first Gb") << qint64(1048576000) << "0.98 Gb";
+        QTest::newRow("DVD rounds up") << qint64(4700000000) << "4.38 Gb";
+        QTest::newRow("Gb however large") << qint64(1125899906842624) << "1048576.00 Gb";
+    }
+    void byteSizeTexts() {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(FormatByteSize(bytes), text);
+    }
+
     void byteSizeHints() {
         auto form = NewMainForm();
         form->MediaComboBox->setCurrentIndex(4);
@@ -103,24 +122,31 @@ private slots:
         QTest::addColumn<qint64>("fileSize");
         QTest::addColumn<QString>("pieceSize");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<qint64>("grownTo"); // the file's size when Start is pressed
         QTest::newRow("1000 pieces") << 1000LL << "1"
-                                     << "Split|Max. 999 split-files possible!";
+                                     << "Split|Max. 999 split-files possible!" << 1000LL;
         QTest::newRow("count before size") << 0LL << "0"
-                                           << "Split|Min. 1 Byte.";
+                                           << "Split|Min. 1 Byte." << 0LL;
         QTest::newRow("999 pieces start") << 999LL << "1"
-                                          << "Split|Executed.";
+                                          << "Split|Executed." << 999LL;
         QTest::newRow("empty file starts") << 0LL << "7"
-                                           << "Split|Executed.";
+                                           << "Split|Executed." << 0LL;
+        // The Number field still says 999: the count is the file's, at the start.
+        QTest::newRow("grown after it was chosen")
+            << 999LL << "1"
+            << "Split|Max. 999 split-files possible!" << 1000LL;
     }
     void startChecks() {
         QFETCH(qint64, fileSize);
         QFETCH(QString, pieceSize);
         QFETCH(QString, message);
+        QFETCH(qint64, grownTo);
         const QString dir = TestEnvironment().NewFolder();
         WriteTestFile(dir + "f.bin", QByteArray(fileSize, 'x'));
         WriteIntegerSetting(SettingName::Media, 5);
         WriteStringSetting(SettingName::User1, pieceSize);
         auto form = NewMainForm({dir + "f.bin"});
+        WriteTestFile(dir + "f.bin", QByteArray(grownTo, 'x'));
         TDialogAnswerer answers;
         form->StartBtnClick();
         QCOMPARE(answers.messages, QStringList{message});
@@ -219,6 +245,54 @@ private slots:
         QCOMPARE(garbage->MediaComboBox->currentIndex(), 0);
     }
 
+    // The window keeps its place in the settings file from one start to the next; the first
+    // start, with nothing stored, is centred.
+    void placementSurvivesARestart() {
+        const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+        QPoint first;
+        {
+            auto form = NewMainForm();
+            first = form->pos();
+            QCOMPARE(first, QPoint(workArea.left() + workArea.width() / 2 - form->width() / 2,
+                                   workArea.top() + workArea.height() / 2 - form->height() / 2));
+            form->move(first + QPoint(-30, 17));
+            form->close();
+        }
+        const QByteArray saved = ReadTestFile(SettingsFile());
+        for (const QByteArray& line :
+             {QByteArray("MainFormTop=") + QByteArray::number(first.y() + 17),
+              QByteArray("MainFormLeft=") + QByteArray::number(first.x() - 30),
+              QByteArray("MainFormMaximized=2")})
+            QVERIFY2(saved.contains(line), saved.constData());
+        auto again = NewMainForm();
+        QCOMPARE(again->pos(), first + QPoint(-30, 17));
+    }
+
+    // A start run from the build registers the program for its own type and nothing else: an
+    // unknown binary file still opens with whatever opened it before.
+    void startClaimsOnlyItsOwnType() {
+        if (!HaveTool(QStringLiteral("xdg-mime")))
+            QSKIP("xdg-mime (xdg-utils) is not installed");
+        QProcessEnvironment generic = QProcessEnvironment::systemEnvironment();
+        generic.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+        const auto defaultFor = [&](const QString& type) {
+            return RunTool(QStringLiteral("xdg-mime"), {"query", "default", type}, generic).output;
+        };
+        const QString before = defaultFor(QStringLiteral("application/octet-stream"));
+        const QString applications =
+            qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/");
+        QDir(applications).removeRecursively();
+
+        auto form = NewMainForm();
+        QTRY_VERIFY(QFileInfo::exists(applications + QStringLiteral("Tessaloom.desktop")));
+        QCOMPARE(QDir(applications).entryList({"*.desktop"}), QStringList{"Tessaloom.desktop"});
+        QVERIFY(!ReadTestFile(applications + QStringLiteral("mimeinfo.cache"))
+                     .contains("octet-stream"));
+        QCOMPARE(defaultFor(QStringLiteral("application/octet-stream")), before);
+        QCOMPARE(defaultFor(QStringLiteral("application/x-tessaloom")),
+                 QStringLiteral("Tessaloom.desktop"));
+    }
+
     void unwritableSettingsFolder() {
         const QString folder = QFileInfo(SettingsFile()).absolutePath();
         QDir(folder).removeRecursively();
@@ -258,6 +332,7 @@ private slots:
             options->OkBtn->click();
         };
         form->OptionsLabelClick();
+        QVERIFY(!ReadFlagSetting(SettingName::HashList));
         QCOMPARE(seenBuffer, shownBuffer);
         QCOMPARE(seenFill, shownFill);
         QCOMPARE(ReadBufferSizeSetting(), shownBuffer);
@@ -337,26 +412,75 @@ private slots:
         QFETCH(QString, mainPage);
         QFETCH(QString, optionsPage);
         WriteIntegerSetting(SettingName::Language, language);
-        TUrlCatcher catcher;
-        QDesktopServices::setUrlHandler("file", &catcher, "Open");
         auto form = NewMainForm();
         QCOMPARE(CurrentLanguage(), language);
+        QStringList shown;
+        const auto shownPage = [&] {
+            QVERIFY(THelpForm::Current() && THelpForm::Current()->isVisible());
+            shown << THelpForm::Current()->Browser->source().fileName();
+        };
         form->HelpBtnClick();
+        shownPage();
+        delete THelpForm::Current();
         QTest::keyClick(form->StartBtn, Qt::Key_F1); // F1 in any window: the main topic
+        shownPage();
         TDialogAnswerer answers;
         answers.onDialog = [&](QWidget* dialog) {
             if (auto* options = qobject_cast<TOptionsForm*>(dialog)) {
                 options->HelpBtn->click();
+                shownPage();
                 options->AbortBtn->click();
             }
         };
         form->OptionsLabelClick();
-        QDesktopServices::unsetUrlHandler("file");
-        QCOMPARE(catcher.opened.size(), 3);
-        QCOMPARE(catcher.opened[0].fileName(), mainPage);
-        QCOMPARE(catcher.opened[1].fileName(), mainPage);
-        QCOMPARE(catcher.opened[2].fileName(), optionsPage);
-        QVERIFY(QFileInfo(catcher.opened[0].toLocalFile()).isFile());
+        QCOMPARE(shown, QStringList({mainPage, mainPage, optionsPage}));
+        delete THelpForm::Current();
+    }
+
+    // The help window follows a link to the other topic when it is clicked, also while the
+    // options dialog, which is modal, is open, and gets its caption from the page.
+    void helpWindowFollowsLinks() {
+        auto form = NewMainForm();
+        bool followed = false;
+        TDialogAnswerer answers;
+        answers.onDialog = [&](QWidget* dialog) {
+            auto* options = qobject_cast<TOptionsForm*>(dialog);
+            if (!options)
+                return;
+            options->HelpBtn->click();
+            THelpForm* help = THelpForm::Current();
+            QVERIFY(QTest::qWaitForWindowExposed(help));
+            QCOMPARE(help->windowTitle(), help->Browser->documentTitle());
+            QVERIFY(help->windowTitle().contains(QStringLiteral("options")));
+            // The first link of the page, the topic bar's link to the main window's page.
+            QTextCursor link(help->Browser->document());
+            while (!link.atEnd() && !link.charFormat().isAnchor())
+                link.movePosition(QTextCursor::NextCharacter);
+            QVERIFY(link.charFormat().anchorHref().endsWith(QStringLiteral("200.html")));
+            link.movePosition(QTextCursor::NextCharacter);
+            const QPoint at = help->Browser->viewport()->mapTo(
+                help, help->Browser->cursorRect(link).center() - QPoint(2, 0));
+            QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, at);
+            QTRY_COMPARE(help->Browser->source().fileName(), QStringLiteral("200.html"));
+            followed = true;
+            options->AbortBtn->click();
+        };
+        form->OptionsLabelClick();
+        QVERIFY(followed);
+        delete THelpForm::Current();
+    }
+
+    void missingHelpPageSaysWhereItWasLookedFor() {
+        QVERIFY(HelpPagePath(999).isEmpty());
+        TDialogAnswerer answers;
+        QVERIFY(!ShowHelp(999));
+        QVERIFY(!THelpForm::Current());
+        QCOMPARE(answers.messages.size(), 1);
+        const QString message = answers.messages.first();
+        QVERIFY2(message.contains(QStringLiteral("999.html")), qPrintable(message));
+        for (const QString& folder : HelpFolders())
+            QVERIFY2(message.contains(folder), qPrintable(message));
+        QVERIFY(message.contains(ProgramDir() + QStringLiteral("help/")));
     }
 
     // The marker shows that the program runs; a second instance never waits for it.
@@ -366,15 +490,6 @@ private slots:
         QVERIFY(QFileInfo::exists(TRunningMarker::Path()));
         const TRunningMarker second;
         QVERIFY(!second.Held());
-    }
-
-    void missingHelpPageOpensNothing() {
-        QVERIFY(HelpPagePath(999).isEmpty());
-        TUrlCatcher catcher;
-        QDesktopServices::setUrlHandler("file", &catcher, "Open");
-        QVERIFY(!ShowHelp(999));
-        QDesktopServices::unsetUrlHandler("file");
-        QVERIFY(catcher.opened.isEmpty());
     }
 
     // A whole split and join through the window, with the progress window and the messages
@@ -465,6 +580,45 @@ private slots:
         QCOMPARE(QDir(TempDir()).entryList({"Qvx*"}, QDir::Files), QStringList());
     }
 
+    // The extra files are chosen in More options and written by a split from the window; a
+    // join from the window checks them and refuses a set whose hash list names a bad piece.
+    void hashListFromOptionsGuardsTheWindowsJoin() {
+        const QString dir = TestEnvironment().NewFolder();
+        const QByteArray data = RandomBytes(2500, 12);
+        WriteTestFile(dir + "movie.avi", data);
+        WriteIntegerSetting(SettingName::Media, 5);
+        WriteStringSetting(SettingName::User1, "1000");
+        auto form = NewMainForm({dir + "movie.avi"});
+        TDialogAnswerer answers;
+        answers.onDialog = [&](QWidget* dialog) {
+            if (auto* options = qobject_cast<TOptionsForm*>(dialog)) {
+                options->HashListChkBx->click();
+                options->ShellScriptChkBx->click();
+                options->OkBtn->click();
+            }
+        };
+        form->OptionsLabelClick();
+        QVERIFY(ReadFlagSetting(SettingName::HashList) &&
+                ReadFlagSetting(SettingName::ShellScript));
+        form->StartBtnClick();
+        QCOMPARE(answers.messages, QStringList{"Split|Executed."});
+        QVERIFY(QFileInfo(dir + "movieavi.sha256").isFile());
+        QVERIFY(QFileInfo(dir + "movieavi.sh").isFile());
+
+        QByteArray piece = ReadTestFile(dir + "movieavi.2__");
+        piece[7] = char(piece[7] ^ 1);
+        WriteTestFile(dir + "movieavi.2__", piece);
+        form->SelectSource(dir + "movieavi.qvx");
+        answers.messages.clear();
+        form->StartBtnClick();
+        QCOMPARE(answers.messages.size(), 2);
+        QVERIFY2(answers.messages[0].startsWith("Error|movieavi.2__: corrupt: its SHA-256 is "),
+                 qPrintable(answers.messages[0]));
+        QCOMPARE(answers.messages[1], QStringLiteral("Error|Nothing was joined."));
+        QCOMPARE(form->LastOutcome(), std::optional<TOutcome>(TOutcome::ChecksumMismatch));
+        QCOMPARE(ReadTestFile(dir + "movie.avi"), data); // not even asked about
+    }
+
     void engineErrorInTheMiddleOfAStart() {
         const QString dir = TestEnvironment().NewFolder();
         WriteTestFile(dir + "d.bin", QByteArray(100, 'd'));
@@ -475,7 +629,10 @@ private slots:
         TDialogAnswerer answers;
         form->StartBtnClick();
         QCOMPARE(answers.messages.size(), 1);
-        QVERIFY(answers.messages[0].startsWith(ApplicationTitle() + "|"));
+        QVERIFY2(answers.messages[0].startsWith("Error|") &&
+                     answers.messages[0].contains(dir + "dbin.qvx"),
+                 qPrintable(answers.messages[0]));
+        QCOMPARE(form->LastOutcome(), std::optional<TOutcome>(TOutcome::Failed));
         QVERIFY(form->VxXPForm->isEnabled());
         QVERIFY(!form->Busy());
     }

@@ -1,12 +1,12 @@
 // Full disks and disk changes, on small tmpfs mounts that stand in for removable media.
 
-#include "base/AppError.h"
 #include "base/MessageFlags.h"
 #include "base/ProcessValues.h"
 #include "base/Settings.h"
 #include "engine/JoinFiles.h"
 #include "engine/SplitFile.h"
-#include "engine/TempRouting.h"
+#include "engine/TemporaryFile.h"
+#include "tests/support/Requests.h"
 #include "tests/support/ScriptedUserPort.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -127,7 +127,7 @@ private slots:
         TScriptedUserPort port;
         port.Then(MsgAnswer::Retry).Then(MsgAnswer::Retry, [&] { floppy.Change("1m"); });
         // Every piece needs room for the whole piece size, though it will hold 1000 bytes.
-        SplitFile(port, work + "small.txt", floppy.Root(), false, 100000, false);
+        SplitFile(port, SplitRequestFor(work + "small.txt", floppy.Root(), false, 100000, false));
         const QString asked = floppy.Root() + "|To few free space.\r\n\r\n65536 Bytes Free.|21";
         QCOMPARE(port.Messages(), (QStringList{asked, asked, kSplitDone}));
         QCOMPARE(ReadTestFile(floppy.Root() + "smalltxt.1__"), ReadTestFile(work + "small.txt"));
@@ -135,7 +135,7 @@ private slots:
         TScriptedUserPort cancel;
         floppy.Change("64k");
         cancel.Then(MsgAnswer::Cancel);
-        SplitFile(cancel, work + "small.txt", floppy.Root(), false, 100000, false);
+        SplitFile(cancel, SplitRequestFor(work + "small.txt", floppy.Root(), false, 100000, false));
         QCOMPARE(cancel.Messages(), QStringList{asked});
         QVERIFY(QDir(floppy.Root()).isEmpty());
     }
@@ -146,10 +146,13 @@ private slots:
         TMedium disk(work + "disk");
         INSERT_OR_SKIP(disk, "64k");
         TScriptedUserPort port;
-        // The descriptor then finds the disk full: an error raised to the caller.
-        QVERIFY_THROWS_EXCEPTION(
-            EAppError, SplitFile(port, work + "full.bin", disk.Root(), false, 65536, false));
-        QCOMPARE(port.Messages(), QStringList{});
+        // The descriptor then finds the disk full: the split fails, saying so.
+        QCOMPARE(
+            SplitFile(port, SplitRequestFor(work + "full.bin", disk.Root(), false, 65536, false)),
+            TOutcome::Failed);
+        QCOMPARE(port.Messages().size(), 1);
+        QVERIFY2(port.Messages()[0].contains("No space left on device"),
+                 qPrintable(port.Messages()[0]));
         QCOMPARE(QFileInfo(disk.Root() + "fullbin.1__").size(), 65536);
         // No empty descriptor stays behind to pass for a set of nothing.
         QCOMPARE(QDir(disk.Root()).entryList(QDir::Files), QStringList{"fullbin.1__"});
@@ -170,7 +173,7 @@ private slots:
                 WriteTestFile(disk.Root() + "filler", QByteArray(128 * 1024 - 12 * 1024, 'f'));
         };
         port.Then(MsgAnswer::Retry, [&] { QFile::remove(disk.Root() + "filler"); });
-        SplitFile(port, work + "s.bin", disk.Root(), true, 60000, false);
+        SplitFile(port, SplitRequestFor(work + "s.bin", disk.Root(), true, 60000, false));
         QCOMPARE(port.Messages(),
                  (QStringList{"Split - File 1|No space left on device|21", kSplitDone}));
         QCOMPARE(ReadTestFile(disk.Root() + "sbin.1__"), data);
@@ -188,7 +191,7 @@ private slots:
         WriteTestFile(disk.Root() + "filler", QByteArray(64 * 1024, 'f'));
         TScriptedUserPort port;
         port.Then(MsgAnswer::Cancel);
-        JoinFiles(port, descriptor, disk.Root());
+        JoinFiles(port, JoinRequestFor(descriptor, disk.Root()));
         QCOMPARE(port.Messages(), QStringList{"Join - File 1|No space left on device|21"});
         // A stopped join leaves nothing of its own, neither the file nor its unfinished build.
         QCOMPARE(QDir(disk.Root()).entryList(QDir::Files), QStringList{"filler"});
@@ -222,9 +225,10 @@ private slots:
         port.Then(MsgAnswer::Cancel,
                   [&] { pieceOnDiskWhenAsked = floppy.Holds(data.left(pieceSize)); });
         if (viaTemp)
-            SplitFileViaTemp(port, work + "a.bin", DriveAPath(), true, pieceSize, true);
+            SplitFile(port, SplitRequestFor(work + "a.bin", DriveAPath(), true, pieceSize, true,
+                                            TRoute::ViaTemp));
         else
-            SplitFile(port, work + "a.bin", DriveAPath(), true, pieceSize, true);
+            SplitFile(port, SplitRequestFor(work + "a.bin", DriveAPath(), true, pieceSize, true));
         if (secondDisk) {
             // Directly the free-space test asks; through the temporary directory the failed
             // copy to the full disk does.
@@ -273,9 +277,10 @@ private slots:
             };
         port.Then(MsgAnswer::Retry, [&] { floppy.Insert("1m"); });
         if (viaTemp)
-            SplitFileViaTemp(port, work + "a.bin", DriveAPath(), false, pieceSize, false);
+            SplitFile(port, SplitRequestFor(work + "a.bin", DriveAPath(), false, pieceSize, false,
+                                            TRoute::ViaTemp));
         else
-            SplitFile(port, work + "a.bin", DriveAPath(), false, pieceSize, false);
+            SplitFile(port, SplitRequestFor(work + "a.bin", DriveAPath(), false, pieceSize, false));
         QCOMPARE(port.unanswered, 0);
         QCOMPARE(port.Messages().mid(port.Messages().size() - 2),
                  (QStringList{"Error|No medium found|21", kSplitDone}));
@@ -296,7 +301,7 @@ private slots:
         WriteTestFile(disk.Root() + "j.out", old);
         TScriptedUserPort port;
         port.Then(MsgAnswer::Yes).Then(MsgAnswer::Yes).Then(MsgAnswer::Cancel);
-        JoinFilesViaTemp(port, descriptor, disk.Root());
+        JoinFiles(port, JoinRequestFor(descriptor, disk.Root(), TRoute::ViaTemp));
         QCOMPARE(port.unanswered, 0);
         QCOMPARE(port.events.first().kind, TScriptedUserPort::TKind::ConfirmReplace);
         QCOMPARE(ReadTestFile(disk.Root() + "j.out"), old);
@@ -311,7 +316,8 @@ private slots:
         WriteStringSetting(SettingName::StandartTempPath, scratch.Root());
         TScriptedUserPort port;
         port.Then(MsgAnswer::Cancel);
-        SplitFileViaTemp(port, work + "t.bin", work + "out/", false, 100000, false);
+        SplitFile(port, SplitRequestFor(work + "t.bin", work + "out/", false, 100000, false,
+                                        TRoute::ViaTemp));
         QCOMPARE(port.Messages(),
                  QStringList{scratch.Root() + "|To few free space.\r\n\r\n65536 Bytes Free.|21"});
         QVERIFY(!QDir(work + "out").exists());
@@ -328,7 +334,8 @@ private slots:
         INSERT_OR_SKIP(disk, "64k");
         TScriptedUserPort port;
         port.Then(MsgAnswer::Retry, [&] { disk.Change("1m"); });
-        SplitFileViaTemp(port, work + "c.bin", disk.Root(), false, 100000, false);
+        SplitFile(port, SplitRequestFor(work + "c.bin", disk.Root(), false, 100000, false,
+                                        TRoute::ViaTemp));
         QCOMPARE(
             port.Messages(),
             (QStringList{

@@ -76,7 +76,7 @@ private slots:
         const TFixture fixture(false);
         TScriptedUserPort port;
         TSetReading reading;
-        QVERIFY(ReadSetPieces(port, fixture.Set(), {true, true, true}, reading));
+        QVERIFY(TOutcome::Done == ReadSetPieces(port, fixture.Set(), {true, true, true}, reading));
         QCOMPARE(reading.pieces.size(), 4);
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(reading.pieces[i].state, TPieceRead::Read);
@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(port.openProgressWindows, 0);
 
         TScriptedUserPort quiet;
-        QVERIFY(ReadSetPieces(quiet, fixture.Set(), {}, reading));
+        QVERIFY(TOutcome::Done == ReadSetPieces(quiet, fixture.Set(), {}, reading));
         QCOMPARE(reading.pieces[3].size, 500);
         QVERIFY(reading.pieces[3].digest.isEmpty() && reading.wholeDigest.isEmpty() &&
                 !reading.crc);
@@ -100,7 +100,7 @@ private slots:
         // file's values uncomputed.
         QVERIFY(QFile::remove(fixture.Piece(2)));
         QVERIFY(QDir().mkdir(fixture.Piece(2)));
-        QVERIFY(ReadSetPieces(port, fixture.Set(), {true, true, true}, reading));
+        QVERIFY(TOutcome::Done == ReadSetPieces(port, fixture.Set(), {true, true, true}, reading));
         QCOMPARE(reading.pieces[1].state, TPieceRead::Unreadable);
         QCOMPARE(reading.pieces[2].digest.toHex(), Sha(fixture.pieces[2]).toHex());
         QVERIFY(reading.wholeDigest.isEmpty() && !reading.crc);
@@ -111,7 +111,8 @@ private slots:
         TScriptedUserPort port;
         port.abortAfterUpdates = 2;
         TSetReading reading;
-        QVERIFY(!ReadSetPieces(port, fixture.Set(), {true, false, true}, reading));
+        QVERIFY(TOutcome::Cancelled ==
+                ReadSetPieces(port, fixture.Set(), {true, false, true}, reading));
         QCOMPARE(port.Messages(),
                  QStringList{ApplicationTitle() + QStringLiteral("|Canceled by user!|16")});
         QCOMPARE(port.openProgressWindows, 0);
@@ -172,7 +173,7 @@ private slots:
         }
         TScriptedUserPort port;
         TSetCheck check;
-        QVERIFY(CheckSet(port, fixture.Set(), true, check));
+        QVERIFY(TOutcome::Done == CheckSet(port, fixture.Set(), true, check));
         QCOMPARE(StatesOf(check), states);
         QCOMPARE(int(check.verdict), verdict);
         QCOMPARE(check.hashListPresent, list);
@@ -211,7 +212,7 @@ private slots:
         fixture.WriteList(extra);
         TScriptedUserPort port;
         TSetCheck check;
-        QVERIFY(CheckSet(port, fixture.Set(), true, check));
+        QVERIFY(TOutcome::Done == CheckSet(port, fixture.Set(), true, check));
         QCOMPARE(StatesOf(check), states);
         QCOMPARE(check.hashListUnmatched, unmatched);
         QCOMPARE(check.hashListMalformed, malformed);
@@ -224,7 +225,7 @@ private slots:
         WriteTestFile(fixture.List(), Sha(fixture.pieces[0]).toHex() + "  sbin.1__\n");
         TScriptedUserPort port;
         TSetCheck check;
-        QVERIFY(CheckSet(port, fixture.Set(), true, check));
+        QVERIFY(TOutcome::Done == CheckSet(port, fixture.Set(), true, check));
         QCOMPARE(check.verdict, TSetVerdict::Whole);
         QVERIFY(!check.pieces[0].expectedDigest.isEmpty());
         QVERIFY(check.pieces[1].expectedDigest.isEmpty());
@@ -232,7 +233,7 @@ private slots:
         // A pipe, which must not hang the reader either.
         QVERIFY(QFile::remove(fixture.List()) &&
                 ::mkfifo(fixture.List().toUtf8().constData(), 0600) == 0);
-        QVERIFY(CheckSet(port, fixture.Set(), true, check));
+        QVERIFY(TOutcome::Done == CheckSet(port, fixture.Set(), true, check));
         QVERIFY(!check.hashListError.isEmpty());
         QCOMPARE(check.verdict, TSetVerdict::Broken);
     }
@@ -260,7 +261,7 @@ private slots:
         QVERIFY(QFile::rename(path, real) && QFile::link(real, path));
         TScriptedUserPort port;
         TSetCheck check;
-        QVERIFY(CheckSet(port, fixture.Set(), true, check));
+        QVERIFY(TOutcome::Done == CheckSet(port, fixture.Set(), true, check));
         const QString refusal =
             path + QStringLiteral(" leads out of the set's folder, to ") + real + QLatin1Char('.');
         if (inside) {
@@ -299,7 +300,7 @@ private slots:
         QVERIFY(ReadJoinSet(dir + QStringLiteral("d.001"), set, error));
         TScriptedUserPort port;
         TSetCheck check;
-        QVERIFY(CheckSet(port, set, true, check));
+        QVERIFY(TOutcome::Done == CheckSet(port, set, true, check));
         QCOMPARE(check.sizeMatches, std::optional<bool>(matches));
         QCOMPARE(check.crcMatches, std::optional<bool>(true));
         QCOMPARE(check.verdict, matches ? TSetVerdict::Whole : TSetVerdict::Broken);

@@ -247,52 +247,27 @@ private slots:
         VerifyValidDesktopEntry(TypeEntryPath());
     }
 
-    // A real launcher starts the program with the opened files, whatever characters its path
+    // A real launcher starts the program with the opened file, whatever characters its path
     // holds. GLib looks the program up before undoing "%%", so this path holds no "%"; the
     // unquoting test above covers that.
-    void launcherStartsTheProgram_data() {
-        QTest::addColumn<bool>("sendTo");
-        QTest::newRow("file type") << false;
-        QTest::newRow("send to") << true;
-    }
     void launcherStartsTheProgram() {
-        QFETCH(bool, sendTo);
         if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty())
             QSKIP("gio (libglib2.0-bin) is not installed");
         const QString root = TestEnvironment().NewFolder(QStringLiteral("launch"));
         const QString program = root + QStringLiteral("My \"Apps\" $HOME `x` 'q' \\ (1)/prog");
         const QString record = root + QStringLiteral("record");
         WriteRecordingProgram(program, record);
-        const QString workingDir = TestEnvironment().NewFolder(QStringLiteral("work dir"));
-        const QStringList files = {root + QStringLiteral("a b.qvx"),
-                                   root + QStringLiteral("c$d.txt")};
-        for (const QString& file : files)
-            WriteTestFile(file, "x");
+        const QString file = root + QStringLiteral("a b$c.qvx");
+        WriteTestFile(file, "x");
+        QVERIFY(RegisterTessaloom(program));
 
-        QString entry;
-        QStringList expected;
-        if (sendTo) {
-            entry = SpecialFolderPath(ShellFolder::SendTo) + QStringLiteral("tessaloom-send.lnk");
-            QVERIFY(CreateShellLink(entry, program, workingDir, "Tessaloom",
-                                    "--send-to \"two words\"", program));
-            entry.replace(QStringLiteral(".lnk"), QStringLiteral("-sendto.desktop"));
-            expected << QDir(workingDir).canonicalPath() << "--send-to"
-                     << "two words" << files;
-        } else {
-            QVERIFY(RegisterTessaloom(program));
-            entry = TypeEntryPath();
-            expected << files.first();
-        }
-
-        const TToolRun run = RunTool(QStringLiteral("gio"),
-                                     QStringList{"launch", entry} + files.mid(0, sendTo ? 2 : 1));
+        const TToolRun run = RunTool(QStringLiteral("gio"), {"launch", TypeEntryPath(), file});
         QVERIFY2(run.ran && run.exitCode == 0, qPrintable(run.errors));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
         QStringList recorded = QString::fromUtf8(ReadTestFile(record)).split('\n');
         recorded.removeLast();
-        if (!sendTo)
-            recorded.removeFirst(); // the launcher's own folder
-        QCOMPARE(recorded, expected);
+        recorded.removeFirst(); // the launcher's own folder
+        QCOMPARE(recorded, QStringList{file});
     }
 
     void mimeAppsListKeepsOtherLines_data() {
@@ -379,53 +354,95 @@ private slots:
         }
     }
 
-    void shellLinkIsOfferedButNeverDefault() {
-        QVERIFY(RegisterTessaloom(QStringLiteral("/opt/My Apps/tessaloom")));
-        const QString folder = SpecialFolderPath(ShellFolder::SendTo);
-        QVERIFY(CreateShellLink(folder + QStringLiteral("tessaloom-send.lnk"),
-                                "/opt/My Apps/tessaloom", "/srv/work", "Tessaloom 100%", "-s",
-                                "/opt/My Apps/tessaloom.png"));
-        const QString entry = folder + QStringLiteral("tessaloom-send-sendto.desktop");
-        QVERIFY(!QFile::exists(folder + QStringLiteral("tessaloom-send.lnk")));
-        VerifyValidDesktopEntry(entry);
-        const QMap<QString, QString> keys = DesktopEntryKeys(entry);
-        QCOMPARE(keys.value("Name"), QStringLiteral("Tessaloom 100%"));
-        QCOMPARE(ExecArguments(keys.value("Exec")),
-                 QStringList({"/opt/My Apps/tessaloom", "-s", "%F"}));
-        QCOMPARE(keys.value("Path"), QStringLiteral("/srv/work"));
-        QCOMPARE(keys.value("Icon"), QStringLiteral("/opt/My Apps/tessaloom.png"));
-        QCOMPARE(keys.value("MimeType"), QStringLiteral("application/octet-stream;"));
-        QCOMPARE(keys.value("NoDisplay"), QStringLiteral("true"));
-        QVERIFY(!ReadTestFile(MimeAppsListPath()).contains("tessaloom-send"));
-        // Out of the menus, still among the programs a file manager offers for any file. GLib
-        // passes over entries whose program is missing, so this one is real.
+    // The entry claims its own type alone, yet stands in the menus, where file managers find
+    // it for any file under "Open With" (GLib lists all such programs for any file).
+    void entryIsOfferedForAnyFileButClaimsNoOtherType() {
         if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty())
             QSKIP("gio (libglib2.0-bin) is not installed");
         const QString program =
             TestEnvironment().NewFolder(QStringLiteral("bin")) + QStringLiteral("tessaloom");
         WriteRecordingProgram(program, program + QStringLiteral(".args"));
-        QVERIFY(CreateShellLink(folder + QStringLiteral("tessaloom-send.lnk"), program, "/srv/work",
-                                "Tessaloom", QString(), program));
-        const TToolRun offered =
+        QVERIFY(RegisterTessaloom(program));
+        const QMap<QString, QString> keys = DesktopEntryKeys(TypeEntryPath());
+        QCOMPARE(keys.value("MimeType"), QStringLiteral("application/x-tessaloom;"));
+        QVERIFY(!keys.contains("NoDisplay"));
+        const TToolRun octetStream =
             RunTool(QStringLiteral("gio"), {"mime", "application/octet-stream"});
-        QVERIFY2(offered.output.contains(QStringLiteral("tessaloom-send-sendto.desktop")),
-                 qPrintable(offered.output + offered.errors));
+        QVERIFY2(!octetStream.output.contains(QStringLiteral("Tessaloom")),
+                 qPrintable(octetStream.output));
+        QVERIFY2(!ReadTestFile(DataHome() + "/applications/mimeinfo.cache").contains("octet"),
+                 ReadTestFile(DataHome() + "/applications/mimeinfo.cache").constData());
     }
 
-    // Start-up writes both, the link named after the program: neither replaces the other.
-    void linkNamedAfterTheProgramKeepsTheFileTypeEntry() {
-        QVERIFY(RegisterTessaloom(QStringLiteral("/opt/tessaloom")));
-        const QString folder = SpecialFolderPath(ShellFolder::SendTo);
-        const QByteArray fileTypeEntry = ReadTestFile(folder + QStringLiteral("Tessaloom.desktop"));
-        QVERIFY(CreateShellLink(folder + QStringLiteral("Tessaloom.lnk"), "/opt/tessaloom", "/opt",
-                                "Tessaloom", QString(), "/opt/tessaloom"));
-        QCOMPARE(ReadTestFile(folder + QStringLiteral("Tessaloom.desktop")), fileTypeEntry);
-        QVERIFY(QFile::exists(folder + QStringLiteral("Tessaloom-sendto.desktop")));
+    // What earlier versions wrote at every start: the type, its entry, an "Open With" entry
+    // for any file and the desktop's cache that made it the opener of every unknown file.
+    // A start removes that last entry; --unregister removes everything, other programs'
+    // lines left as they were.
+    void earlierRegistrationIsTakenBack_data() {
+        QTest::addColumn<bool>("unregister");
+        QTest::newRow("start") << false;
+        QTest::newRow("unregister") << true;
+    }
+    void earlierRegistrationIsTakenBack() {
+        QFETCH(bool, unregister);
+        const QString applications = DataHome() + QStringLiteral("/applications/");
+        const QString legacy = applications + QStringLiteral("Tessaloom-sendto.desktop");
+        const QString cache = applications + QStringLiteral("mimeinfo.cache");
+        WriteTestFile(MimeAppsListPath(), "[Default Applications]\n"
+                                          "text/plain=editor.desktop\n"
+                                          "\n"
+                                          "[Added Associations]\n"
+                                          "application/x-tessaloom=Other.desktop;\n");
+        QVERIFY(RegisterTessaloom(QStringLiteral("/opt/old build/tessaloom")));
+        WriteTestFile(legacy, "[Desktop Entry]\nType=Application\nName=Tessaloom\n"
+                              "Exec=/opt/old/tessaloom %F\n"
+                              "MimeType=application/octet-stream;\nNoDisplay=true\n");
+        WriteTestFile(applications + QStringLiteral("Other.desktop"),
+                      "[Desktop Entry]\nType=Application\nName=Other\nExec=other %f\n"
+                      "MimeType=application/x-tessaloom;text/plain;\n");
+        WriteTestFile(cache, "[MIME Cache]\n"
+                             "application/octet-stream=Tessaloom-sendto.desktop;\n"
+                             "application/x-tessaloom=Tessaloom.desktop;Other.desktop;\n"
+                             "text/plain=Other.desktop;\n");
+
+        if (unregister) {
+            QVERIFY(UnregisterFileType(QStringLiteral("Tessaloom")));
+        } else {
+            QVERIFY(RegisterTessaloom(QStringLiteral("/opt/old build/tessaloom")));
+        }
+        QVERIFY(!QFileInfo::exists(legacy));
+        QVERIFY(QFileInfo::exists(applications + QStringLiteral("Other.desktop")));
+        if (!unregister) {
+            // Edited in place, or rebuilt by the desktop's tool where that is installed.
+            const QByteArray rest = ReadTestFile(cache);
+            QVERIFY2(!rest.contains("sendto") && rest.contains("text/plain=Other.desktop;"),
+                     rest.constData());
+            return;
+        }
+        QCOMPARE(ReadTestFile(cache), QByteArray("[MIME Cache]\n"
+                                                 "application/x-tessaloom=Other.desktop;\n"
+                                                 "text/plain=Other.desktop;\n"));
+        QVERIFY(!QFileInfo::exists(TypeEntryPath()));
+        QVERIFY(!QFileInfo::exists(DataHome() + QStringLiteral("/mime")));
+        QCOMPARE(ReadTestFile(MimeAppsListPath()),
+                 QByteArray("[Default Applications]\n"
+                            "text/plain=editor.desktop\n"
+                            "\n"
+                            "[Added Associations]\n"
+                            "application/x-tessaloom=Other.desktop;\n"));
+
+        // Once nothing else is listed the cache goes too, and a second run finds nothing to do.
+        QFile::remove(applications + QStringLiteral("Other.desktop"));
+        WriteTestFile(cache, "[MIME Cache]\napplication/octet-stream=Tessaloom-sendto.desktop;\n");
+        QVERIFY(UnregisterFileType(QStringLiteral("Tessaloom")));
+        QVERIFY(!QFileInfo::exists(cache));
+        QVERIFY(UnregisterFileType(QStringLiteral("Tessaloom")));
     }
 
     // An installed package declares the type and the entry for every user. The program it
     // installed then writes nothing of its own, whether the entry names it by path or by a name
-    // found on PATH; any other copy of the program still registers itself for the user.
+    // found on PATH, and whatever the user's own entry says; any other copy of the program
+    // still registers itself for the user.
     void systemRegistrationServesTheProgramItInstalled_data() {
         QTest::addColumn<QString>("systemExec"); // "{bin}" stands for the installed folder
         QTest::addColumn<bool>("systemPackage");
@@ -440,8 +457,9 @@ private slots:
         QTest::newRow("system entry starts another copy")
             << "/usr/games/tessaloom %f" << true << "" << true;
         QTest::newRow("type not declared by the system") << "tessaloom %f" << false << "" << true;
+        // The user's own entry is theirs to keep (or to take back with --unregister).
         QTest::newRow("user's entry starts an older copy")
-            << "tessaloom %f" << true << "/home/old/build/tessaloom %f" << true;
+            << "tessaloom %f" << true << "/home/old/build/tessaloom %f" << false;
     }
     void systemRegistrationServesTheProgramItInstalled() {
         QFETCH(QString, systemExec);

@@ -1,4 +1,3 @@
-#include "base/AppError.h"
 #include "base/FileError.h"
 #include "base/MessageFlags.h"
 #include "base/ProcessValues.h"
@@ -6,8 +5,9 @@
 #include "engine/FileHelpers.h"
 #include "engine/JoinFiles.h"
 #include "engine/SplitFile.h"
-#include "engine/TempRouting.h"
+#include "engine/TemporaryFile.h"
 #include "i18n/Language.h"
+#include "tests/support/Requests.h"
 #include "tests/support/ScriptedUserPort.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -33,16 +33,16 @@ const QString kJoinDone = QStringLiteral("Join|Executed.|64");
 void Split(TScriptedUserPort& port, bool viaTemp, const QString& source, const QString& dest,
            bool checksum, qint64 pieceSize, bool batch = false) {
     if (viaTemp)
-        SplitFileViaTemp(port, source, dest, checksum, pieceSize, batch);
+        SplitFile(port, SplitRequestFor(source, dest, checksum, pieceSize, batch, TRoute::ViaTemp));
     else
-        SplitFile(port, source, dest, checksum, pieceSize, batch);
+        SplitFile(port, SplitRequestFor(source, dest, checksum, pieceSize, batch));
 }
 
 void Join(TScriptedUserPort& port, bool viaTemp, const QString& descriptor, const QString& dest) {
     if (viaTemp)
-        JoinFilesViaTemp(port, descriptor, dest);
+        JoinFiles(port, JoinRequestFor(descriptor, dest, TRoute::ViaTemp));
     else
-        JoinFiles(port, descriptor, dest);
+        JoinFiles(port, JoinRequestFor(descriptor, dest));
 }
 
 QStringList Entries(const QString& dir) {
@@ -138,19 +138,19 @@ private slots:
         const QString work = TestEnvironment().NewFolder();
         WriteTestFile(work + "src", RandomBytes(250000, 1));
         TScriptedUserPort port;
-        SplitFile(port, work + "src", work, false, 100000, false);
+        SplitFile(port, SplitRequestFor(work + "src", work, false, 100000, false));
         // Default buffer 102400: pieces 1 and 2 in one block each, piece 3 (50000) too.
         QCOMPARE(port.percents, (QList<int>{0, 100, 100, 0, 100, 100, 0, 100, 100}));
 
         WriteIntegerSetting(SettingName::BufferSize, 0); // clamped to 4 KiB
         TScriptedUserPort small;
         WriteTestFile(work + "small", RandomBytes(10000, 2));
-        SplitFile(small, work + "small", work + "s/", false, 10000, false);
+        SplitFile(small, SplitRequestFor(work + "small", work + "s/", false, 10000, false));
         QCOMPARE(small.percents, (QList<int>{0, 41, 82, 100, 100}));
         WriteIntegerSetting(SettingName::BufferSize, 5000); // clamped to 1 MiB
         TScriptedUserPort large;
         WriteTestFile(work + "large", RandomBytes(3 << 20, 3));
-        SplitFile(large, work + "large", work + "l/", false, 3 << 20, false);
+        SplitFile(large, SplitRequestFor(work + "large", work + "l/", false, 3 << 20, false));
         QCOMPARE(large.percents, (QList<int>{0, 33, 67, 100, 100}));
     }
 
@@ -165,7 +165,7 @@ private slots:
         const QByteArray data = RandomBytes(300001, 9);
         WriteTestFile(work + "a.dat", data);
         TScriptedUserPort port;
-        SplitFile(port, work + "a.dat", work + "set/", true, 100000, false);
+        SplitFile(port, SplitRequestFor(work + "a.dat", work + "set/", true, 100000, false));
         QByteArray piece = ReadTestFile(work + "set/adat.2__");
         piece[5000] = char(piece[5000] ^ 1);
         WriteTestFile(work + "set/adat.2__", piece);
@@ -192,7 +192,7 @@ private slots:
         const QString work = TestEnvironment().NewFolder();
         WriteTestFile(work + "e.qvx", "e\r\ne.txt\r\n0\r\n12345\r\n95\r\n");
         TScriptedUserPort port;
-        JoinFiles(port, work + "e.qvx", work);
+        JoinFiles(port, JoinRequestFor(work + "e.qvx", work));
         QCOMPARE(port.Messages(), QStringList{"Compare checksum|Invalid checksum!|48"});
         QVERIFY(QFile::exists(work + "e.txt"));
     }
@@ -202,7 +202,7 @@ private slots:
         const QByteArray data = RandomBytes(250000, 4);
         WriteTestFile(work + "m.bin", data);
         TScriptedUserPort splitter;
-        SplitFile(splitter, work + "m.bin", work + "set/", true, 100000, false);
+        SplitFile(splitter, SplitRequestFor(work + "m.bin", work + "set/", true, 100000, false));
         const QString elsewhere = TestEnvironment().NewFolder(QStringLiteral("disk2")) + "renamed";
         QVERIFY(QFile::rename(work + "set/mbin.2__", elsewhere));
 
@@ -210,7 +210,7 @@ private slots:
         QDir().mkpath(work + "out2");
         TScriptedUserPort port;
         port.ThenChoose(elsewhere);
-        JoinFiles(port, work + "set/mbin.qvx", work + "out/");
+        JoinFiles(port, JoinRequestFor(work + "set/mbin.qvx", work + "out/"));
         QCOMPARE(port.events.size(), 2);
         QCOMPARE(port.events[0].kind, TKind::ChooseFile);
         QCOMPARE(port.events[0].caption, QStringLiteral("Choose a file"));
@@ -222,7 +222,7 @@ private slots:
 
         TScriptedUserPort cancel;
         cancel.ThenChoose(QString());
-        JoinFiles(cancel, work + "set/mbin.qvx", work + "out2/");
+        JoinFiles(cancel, JoinRequestFor(work + "set/mbin.qvx", work + "out2/"));
         QCOMPARE(cancel.Messages(), QStringList{ApplicationTitle() + "|Canceled by user!|16"});
         QCOMPARE(Entries(work + "out2/"), QStringList()); // no partial file under any name
     }
@@ -241,7 +241,7 @@ private slots:
             .Then(MsgAnswer::No)
             .Then(MsgAnswer::Yes)
             .Then(MsgAnswer::Yes);
-        SplitFile(port, work + "x.y", work + "set/", false, 1000, false);
+        SplitFile(port, SplitRequestFor(work + "x.y", work + "set/", false, 1000, false));
         QCOMPARE(port.unanswered, 0);
         const QString asked = "xy.1__|" + Question(piece) + "|51";
         QCOMPARE(port.Messages(), (QStringList{asked, asked, asked, kSplitDone}));
@@ -252,7 +252,7 @@ private slots:
         QVERIFY(QFile::remove(work + "set/xy.qvx")); // only the piece is in the way now
         TScriptedUserPort cancel;
         cancel.Then(MsgAnswer::Cancel);
-        SplitFile(cancel, work + "x.y", work + "set/", false, 1000, false);
+        SplitFile(cancel, SplitRequestFor(work + "x.y", work + "set/", false, 1000, false));
         QCOMPARE(cancel.Messages(),
                  (QStringList{asked, ApplicationTitle() + "|Canceled by user!|16"}));
         QCOMPARE(ReadTestFile(piece), data.left(1000));
@@ -265,7 +265,7 @@ private slots:
         WriteTestFile(work + "dtxt.bat", "old");
         TScriptedUserPort port;
         port.Then(MsgAnswer::Yes).Then(MsgAnswer::Yes).Then(MsgAnswer::Yes).Then(MsgAnswer::Yes);
-        SplitFile(port, work + "d.txt", work, false, 100, true);
+        SplitFile(port, SplitRequestFor(work + "d.txt", work, false, 100, true));
         QCOMPARE(
             port.Messages(),
             (QStringList{"dtxt.qvx|" + Question(work + "dtxt.qvx") + "|51",
@@ -273,29 +273,34 @@ private slots:
                          kSplitDone}));
         QVERIFY(ReadTestFile(work + "dtxt.bat").startsWith("ECHO OFF"));
 
-        // Through the temporary directory the old descriptor goes first, with the same question;
-        // the file operation asks about the rest as it puts them in place.
+        // Through the temporary directory the old descriptor and batch file go first, with the
+        // same questions; the file operation asks about the pieces as it puts them in place.
         TScriptedUserPort viaTemp;
         viaTemp.Then(MsgAnswer::Yes)
             .Then(MsgAnswer::Yes)
-            .Then(MsgAnswer::No)
             .Then(MsgAnswer::Yes)
+            .Then(MsgAnswer::Yes)
+            .Then(MsgAnswer::No)
             .Then(MsgAnswer::Yes);
-        SplitFileViaTemp(viaTemp, work + "d.txt", work, false, 100, true);
+        SplitFile(viaTemp,
+                  SplitRequestFor(work + "d.txt", work, false, 100, true, TRoute::ViaTemp));
         QCOMPARE(viaTemp.unanswered, 0);
-        QCOMPARE(viaTemp.events.size(), 6);
+        QCOMPARE(viaTemp.events.size(), 7);
         QCOMPARE(viaTemp.events[1].kind, TKind::ConfirmDelete);
-        for (int i = 2; i < 5; ++i)
-            QCOMPARE(viaTemp.events[i].kind, TKind::ConfirmReplace);
-        QCOMPARE(viaTemp.events[2].text, work + "dtxt.1__");
-        QCOMPARE(viaTemp.events[3].text, work + "dtxt.1__"); // No: asked again
-        QCOMPARE(viaTemp.events[4].text, work + "dtxt.bat");
+        QCOMPARE(viaTemp.events[3].kind, TKind::ConfirmDelete);
+        QCOMPARE(viaTemp.events[4].kind, TKind::ConfirmReplace);
+        QCOMPARE(viaTemp.events[4].text, work + "dtxt.1__");
+        QCOMPARE(viaTemp.events[5].text, work + "dtxt.1__"); // No: asked again
         const QString descriptorAsked = "dtxt.qvx|" + Question(work + "dtxt.qvx") + "|51";
-        QCOMPARE(viaTemp.Messages(), (QStringList{descriptorAsked, kSplitDone}));
+        QCOMPARE(
+            viaTemp.Messages(),
+            (QStringList{descriptorAsked,
+                         "dtxt.bat|" + Question(work + "dtxt.bat").replace("\r\n", "\n\r") + "|51",
+                         kSplitDone}));
 
         TScriptedUserPort cancel;
         cancel.Then(MsgAnswer::Cancel);
-        SplitFileViaTemp(cancel, work + "d.txt", work, false, 100, true);
+        SplitFile(cancel, SplitRequestFor(work + "d.txt", work, false, 100, true, TRoute::ViaTemp));
         QCOMPARE(cancel.Messages(),
                  (QStringList{descriptorAsked, ApplicationTitle() + "|Canceled by user!|16"}));
         QVERIFY(QFile::exists(work + "dtxt.qvx")); // Cancel keeps the set as it was
@@ -322,7 +327,7 @@ private slots:
         TScriptedUserPort last;
         WriteTestFile(work + "one", RandomBytes(8192, 7));
         last.abortAfterUpdates = 2;
-        SplitFile(last, work + "one", work + "o/", false, 8192, false);
+        SplitFile(last, SplitRequestFor(work + "one", work + "o/", false, 8192, false));
         QCOMPARE(last.Messages(), QStringList{ApplicationTitle() + "|Canceled by user!|16"});
     }
 
@@ -333,7 +338,7 @@ private slots:
         QVERIFY(::flock(holder, LOCK_EX) == 0);
         TScriptedUserPort port;
         port.Then(MsgAnswer::Retry).Then(MsgAnswer::Retry, [holder] { ::close(holder); });
-        SplitFile(port, work + "locked", work + "s/", false, 2, false);
+        SplitFile(port, SplitRequestFor(work + "locked", work + "s/", false, 2, false));
         const QString busy = "Error|Resource temporarily unavailable|21";
         QCOMPARE(port.Messages(), (QStringList{busy, busy, kSplitDone}));
         QCOMPARE(Entries(work + "s/").size(), 4);
@@ -345,10 +350,12 @@ private slots:
         WriteTestFile(work + "afile", "x");
         TScriptedUserPort port;
         port.Then(MsgAnswer::Retry).Then(MsgAnswer::Cancel);
-        SplitFile(port, work + "src", work + "afile/sub/", false, 1, false);
+        // Cancel to the error's question ends the split as that error: nobody cancelled a copy.
+        QCOMPARE(
+            SplitFile(port, SplitRequestFor(work + "src", work + "afile/sub/", false, 1, false)),
+            TOutcome::Failed);
         const QString asked = work + "afile/sub/|Not a directory|37";
-        QCOMPARE(port.Messages(),
-                 (QStringList{asked, asked, ApplicationTitle() + "|Canceled by user!|16"}));
+        QCOMPARE(port.Messages(), (QStringList{asked, asked}));
     }
 
     void namesThatCannotTravelStopBeforeAnyPiece_data() {
@@ -398,11 +405,9 @@ private slots:
     }
 
     void workingDirectoryFallsBackToTempDir() {
-        WriteStringSetting(SettingName::StandartTempPath, "/no/such/folder");
-        QCOMPARE(WorkingDirectory(), TempDir());
+        QCOMPARE(WorkingDirectory("/no/such/folder"), TempDir());
         const QString mine = TestEnvironment().NewFolder(QStringLiteral("work"));
-        WriteStringSetting(SettingName::StandartTempPath, mine.chopped(1));
-        QCOMPARE(WorkingDirectory(), mine);
+        QCOMPARE(WorkingDirectory(mine.chopped(1)), mine);
     }
 
     // A link planted under the next random name is skipped, never followed.
@@ -479,7 +484,8 @@ private slots:
                 QCOMPARE(AsAnotherUser({QStringLiteral("touch"), shared + planted}), 0);
             }
         };
-        SplitFileViaTemp(port, work + "three.bin", work + "out/", false, 1000, true);
+        SplitFile(port, SplitRequestFor(work + "three.bin", work + "out/", false, 1000, true,
+                                        TRoute::ViaTemp));
         QCOMPARE(port.Messages(), QStringList{kSplitDone});
         QCOMPARE(names.size(), 3);
         QCOMPARE(QDir(shared).entryList(QDir::Files), QStringList{planted});
@@ -507,7 +513,7 @@ private slots:
         const QByteArray data = RandomBytes(2500, 3);
         WriteTestFile(work + "a.bin", data);
         TScriptedUserPort splitter;
-        SplitFile(splitter, work + "a.bin", work + "set/", false, 1000, false);
+        SplitFile(splitter, SplitRequestFor(work + "a.bin", work + "set/", false, 1000, false));
         const QString piece = work + "set/abin.2__";
         const QString real = work + (inside ? "set/moved" : "private/moved");
         QDir().mkpath(work + "private");
@@ -557,7 +563,7 @@ private slots:
         QVERIFY(::mkfifo(QFile::encodeName(work + "pipe").constData(), 0600) == 0);
         TScriptedUserPort port;
         port.ThenChoose(QString());
-        SplitFile(port, work + "pipe", work + "out/", false, 10, false);
+        SplitFile(port, SplitRequestFor(work + "pipe", work + "out/", false, 10, false));
         QCOMPARE(port.events.first().kind, TKind::ChooseFile);
         QCOMPARE(port.Messages(), QStringList{ApplicationTitle() + "|Canceled by user!|16"});
     }
@@ -581,18 +587,160 @@ private slots:
         QVERIFY(QFile::link(work + "outside", work + "out/stxt.1__"));
         TScriptedUserPort port;
         port.Then(MsgAnswer::Cancel);
-        SplitFile(port, work + "s.txt", work + "out/", false, 10, false);
+        SplitFile(port, SplitRequestFor(work + "s.txt", work + "out/", false, 10, false));
         QCOMPARE(port.events.first().text, Question(work + "out/stxt.1__"));
         QVERIFY(!QFile::exists(work + "outside"));
     }
 
-    void uncaughtDescriptorWriteFailureIsRaised() {
+    // An operation holds its set: a second one on the same set, started while the first
+    // copies, is refused naming the set and touches nothing; the first ends as it would alone.
+    void secondOperationOnASetIsRefused() {
+        const QString work = TestEnvironment().NewFolder();
+        const QByteArray data = RandomBytes(300000, 21);
+        WriteTestFile(work + "s.bin", data);
+        TScriptedUserPort first;
+        SplitFile(first, SplitRequestFor(work + "s.bin", work + "set/", true, 100000, false));
+        // The set is named as the refused operation was asked for it.
+        const QString busy =
+            "Error|The set " + work + "link/sbin is in use by another operation.|16";
+        for (const bool viaTemp : {false, true}) {
+            const TRoute route = viaTemp ? TRoute::ViaTemp : TRoute::Direct;
+            QStringList secondMessages;
+            TOutcome secondOutcome = TOutcome::Done;
+            TScriptedUserPort joiner;
+            joiner.onProgress = [&](int updates) {
+                if (updates != 2)
+                    return;
+                // A re-split into the set's folder, from a link to it, while the join runs.
+                TScriptedUserPort second;
+                secondOutcome = SplitFile(second, SplitRequestFor(work + "s.bin", work + "link/",
+                                                                  false, 1000, false, route));
+                secondMessages = second.Messages();
+            };
+            QFile::remove(work + "link");
+            QVERIFY(QFile::link(work + "set", work + "link"));
+            const QString out = TestEnvironment().NewFolder(QStringLiteral("out"));
+            QCOMPARE(JoinFiles(joiner, JoinRequestFor(work + "set/sbin.qvx", out, route)),
+                     TOutcome::Done);
+            QCOMPARE(secondOutcome, TOutcome::Failed);
+            QCOMPARE(secondMessages, QStringList{busy});
+            QCOMPARE(ReadTestFile(out + "s.bin"), data);
+            QCOMPARE(Entries(work + "set/"),
+                     (QStringList{"sbin.1__", "sbin.2__", "sbin.3__", "sbin.qvx"}));
+        }
+        // Released at the end: the next operation runs.
+        TScriptedUserPort after;
+        QCOMPARE(
+            JoinFiles(after, JoinRequestFor(work + "set/sbin.qvx", TestEnvironment().NewFolder())),
+            TOutcome::Done);
+    }
+
+    // A source that grows while it is cut stops the split with a message naming it, before
+    // any descriptor is written; one that shrinks inside a piece as well.
+    void sourceChangingSizeStopsTheSplit_data() {
+        QTest::addColumn<bool>("viaTemp");
+        QTest::addColumn<bool>("grow");
+        QTest::newRow("grows, direct") << false << true;
+        QTest::newRow("grows, via temp") << true << true;
+        QTest::newRow("shrinks, direct") << false << false;
+    }
+    void sourceChangingSizeStopsTheSplit() {
+        QFETCH(bool, viaTemp);
+        QFETCH(bool, grow);
+        const QString work = TestEnvironment().NewFolder();
+        WriteIntegerSetting(SettingName::BufferSize, 4);
+        WriteTestFile(work + "g.bin", RandomBytes(50000, 22));
+        TScriptedUserPort port;
+        port.onProgress = [&](int updates) {
+            if (updates != 3)
+                return;
+            QFile file(work + "g.bin");
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize(grow ? 90000 : 9000));
+        };
+        const TOutcome outcome =
+            SplitFile(port, SplitRequestFor(work + "g.bin", work + "set/", true, 20000, false,
+                                            viaTemp ? TRoute::ViaTemp : TRoute::Direct));
+        QCOMPARE(outcome, TOutcome::Failed);
+        QCOMPARE(port.Messages(), QStringList{"Error|The file " + work +
+                                              "g.bin changed its size while it was read.|16"});
+        QVERIFY(!QFile::exists(work + "set/gbin.qvx"));
+        QVERIFY(TemporaryFilesLeft().isEmpty());
+    }
+
+    // The hash list is checked on the bytes the join writes: a piece changed after the check
+    // before the join (here while the replace question waits) ends it as a checksum failure,
+    // named, with the target as it was.
+    void pieceChangedAfterTheCheckIsCaught() {
+        const QString work = TestEnvironment().NewFolder();
+        const QByteArray data = RandomBytes(2500, 23);
+        WriteTestFile(work + "h.bin", data);
+        TScriptedUserPort splitter;
+        TSplitRequest request = SplitRequestFor(work + "h.bin", work + "set/", false, 1000, false);
+        request.hashList = true;
+        QCOMPARE(SplitFile(splitter, request), TOutcome::Done);
+        QCOMPARE(splitter.Messages(), QStringList{kSplitDone});
+        WriteTestFile(work + "out/h.bin", "old");
+        TScriptedUserPort port;
+        port.Then(MsgAnswer::Yes,
+                  [&] {
+                      QByteArray piece = ReadTestFile(work + "set/hbin.2__");
+                      piece[0] = char(piece[0] ^ 1);
+                      WriteTestFile(work + "set/hbin.2__", piece);
+                  })
+            .Then(MsgAnswer::Yes); // the delete confirmation
+        QCOMPARE(JoinFiles(port, JoinRequestFor(work + "set/hbin.qvx", work + "out/")),
+                 TOutcome::ChecksumMismatch);
+        const QStringList messages = port.Messages();
+        QCOMPARE(messages.size(), 3);
+        QVERIFY2(messages[1].startsWith("Error|hbin.2__: corrupt: its SHA-256 is "),
+                 qPrintable(messages[1]));
+        QCOMPARE(messages[2], QStringLiteral("Error|Nothing was joined.|16"));
+        QCOMPARE(ReadTestFile(work + "out/h.bin"), QByteArray("old"));
+        QCOMPARE(Entries(work + "out/"), QStringList{"h.bin"});
+    }
+
+    // A re-split removes what the older set of that name had beside its pieces before the
+    // first piece, so no old script or hash list describes the new pieces.
+    void resplitRemovesTheOldSetsExtraFiles() {
+        const QString work = TestEnvironment().NewFolder();
+        WriteTestFile(work + "r.bin", RandomBytes(3000, 24));
+        TScriptedUserPort first;
+        TSplitRequest request = SplitRequestFor(work + "r.bin", work + "set/", false, 1000, true);
+        request.hashList = request.shellScript = true;
+        QCOMPARE(SplitFile(first, request), TOutcome::Done);
+        QCOMPARE(Entries(work + "set/").size(), 7);
+        WriteTestFile(work + "r.bin", RandomBytes(1500, 25));
+        TScriptedUserPort second;
+        for (int i = 0; i < 12; ++i) // question and confirmation for the four, then two pieces
+            second.Then(MsgAnswer::Yes);
+        QCOMPARE(
+            SplitFile(second, SplitRequestFor(work + "r.bin", work + "set/", false, 1000, false)),
+            TOutcome::Done);
+        QStringList asked;
+        for (const auto& event : second.events)
+            if (event.kind == TKind::Message && event.text.contains("exist already"))
+                asked << event.caption;
+        QCOMPARE(asked, (QStringList{"rbin.qvx", "rbin.bat", "rbin.sha256", "rbin.sh", "rbin.1__",
+                                     "rbin.2__"}));
+        // An old piece past the new count stays, as the descriptor says 2.
+        QCOMPARE(Entries(work + "set/"),
+                 (QStringList{"rbin.1__", "rbin.2__", "rbin.3__", "rbin.qvx"}));
+    }
+
+    // The error a failed descriptor write gets is the split's outcome, named, and no
+    // "Executed." follows.
+    void descriptorWriteFailureEndsTheSplit() {
         const QString work = TestEnvironment().NewFolder();
         WriteTestFile(work + "r.txt", "abc");
         QDir().mkpath(work + "out/rtxt.qvx"); // a folder where the descriptor goes
         TScriptedUserPort port;
-        QVERIFY_THROWS_EXCEPTION(EAppError,
-                                 SplitFile(port, work + "r.txt", work + "out/", false, 10, false));
+        QCOMPARE(SplitFile(port, SplitRequestFor(work + "r.txt", work + "out/", false, 10, false)),
+                 TOutcome::Failed);
+        QCOMPARE(port.Messages().size(), 1);
+        QVERIFY2(port.Messages()[0].startsWith("Error|") &&
+                     port.Messages()[0].contains(work + "out/rtxt.qvx"),
+                 qPrintable(port.Messages()[0]));
         QCOMPARE(ReadTestFile(work + "out/rtxt.1__"), QByteArray("abc"));
     }
 

@@ -5,6 +5,7 @@
 #include "base/VXRegFile.h"
 #include "engine/Descriptor.h"
 #include "engine/SplitRequest.h"
+#include "tests/support/Requests.h"
 #include "tests/support/ScriptedUserPort.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -17,11 +18,14 @@ QString MakeSet(const QByteArray& data, bool checksum) {
     const QString dir = TestEnvironment().NewFolder(QStringLiteral("set"));
     WriteTestFile(dir + QStringLiteral("data.bin"), data);
     TScriptedUserPort port;
-    TSplitRequest request{dir + QStringLiteral("data.bin"), dir, 1000, checksum, false};
-    if (RunSplit(port, request, false) != TOutcome::Done)
+    if (RunSplit(port, SplitRequestFor(dir + QStringLiteral("data.bin"), dir, checksum, 1000,
+                                       false)) != TOutcome::Done)
         return {};
     QFile::remove(dir + QStringLiteral("data.bin"));
     return dir + QStringLiteral("databin.qvx");
+}
+TRoute Route(bool viaTemp) {
+    return viaTemp ? TRoute::ViaTemp : TRoute::Direct;
 }
 } // namespace
 
@@ -58,7 +62,9 @@ private slots:
         QFETCH(bool, newDir);
         QFETCH(bool, toA);
         QFETCH(QString, expected);
-        QCOMPARE(OperationDestination(split, source, chosen, newDir, toA), expected);
+        QCOMPARE(OperationDestination(split, source, chosen, newDir, toA,
+                                      QStringLiteral("/media/floppy/")),
+                 expected);
     }
 
     void startChecks_data() {
@@ -87,10 +93,11 @@ private slots:
         QFETCH(bool, toA);
         QFETCH(int, problem);
         QFETCH(QString, message);
-        WriteStringSetting(SettingName::DriveA, TestEnvironment().NewFolder(QStringLiteral("a")));
-        QCOMPARE(int(SplitStartProblem(pieces, pieceSize, toA)), problem);
+        const QString driveA = TestEnvironment().NewFolder(QStringLiteral("a"));
+        QCOMPARE(int(SplitStartProblem(pieces, pieceSize, toA, driveA)), problem);
         TScriptedUserPort port;
-        QCOMPARE(CheckSplitStart(port, pieces, pieceSize, toA), message.isEmpty());
+        QCOMPARE(ShowSplitStartProblem(port, TSplitStartProblem(problem), TSplitRequest{}),
+                 message.isEmpty());
         QCOMPARE(port.Messages().join(QLatin1Char('\n')), message);
     }
 
@@ -109,7 +116,8 @@ private slots:
         {
             TScriptedUserPort port;
             const QString out = TestEnvironment().NewFolder(QStringLiteral("out"));
-            QCOMPARE(RunJoin(port, descriptor, out, viaTemp), TOutcome::Done);
+            QCOMPARE(RunJoin(port, JoinRequestFor(descriptor, out, Route(viaTemp))),
+                     TOutcome::Done);
             QCOMPARE(ReadTestFile(out + QStringLiteral("data.bin")), data);
         }
         {
@@ -118,7 +126,7 @@ private slots:
             WriteTestFile(out + QStringLiteral("data.bin"), "old");
             TScriptedUserPort port;
             port.Then(MsgAnswer::Cancel);
-            const TOutcome outcome = RunJoin(port, descriptor, out, viaTemp);
+            const TOutcome outcome = RunJoin(port, JoinRequestFor(descriptor, out, Route(viaTemp)));
             if (viaTemp) // the temporary route asks through the replace question
                 QCOMPARE(port.events.first().kind, TScriptedUserPort::TKind::ConfirmReplace);
             else
@@ -130,15 +138,16 @@ private slots:
             QFile::rename(set + QStringLiteral("databin.2__"), set + QStringLiteral("gone"));
             TScriptedUserPort port;
             port.ThenChoose(QString());
-            QCOMPARE(RunJoin(port, descriptor, TestEnvironment().NewFolder(), viaTemp),
+            QCOMPARE(RunJoin(port, JoinRequestFor(descriptor, TestEnvironment().NewFolder(),
+                                                  Route(viaTemp))),
                      TOutcome::Cancelled);
             QFile::rename(set + QStringLiteral("gone"), set + QStringLiteral("databin.2__"));
         }
         {
             TScriptedUserPort port;
             WriteTestFile(set + QStringLiteral("broken.qvx"), "not a descriptor");
-            QCOMPARE(RunJoin(port, set + QStringLiteral("broken.qvx"),
-                             TestEnvironment().NewFolder(), viaTemp),
+            QCOMPARE(RunJoin(port, JoinRequestFor(set + QStringLiteral("broken.qvx"),
+                                                  TestEnvironment().NewFolder(), Route(viaTemp))),
                      TOutcome::Failed);
         }
         {
@@ -146,7 +155,8 @@ private slots:
             piece[10] = char(piece[10] ^ 1);
             WriteTestFile(set + QStringLiteral("databin.1__"), piece);
             TScriptedUserPort port;
-            QCOMPARE(RunJoin(port, descriptor, TestEnvironment().NewFolder(), viaTemp),
+            QCOMPARE(RunJoin(port, JoinRequestFor(descriptor, TestEnvironment().NewFolder(),
+                                                  Route(viaTemp))),
                      TOutcome::ChecksumMismatch);
         }
     }

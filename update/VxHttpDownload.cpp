@@ -4,6 +4,7 @@
 #include "base/FdIo.h"
 #include "base/FileError.h"
 #include "base/ScopedFd.h"
+#include "i18n/Language.h"
 #include "update/DownloadDialog.h"
 #include "update/HttpRequestText.h"
 
@@ -390,26 +391,26 @@ bool TDownloadRun::CreateOutputFile() {
     const int fd =
         ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
     if (fd < 0) {
-        FailFile(QStringLiteral("Cannot create file"), errno);
+        FailFile(LangText(StringId::CannotCreateFile), errno);
         return false;
     }
     fd_.Reset(fd);
     struct stat info;
     if (::fstat(fd, &info) != 0) {
-        FailFile(QStringLiteral("Cannot create file"), errno);
+        FailFile(LangText(StringId::CannotCreateFile), errno);
         return false;
     }
     fileDevice_ = info.st_dev;
     fileInode_ = info.st_ino;
     if (!S_ISREG(info.st_mode)) {
-        Fail(EINVAL, QStringLiteral("Cannot create file ") + d_.saveFileName_ +
-                         QStringLiteral(": not a regular file"));
+        Fail(EINVAL, LangText(StringId::CannotCreateFile) + QLatin1Char(' ') + d_.saveFileName_ +
+                         QStringLiteral(": ") + LangText(StringId::NotARegularFile));
         return false;
     }
     // The file is ours alone while it is written; it is emptied only once that is so.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0 ||
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        FailFile(QStringLiteral("Cannot create file"), errno);
+        FailFile(LangText(StringId::CannotCreateFile), errno);
         return false;
     }
     return true;
@@ -461,7 +462,7 @@ bool TDownloadRun::Deliver(const char* data, qint64 size) {
         }
         memory_.append(data, size);
     } else if (TFileError error; !WriteAll(fd_.Get(), data, size_t(size), error)) {
-        FailFile(QStringLiteral("Cannot write file"), error.code);
+        FailFile(LangText(StringId::CannotWriteFile), error.code);
         return false;
     }
     received_ += size;
@@ -489,9 +490,9 @@ void TDownloadRun::Finish() {
     // network share) is a failed download.
     TScopedFd fd = std::move(fd_);
     if (::ftruncate(fd.Get(), received_) != 0)
-        return FailFile(QStringLiteral("Cannot write file"), errno);
+        return FailFile(LangText(StringId::CannotWriteFile), errno);
     if (TFileError error; !fd.Close(error))
-        return FailFile(QStringLiteral("Cannot write file"), error.code);
+        return FailFile(LangText(StringId::CannotWriteFile), error.code);
     if (d_.OnDoneFile)
         d_.OnDoneFile(&d_, d_.saveFileName_, received_);
 }

@@ -8,7 +8,7 @@ public:
         ++port_.openProgressWindows;
     }
     ~TScriptedProgress() override { Close(); }
-    void SetPercent(int percent, const QString& percentText) override {
+    TProgressAnswer SetPercent(int percent, const QString& percentText) override {
         if (percentText != QString::number(percent) + QLatin1Char('%'))
             qFatal("percent text %s does not match %d", qPrintable(percentText), percent);
         port_.percents << percent;
@@ -17,8 +17,8 @@ public:
             port_.onProgress(updates);
         if (port_.abortAfterUpdates >= 0 && updates >= port_.abortAfterUpdates)
             alive_ = false;
+        return alive_ ? TProgressAnswer::GoOn : TProgressAnswer::Stop;
     }
-    bool IsAlive() const override { return alive_; }
     void Close() override {
         if (open_) {
             open_ = false;

@@ -56,7 +56,7 @@ QString TWineConsole::StartProblem() {
     locales_ = TestEnvironment().Root() + QStringLiteral("/locales");
     QDir().mkpath(locales_);
     if (QStandardPaths::findExecutable(QStringLiteral("wine")).isEmpty())
-        return startProblem_ = QStringLiteral("Wine is not installed (scripts/install-deps)");
+        return startProblem_ = QStringLiteral("Wine is not installed (scripts/install-deps --test)");
     QProcess wine;
     wine.setProcessEnvironment(WineEnvironment(prefix_, locales_, QStringLiteral("C")));
     wine.setProcessChannelMode(QProcess::MergedChannels);

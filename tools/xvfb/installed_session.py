@@ -85,15 +85,14 @@ def main(bin_dir):
         check(results, "the join rebuilt the file byte for byte",
               os.path.exists(joined) and sha256(joined) == expected)
 
-        applications = os.path.join(session.env["XDG_DATA_HOME"], "applications")
-        entries = sorted(os.listdir(applications)) if os.path.isdir(applications) else []
-        check(results, "no menu entry of the user's beside the system's (found %s)" % entries,
-              "Tessaloom.desktop" not in entries)
-        check(results, "no file type of the user's beside the system's",
-              not os.path.exists(os.path.join(session.env["XDG_DATA_HOME"], "mime")))
-        send_to = os.path.join(applications, "Tessaloom-sendto.desktop")
-        check(results, "the Open With entry stays out of the menus",
-              os.path.exists(send_to) and "NoDisplay=true\n" in open(send_to).read())
+        # The installed program writes nothing of its own for the user: the system's entry
+        # and type serve, and nothing claims other files.
+        written = []
+        for folder, _, files in os.walk(session.env["XDG_DATA_HOME"]):
+            written += [os.path.join(folder, name) for name in files]
+        check(results, "no registration of the user's beside the system's (found %s)" % written,
+              not any("applications" in path or "/mime/" in path for path in written) and
+              not os.path.exists(os.path.join(session.env["XDG_CONFIG_HOME"], "mimeapps.list")))
     finally:
         session.close()
     print("%d passed, %d failed" % (results.count(True), results.count(False)))

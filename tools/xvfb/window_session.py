@@ -12,6 +12,11 @@
         dialog, the progress window in the middle of a copy, a message box, and the main
         window in all twelve languages on one sheet (needs ImageMagick's import and montage).
 
+    window_session.py placement-restart BUILD_DIR
+        Starts the window under openbox, moves it with xdotool, closes it with its Exit button
+        and starts it again: it must come back where it was left, as the settings file says.
+        Runs under CTest; skips where Xvfb, xdotool or openbox is missing.
+
     window_session.py keyboard-split BUILD_DIR
         Splits a file with the keyboard alone (xdotool key presses under openbox): Tab to the
         "..." buttons, the file and folder typed into their dialogs, the piece size from the
@@ -42,6 +47,7 @@ import time
 START_BUTTON = (78, 340)
 OPTIONS_LABEL = (205, 208)
 INFO_BUTTON = (219, 341)
+EXIT_BUTTON = (323, 340)
 
 
 class Session:
@@ -279,6 +285,15 @@ def skipped_without(tools):
     return False
 
 
+def report(checks):
+    """Prints each (what, ok) check and the totals; the exit status: 0 when all passed."""
+    for what, ok in checks:
+        print("%s: %s" % ("ok  " if ok else "FAIL", what))
+    failed = sum(1 for _, ok in checks if not ok)
+    print("%d passed, %d failed" % (len(checks) - failed, failed))
+    return 1 if failed else 0
+
+
 def join_test(build_dir):
     if skipped_without(("Xvfb", "xdotool")):
         return 0
@@ -371,11 +386,44 @@ def keyboard_split(build_dir):
                   ("the descriptor holds the file's CRC-32 " + crc,
                    "Checksum:       %s" % crc in info),
                   ("a batch file", "holidayvideoavi.bat" in pieces)]
-        for what, ok in checks:
-            print("%s: %s" % ("ok  " if ok else "FAIL", what))
-        failed = sum(1 for _, ok in checks if not ok)
-        print("%d passed, %d failed" % (len(checks) - failed, failed))
-        return 1 if failed else 0
+        return report(checks)
+    finally:
+        session.close()
+
+
+def placement_restart(build_dir):
+    """The window's place survives closing the program and starting it again."""
+    if skipped_without(("Xvfb", "xdotool", "openbox")):
+        return 0
+    session = Session(build_dir)
+    checks = []
+    try:
+        session.start_display()
+        session.start_window_manager()  # a real window manager places and moves windows
+        main = session.start_app()
+        x, y, width, height = session.geometry(main)
+        print("first start, nothing stored: %dx%d at %d,%d" % (width, height, x, y))
+        checks.append(("the first start is centred on the 1024x768 screen",
+                       abs(x - (1024 - width) // 2) <= 1 and abs(y - (768 - height) // 2) <= 1))
+        wanted = (37, 51)
+        session.xdotool("windowmove", "--sync", main, *wanted)
+        time.sleep(0.3)
+        moved = session.geometry(main)[:2]
+        print("moved with xdotool to %d,%d" % moved)
+        session.click(main, EXIT_BUTTON)
+        session.app.wait(10)
+        conf = open(os.path.join(session.env["XDG_CONFIG_HOME"], "Tessaloom",
+                                 "Tessaloom.conf")).read()
+        stored = [line for line in conf.splitlines() if line.startswith("MainForm")]
+        print("closed with Exit; stored: %s" % ", ".join(stored))
+        checks.append(("the position is stored",
+                       "MainFormLeft=%d" % moved[0] in stored and
+                       "MainFormTop=%d" % moved[1] in stored))
+        main = session.start_app()
+        again = session.geometry(main)[:2]
+        print("second start: at %d,%d" % again)
+        checks.append(("the second start is where the first was left", again == moved))
+        return report(checks)
     finally:
         session.close()
 
@@ -552,6 +600,8 @@ def screenshots(build_dir, out_dir):
 if __name__ == "__main__":
     if len(sys.argv) >= 3 and sys.argv[1] == "join-test":
         sys.exit(join_test(sys.argv[2]))
+    if len(sys.argv) >= 3 and sys.argv[1] == "placement-restart":
+        sys.exit(placement_restart(sys.argv[2]))
     if len(sys.argv) >= 3 and sys.argv[1] == "keyboard-split":
         sys.exit(keyboard_split(sys.argv[2]))
     if len(sys.argv) >= 3 and sys.argv[1] == "wayland-drag":

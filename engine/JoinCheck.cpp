@@ -1,25 +1,22 @@
-#include "cli/JoinCheck.h"
+#include "engine/JoinCheck.h"
 
-#include "base/FileError.h"
 #include "base/FilePaths.h"
 #include "base/MessageFlags.h"
 #include "base/TUserPort.h"
-#include "cli/CliCommands.h"
-#include "cli/SetReports.h"
 #include "engine/FileHelpers.h"
 #include "engine/JoinSet.h"
 #include "engine/SetCheck.h"
+#include "i18n/Language.h"
 
-int CheckBeforeJoin(TUserPort& port, const QString& setPath) {
-    TJoinSet set;
-    if (TFileError ignored; !ReadJoinSet(setPath, set, ignored))
-        return CliExit::Done;
+TOutcome CheckBeforeJoin(TUserPort& port, const TJoinSet& set, THashList& list) {
+    list = THashList{};
     if (!EntryExistsAt(HashListPath(set)) && !set.size)
-        return CliExit::Done;
+        return TOutcome::Done;
     // The CRC-32 is the join's to compare, on the bytes it writes.
     TSetCheck check;
-    if (!CheckSet(port, set, false, check))
-        return CliExit::Stopped;
+    if (const TOutcome checked = CheckSet(port, set, false, check, &list);
+        checked != TOutcome::Done)
+        return checked;
     bool onlyDigests = true, faults = false;
     const QString listName = FileNameOf(HashListPath(set));
     for (const TPieceCheck& piece : check.pieces) {
@@ -32,9 +29,7 @@ int CheckBeforeJoin(TUserPort& port, const QString& setPath) {
     if (check.sizeMatches == false) {
         faults = true;
         onlyDigests = false;
-        port.MsgBox(QStringLiteral("The pieces hold %1 bytes, the set records %2.")
-                        .arg(check.bytes)
-                        .arg(*set.size),
+        port.MsgBox(LangText(StringId::PiecesHoldOtherSize).arg(check.bytes).arg(*set.size),
                     ErrorCaption(), MsgFlags::ErrorOk);
     }
     if (!check.hashListError.isEmpty()) {
@@ -43,7 +38,7 @@ int CheckBeforeJoin(TUserPort& port, const QString& setPath) {
         port.MsgBox(check.hashListError, ErrorCaption(), MsgFlags::ErrorOk);
     }
     if (!faults)
-        return CliExit::Done;
-    port.MsgBox(QStringLiteral("Nothing was joined."), ErrorCaption(), MsgFlags::ErrorOk);
-    return onlyDigests ? CliExit::BadChecksum : CliExit::Stopped;
+        return TOutcome::Done;
+    port.MsgBox(NothingJoinedText(), ErrorCaption(), MsgFlags::ErrorOk);
+    return onlyDigests ? TOutcome::ChecksumMismatch : TOutcome::Failed;
 }

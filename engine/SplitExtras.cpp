@@ -1,29 +1,26 @@
-#include "cli/SplitExtras.h"
+#include "engine/SplitExtras.h"
 
 #include "base/FileError.h"
 #include "base/FilePaths.h"
-#include "base/MessageFlags.h"
 #include "base/TUserPort.h"
 #include "base/WholeFile.h"
 #include "engine/HashList.h"
 #include "engine/JoinSet.h"
+#include "engine/OperationMessages.h"
 #include "engine/SetReading.h"
 #include "engine/ShellScript.h"
 #include "engine/WorkFile.h"
+#include "i18n/Language.h"
 
 #include <sys/stat.h>
 
 namespace {
-TOutcome Failure(TUserPort& port, const QString& text) {
-    port.MsgBox(text, ErrorCaption(), MsgFlags::ErrorOk);
-    return TOutcome::Failed;
-}
-
 TOutcome WriteBeside(TUserPort& port, const QString& path, const QByteArray& content) {
-    if (!AskToRemoveExisting(port, path, FileNameOf(path)))
-        return TOutcome::Cancelled;
+    if (const TOutcome clear = AskToRemoveExisting(port, path, FileNameOf(path));
+        clear != TOutcome::Done)
+        return clear;
     if (TFileError error; !WriteWholeFile(path, content, error))
-        return Failure(port, error.text);
+        return ShowFailure(port, error.text);
     return TOutcome::Done;
 }
 
@@ -40,18 +37,19 @@ TOutcome WriteSplitExtras(TUserPort& port, const QString& descriptorPath, bool h
                           bool script) {
     TJoinSet set;
     if (TFileError error; !ReadJoinSet(descriptorPath, set, error))
-        return Failure(port, error.text);
+        return ShowFailure(port, error.text);
     TSetReading reading;
-    if (!ReadSetPieces(port, set, {hashes, hashes, false}, reading))
-        return TOutcome::Cancelled;
+    if (const TOutcome read = ReadSetPieces(port, set, {hashes, hashes, false}, reading);
+        read != TOutcome::Done)
+        return read;
     QList<THashEntry> entries;
     QStringList names;
     qint64 size = 0;
     for (qint32 i = 1; i <= set.pieceCount; ++i) {
         const TPieceReading& piece = reading.pieces[i - 1];
         if (piece.state != TPieceRead::Read)
-            return Failure(
-                port, QStringLiteral("Cannot read %1: %2").arg(PiecePath(set, i), piece.error));
+            return ShowFailure(
+                port, LangText(StringId::CannotReadPiece).arg(PiecePath(set, i), piece.error));
         names << FileNameOf(PiecePath(set, i));
         entries << THashEntry{names.last(), piece.digest};
         size += piece.size;

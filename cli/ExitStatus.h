@@ -1,0 +1,10 @@
+#pragma once
+
+// Exit statuses of tessaloom-cli.
+namespace CliExit {
+constexpr int Done = 0;        // ended with "Executed." and no warning
+constexpr int Stopped = 1;     // an error stopped it (the message says what and where)
+constexpr int Usage = 2;       // the command line was wrong
+constexpr int BadChecksum = 3; // a join or verify found a checksum that did not match
+constexpr int Cancelled = 4;   // the user stopped it: Cancel, Ctrl-C, SIGTERM, SIGHUP
+} // namespace CliExit
