@@ -26,12 +26,11 @@ public:
     void Reopen(const QString& caption);
     bool IsAlive() const { return alive_ && isVisible(); }
     QPushButton* AbortButton() const { return abortBtn_; }
+    static constexpr int RepaintIntervalMs = 50;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
-
-    static constexpr int RepaintIntervalMs = 50;
 
 private:
     void NextFrame();
