@@ -106,8 +106,8 @@ void TGuiUserPort::AbortCopy() {
 }
 
 void TGuiUserPort::ProcessMessages() {
-    // The copy asks after every block, thousands of times a second. Forty turns a second keep
-    // the bar smooth and Abort prompt; a hundred cost a 1 GiB split 5 % more (each turn paints).
+    // The copy asks after every block, thousands of times a second. Twenty turns a second keep
+    // Abort prompt and match the progress window's repaints; more cost the copy time.
     if (sinceEvents_.isValid() && sinceEvents_.elapsed() < EventIntervalMs)
         return;
     QCoreApplication::processEvents();

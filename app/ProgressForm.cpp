@@ -40,7 +40,8 @@ TProgressForm::TProgressForm(const QString& caption, const QString& abortText, Q
       animation_(new QLabel(this)), percentLabel_(new QLabel(this)),
       operationLabel_(new QLabel(this)), bar_(new QProgressBar(this)),
       abortBtn_(new QPushButton(abortText, this)), timer_(new QTimer(this)),
-      hideTimer_(new QTimer(this)) {
+      hideTimer_(new QTimer(this)), pendingTimer_(new QTimer(this)),
+      percentText_(QStringLiteral("0%")) {
     setObjectName(QStringLiteral("ProgressForm"));
     setWindowTitle(caption);
     setModal(false);
@@ -58,7 +59,7 @@ TProgressForm::TProgressForm(const QString& caption, const QString& abortText, Q
     const int barTop = height() - 34;
     operationLabel_->setGeometry(margin, barTop - 40, inner, 18);
     percentLabel_->setGeometry(margin, barTop - 22, inner, 18);
-    percentLabel_->setText(QStringLiteral("0%"));
+    percentLabel_->setText(percentText_);
     bar_->setRange(0, 100);
     bar_->setValue(0);
     bar_->setTextVisible(false);
@@ -76,17 +77,36 @@ TProgressForm::TProgressForm(const QString& caption, const QString& abortText, Q
     hideTimer_->setSingleShot(true);
     hideTimer_->setInterval(250);
     connect(hideTimer_, &QTimer::timeout, this, &QWidget::hide);
+    pendingTimer_->setSingleShot(true);
+    connect(pendingTimer_, &QTimer::timeout, this, &TProgressForm::ShowPercent);
     timer_->setInterval(CopyAnimationFrameMs);
     connect(timer_, &QTimer::timeout, this, &TProgressForm::NextFrame);
     timer_->start();
 }
 
 void TProgressForm::SetPercent(int percent, const QString& percentText) {
-    // Only real changes repaint: the copy reports after every block.
-    if (bar_->value() != percent)
-        bar_->setValue(percent);
-    if (percentLabel_->text() != percentText)
-        percentLabel_->setText(percentText);
+    percent_ = percent;
+    percentText_ = percentText;
+    if (pendingTimer_->isActive())
+        return;
+    const qint64 since = sinceShown_.isValid() ? sinceShown_.elapsed() : RepaintIntervalMs;
+    if (since >= RepaintIntervalMs)
+        ShowPercent();
+    else
+        pendingTimer_->start(int(RepaintIntervalMs - since));
+}
+
+void TProgressForm::ShowPercent() {
+    pendingTimer_->stop();
+    // Only real changes repaint.
+    if (bar_->value() != percent_) {
+        bar_->setValue(percent_);
+        sinceShown_.start();
+    }
+    if (percentLabel_->text() != percentText_) {
+        percentLabel_->setText(percentText_);
+        sinceShown_.start();
+    }
 }
 
 void TProgressForm::SetOperation(qint32 piece, qint32 pieces, qint64 done, qint64 total) {
@@ -117,6 +137,7 @@ void TProgressForm::SetOperation(qint32 piece, qint32 pieces, qint64 done, qint6
 }
 
 void TProgressForm::Release() {
+    ShowPercent(); // the copy's last word, 100 % as a rule, stays for the moment left
     alive_ = false;
     hideTimer_->start();
 }
@@ -124,7 +145,10 @@ void TProgressForm::Release() {
 void TProgressForm::Reopen(const QString& caption) {
     hideTimer_->stop();
     setWindowTitle(caption);
-    SetPercent(0, QStringLiteral("0%"));
+    percent_ = 0;
+    percentText_ = QStringLiteral("0%");
+    ShowPercent();
+    sinceShown_.invalidate(); // the new copy's first report shows at once
     alive_ = true;
     if (!timer_->isActive())
         timer_->start();
@@ -143,6 +167,9 @@ void TProgressForm::reject() {
 }
 
 void TProgressForm::NextFrame() {
+    // A change held back paints along with the frame, not in a repaint of its own.
+    if (pendingTimer_->isActive())
+        ShowPercent();
     frame_ = (frame_ + 1) % CopyAnimationFrameCount;
     animation_->setPixmap(QPixmap::fromImage(CopyAnimationFrames()[frame_]));
 }

@@ -3,6 +3,7 @@
 #include "app/MainFrm.h"
 #include "app/MainModel.h"
 #include "app/OptionsFrm.h"
+#include "app/ProgressForm.h"
 #include "app/RunningMarker.h"
 #include "app/TerminationSignals.h"
 #include "app/TessaloomApplication.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -680,6 +682,30 @@ private slots:
         form->StartBtnClick();
         QCOMPARE(answers.messages, QStringList{"Join|Executed."});
         QCOMPARE(ReadTestFile(dir + "movie.avi"), data);
+    }
+
+    // The copy reports after every block: the window takes the first report at once, holds
+    // a burst back to one change per interval, and still ends on the last report.
+    void progressRepaintsAreThrottled() {
+        auto form = NewMainForm();
+        TProgressForm progress(QStringLiteral("piece"), QStringLiteral("Abort"), form.get());
+        progress.show();
+        auto* bar = progress.findChild<QProgressBar*>();
+        int changes = 0;
+        connect(bar, &QProgressBar::valueChanged, [&] { ++changes; });
+        QElapsedTimer clock;
+        clock.start();
+        progress.SetPercent(1, QStringLiteral("1%"));
+        QCOMPARE(bar->value(), 1);
+        for (int percent = 2; percent <= 100; ++percent) {
+            progress.SetPercent(percent, QString::number(percent) + QLatin1Char('%'));
+            QCoreApplication::processEvents();
+        }
+        QTRY_COMPARE(bar->value(), 100);
+        QVERIFY(progress.findChildren<QLabel*>().last()->text() == QStringLiteral("100%") ||
+                progress.findChildren<QLabel*>().first()->text() == QStringLiteral("100%"));
+        const qint64 allowed = clock.elapsed() / TProgressForm::RepaintIntervalMs + 2;
+        QVERIFY2(changes <= allowed, qPrintable(QStringLiteral("%1 changes").arg(changes)));
     }
 
     void abortDuringCopyAndCloseDuringCopy() {
