@@ -702,8 +702,10 @@ private slots:
             QCoreApplication::processEvents();
         }
         QTRY_COMPARE(bar->value(), 100);
-        QVERIFY(progress.findChildren<QLabel*>().last()->text() == QStringLiteral("100%") ||
-                progress.findChildren<QLabel*>().first()->text() == QStringLiteral("100%"));
+        QStringList labels;
+        for (const QLabel* label : progress.findChildren<QLabel*>())
+            labels << label->text();
+        QVERIFY2(labels.contains(QStringLiteral("100%")), qPrintable(labels.join(u'|')));
         const qint64 allowed = clock.elapsed() / TProgressForm::RepaintIntervalMs + 2;
         QVERIFY2(changes <= allowed, qPrintable(QStringLiteral("%1 changes").arg(changes)));
     }
