@@ -27,6 +27,10 @@ public:
         return !closed_ && form_ && form_->IsAlive() ? TProgressAnswer::GoOn
                                                      : TProgressAnswer::Stop;
     }
+    void SetOperation(qint32 piece, qint32 pieces, qint64 done, qint64 total) override {
+        if (form_)
+            form_->SetOperation(piece, pieces, done, total);
+    }
     void Close() override {
         if (!closed_ && form_)
             form_->Release();
@@ -102,8 +106,8 @@ void TGuiUserPort::AbortCopy() {
 }
 
 void TGuiUserPort::ProcessMessages() {
-    // The copy asks after every block, thousands of times a second. Forty turns a second keep
-    // the bar smooth and Abort prompt; a hundred cost a 1 GiB split 5 % more (each turn paints).
+    // The copy asks after every block, thousands of times a second. Twenty turns a second keep
+    // Abort prompt and match the progress window's repaints; more cost the copy time.
     if (sinceEvents_.isValid() && sinceEvents_.elapsed() < EventIntervalMs)
         return;
     QCoreApplication::processEvents();

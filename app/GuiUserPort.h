@@ -32,7 +32,7 @@ public:
     QWidget* Owner() const;
 
 private:
-    static constexpr qint64 EventIntervalMs = 25;
+    static constexpr qint64 EventIntervalMs = 50;
     QPointer<QWidget> mainWindow_;
     QPointer<TProgressForm> progressForm_;
     QElapsedTimer sinceEvents_;

@@ -1,10 +1,12 @@
 #include "app/MainFrm.h"
 
+#include "app/ByteSizeValidator.h"
 #include "app/FixedLayout.h"
 #include "app/HelpTopics.h"
 #include "app/MainModel.h"
 #include "app/OptionsFrm.h"
 #include "base/FileError.h"
+#include "base/ByteSizeText.h"
 #include "base/FilePaths.h"
 #include "base/ProcessValues.h"
 #include "base/Settings.h"
@@ -39,6 +41,7 @@
 #include "services/VXStoreForm.h"
 #include "update/AboutFrm.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -46,7 +49,9 @@
 #include <QGroupBox>
 #include <QPainter>
 #include <QStyle>
+#include <QToolTip>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 // The name the program's file type and desktop entry go by.
@@ -59,6 +64,14 @@ constexpr int ClientWidth = int(312 * WidthScale);
 constexpr int ClientHeight = 387;
 constexpr int TitleHeight = 27;
 constexpr int LanguageCount = 12;
+static_assert(MediaEntryCount == MaxMediaSetting + 1, "the stored entry reaches every preset");
+
+// The media images: one for each of the first eight entries; the newer media borrow the
+// nearest look (a removable disk for FAT32, discs for DVD and BD), e-mail goes without.
+int MediaImageOf(int entry) {
+    static constexpr int newer[] = {2, 3, 4, 3, -1};
+    return entry < FirstNewerMediaEntry ? entry : newer[entry - FirstNewerMediaEntry];
+}
 
 QFont ControlFont() {
     QFont font(QStringLiteral("Tahoma"));
@@ -103,7 +116,7 @@ void DrawImageItem(const QWidget& list, QPainter& canvas, const QRect& rect, TVX
         QStyle::visualRect(list.layoutDirection(), rect,
                            QRect(rect.left() + 3, rect.top() + (rect.height() - imageWidth) / 2,
                                  imageWidth, imageWidth));
-    if (images && index < images->Count())
+    if (images && index >= 0 && index < images->Count())
         images->Draw(canvas, image.left(), image.top(), index);
     canvas.setPen(Qt::black);
     const int textLeft = rect.left() + imageWidth + 6;
@@ -206,9 +219,14 @@ void TMainForm::BuildControls() {
     MediaComboBox = new TVXComboBox(GbMedia);
     MediaComboBox->setGeometry(6, 15, 173, 22);
     MediaComboBox->SetStyle(TVXComboBox::csOwnerDrawFixed);
+    MediaComboBox->setMaxVisibleItems(MediaEntryCount);
     SetTag(MediaComboBox, IdOf(StringId::FirstMediaPreset));
     for (int i = 0; i < MediaEntryCount; ++i)
         MediaComboBox->addItem(QString());
+    // The newer media came after the ids next to the first eight were taken.
+    for (int i = FirstNewerMediaEntry; i < MediaEntryCount; ++i)
+        MediaComboBox->setItemData(
+            i, IdOf(StringId::FirstNewerMediaPreset) + i - FirstNewerMediaEntry, ItemTagRole);
     MediaSizeEdit = new TVXEdit(GbMedia);
     MediaSizeEdit->setObjectName(QStringLiteral("MediaSizeEdit"));
     MediaSizeEdit->setGeometry(188, 15, 100, 22);
@@ -305,7 +323,8 @@ void TMainForm::BuildControls() {
     LangComboBox->OnChange = [this](QObject*) { LangComboBoxChange(); };
     MediaComboBox->OnDrawItem = [this](TVXComboBox& sender, QPainter& canvas, int index,
                                        const QRect& rect, TVXComboBox::TOwnerDrawState) {
-        DrawImageItem(sender, canvas, rect, MediaImages, index, sender.itemText(index));
+        DrawImageItem(sender, canvas, rect, MediaImages, MediaImageOf(index),
+                      sender.itemText(index));
     };
     LangComboBox->OnDrawItem = [this](TVXComboBox& sender, QPainter& canvas, int index,
                                       const QRect& rect, TVXComboBox::TOwnerDrawState) {
@@ -331,7 +350,13 @@ void TMainForm::FormCreate() {
         LangComboBox->addItem(BuiltInLanguageName(i * 100));
     if (QFileInfo(LanguageFile()).isFile())
         LangComboBox->addItem(ExternalLanguageName());
-    MediaSizeEdit->SetNumbersOnly(true);
+    // The box is narrower than "Português (Brasil)"; its open list shows every name whole.
+    int widestName = 0;
+    for (int i = 0; i < LangComboBox->count(); ++i)
+        widestName = std::max(
+            widestName, LangComboBox->fontMetrics().horizontalAdvance(LangComboBox->itemText(i)));
+    LangComboBox->view()->setMinimumWidth(widestName + FlagImages->Width() + 6 + 8);
+    MediaSizeEdit->setValidator(new TByteSizeValidator(MediaSizeEdit));
     WireCaptionButton(*CloseBtn, CaptionImages, CloseNormalImage);
     VxXPForm->TitleBar()->AnchorTopRight(CloseBtn, 14);
     WireCaptionButton(*MiniBtn, CaptionImages, MinimizeNormalImage);
@@ -437,19 +462,26 @@ void TMainForm::ChangeDirect() {
     if (!split && !Source().toLower().endsWith(DescriptorExtension))
         SetSource(QString());
 
-    if (!ParseByteCount(MediaSizeEdit->text())) {
+    // Typing is filtered by the field's validator; a stored or programmatic text no typing
+    // could make a size is replaced by the last good one. A text on its way to a size ("1.")
+    // stays while the user types on.
+    const TByteSizeReading reading = ReadByteSize(MediaSizeEdit->text());
+    if (reading == TByteSizeReading::Unreadable) {
         // Putting the last good text back runs this again, which then finds it valid.
-        MediaSizeEdit->setText(ParseByteCount(FLastSizeText) ? FLastSizeText : QStringLiteral("0"));
-    } else {
+        MediaSizeEdit->setText(ParseByteSize(FLastSizeText) ? FLastSizeText : QStringLiteral("0"));
+    } else if (reading == TByteSizeReading::Complete) {
         FLastSizeText = MediaSizeEdit->text();
     }
-    MediaSizeEdit->setToolTip(FormatByteSize(ParseByteCount(MediaSizeEdit->text()).value_or(0)));
+    const std::optional<qint64> pieceSize = ParseByteSize(MediaSizeEdit->text());
+    MediaSizeEdit->setToolTip(SizeFieldHint(MediaSizeEdit->text()));
     const int entry = MediaComboBox->currentIndex();
-    if (entry >= FirstUserMediaEntry && entry < MediaEntryCount)
+    // The user's sizes are stored as byte counts, as they always were: "50M" is kept as
+    // 52428800.
+    if (IsUserMediaEntry(entry) && pieceSize)
         WriteStringSetting(entry == 5   ? SettingName::User1
                            : entry == 6 ? SettingName::User2
                                         : SettingName::User3,
-                           MediaSizeEdit->text());
+                           QString::number(*pieceSize));
 
     SetDestination(OperationDestination(split, Source(), FTargetDir, NewDirChkBx->isChecked(),
                                         ToAChkBx->isChecked(), DriveAPath()));
@@ -461,7 +493,11 @@ void TMainForm::ChangeDirect() {
         FileSizeEdit->setText(QString::number(fileSize));
         FileSizeEdit->setToolTip(FormatByteSize(fileSize));
         FileCountEdit->setText(PieceCountText(fileSize, MediaSizeEdit->text()));
+        ShowPieceCountLimit(PieceCountFor(fileSize, pieceSize.value_or(0)) > MaxPieceCount
+                                ? TooManyPiecesText(fileSize)
+                                : QString());
     } else {
+        ShowPieceCountLimit(QString());
         FileSizeEdit->clear();
         FileSizeEdit->setToolTip(QString());
         FileCountEdit->clear();
@@ -484,7 +520,7 @@ void TMainForm::MediaComboBoxChange() {
         MediaComboBox->setCurrentIndex(0);
         entry = 0;
     }
-    if (entry < FirstUserMediaEntry) {
+    if (!IsUserMediaEntry(entry)) {
         MediaSizeEdit->setText(QString::number(MediaPresetBytes[size_t(entry)]));
         MediaSizeEdit->setReadOnly(true);
         ChangeDirect();
@@ -506,7 +542,7 @@ TSplitRequest TMainForm::SplitRequest() const {
     request.options = OperationOptionsFrom(ReadOperationSettings());
     request.sourcePath = Source();
     request.destinationDir = Destination();
-    request.pieceSize = ParseByteCount(MediaSizeEdit->text()).value_or(0);
+    request.pieceSize = ParseByteSize(MediaSizeEdit->text()).value_or(0);
     request.toA = ToAChkBx->isChecked();
     request.checksum = CheckChkBx->isChecked();
     request.batch = BatchChkBx->isChecked();
@@ -567,6 +603,23 @@ void TMainForm::StartBtnClick() {
     ChangeDirect();
     if (closeWanted_)
         close();
+}
+
+void TMainForm::ShowPieceCountLimit(const QString& refusal) {
+    FileCountEdit->setToolTip(refusal);
+    QPalette palette = FileCountEdit->palette();
+    palette.setColor(QPalette::Text, refusal.isEmpty()
+                                         ? MediaSizeEdit->palette().color(QPalette::Text)
+                                         : QColor(Qt::red));
+    FileCountEdit->setPalette(palette);
+    // Said where the size is typed, before Start refuses it.
+    if (!MediaSizeEdit->hasFocus())
+        return;
+    if (refusal.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(MediaSizeEdit->mapToGlobal(QPoint(0, MediaSizeEdit->height())), refusal,
+                           MediaSizeEdit);
 }
 
 void TMainForm::SetWindowEnabled(bool enabled) {

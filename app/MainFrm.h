@@ -95,6 +95,8 @@ private:
     void LoadSettings();
     void BuildControls();
     void SetWindowEnabled(bool enabled);
+    // Marks the piece count as past the limit with `refusal`, or clears the mark when empty.
+    void ShowPieceCountLimit(const QString& refusal);
     void SetSource(const QString& path);
     void SetDestination(const QString& path);
 

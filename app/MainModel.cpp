@@ -1,5 +1,6 @@
 #include "app/MainModel.h"
 
+#include "base/ByteSizeText.h"
 #include "engine/PieceSet.h"
 
 QString FormatByteSize(qint64 bytes) {
@@ -16,14 +17,14 @@ QString FormatByteSize(qint64 bytes) {
     return {};
 }
 
-std::optional<qint64> ParseByteCount(const QString& text) {
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    if (!ok || value < 0)
-        return std::nullopt;
-    return value;
+QString SizeFieldHint(const QString& sizeText) {
+    const qint64 bytes = ParseByteSize(sizeText).value_or(0);
+    const QString count = QString::number(bytes);
+    if (sizeText.trimmed() == count || bytes < 1000)
+        return FormatByteSize(bytes);
+    return count + QStringLiteral(" Bytes = ") + FormatByteSize(bytes);
 }
 
 QString PieceCountText(qint64 fileSize, const QString& pieceSizeText) {
-    return QString::number(PieceCountFor(fileSize, ParseByteCount(pieceSizeText).value_or(0)));
+    return QString::number(PieceCountFor(fileSize, ParseByteSize(pieceSizeText).value_or(0)));
 }

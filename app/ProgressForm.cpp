@@ -2,6 +2,7 @@
 
 #include "app/CopyAnimation.h"
 #include "app/FixedLayout.h"
+#include "i18n/Language.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -20,19 +21,33 @@ QPoint DialogUnits(const QWidget* widget, int x, int y) {
                         52;
     return {(x * average + 2) / 4, (y * metrics.height() + 4) / 8};
 }
+
+// "12 s", "3 min 20 s", "1 h 05 min": the units are the same words in every language.
+QString DurationText(qint64 seconds) {
+    if (seconds < 60)
+        return QStringLiteral("%1 s").arg(seconds);
+    if (seconds < 3600)
+        return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
+    return QStringLiteral("%1 h %2 min")
+        .arg(seconds / 3600)
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'));
+}
 } // namespace
 
 TProgressForm::TProgressForm(const QString& caption, const QString& abortText, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint),
-      animation_(new QLabel(this)), percentLabel_(new QLabel(this)), bar_(new QProgressBar(this)),
+      animation_(new QLabel(this)), percentLabel_(new QLabel(this)),
+      operationLabel_(new QLabel(this)), bar_(new QProgressBar(this)),
       abortBtn_(new QPushButton(abortText, this)), timer_(new QTimer(this)),
-      hideTimer_(new QTimer(this)) {
+      hideTimer_(new QTimer(this)), pendingTimer_(new QTimer(this)),
+      percentText_(QStringLiteral("0%")) {
     setObjectName(QStringLiteral("ProgressForm"));
     setWindowTitle(caption);
     setModal(false);
     const QPoint size = DialogUnits(this, 250, 84);
-    setFixedSize(qMax(size.x(), 290), qMax(size.y(), 110));
+    // One line more than the piece's window for the whole operation.
+    setFixedSize(qMax(size.x(), 290), qMax(size.y(), 110) + 28);
     const int margin = DialogUnits(this, 7, 0).x();
     const int inner = width() - 2 * margin;
 
@@ -42,8 +57,9 @@ TProgressForm::TProgressForm(const QString& caption, const QString& abortText, Q
 
     const int buttonWidth = qMax(DialogUnits(this, 48, 0).x(), abortBtn_->sizeHint().width());
     const int barTop = height() - 34;
+    operationLabel_->setGeometry(margin, barTop - 40, inner, 18);
     percentLabel_->setGeometry(margin, barTop - 22, inner, 18);
-    percentLabel_->setText(QStringLiteral("0%"));
+    percentLabel_->setText(percentText_);
     bar_->setRange(0, 100);
     bar_->setValue(0);
     bar_->setTextVisible(false);
@@ -61,20 +77,67 @@ TProgressForm::TProgressForm(const QString& caption, const QString& abortText, Q
     hideTimer_->setSingleShot(true);
     hideTimer_->setInterval(250);
     connect(hideTimer_, &QTimer::timeout, this, &QWidget::hide);
+    pendingTimer_->setSingleShot(true);
+    connect(pendingTimer_, &QTimer::timeout, this, &TProgressForm::ShowPercent);
     timer_->setInterval(CopyAnimationFrameMs);
     connect(timer_, &QTimer::timeout, this, &TProgressForm::NextFrame);
     timer_->start();
 }
 
 void TProgressForm::SetPercent(int percent, const QString& percentText) {
-    // Only real changes repaint: the copy reports after every block.
-    if (bar_->value() != percent)
-        bar_->setValue(percent);
-    if (percentLabel_->text() != percentText)
-        percentLabel_->setText(percentText);
+    percent_ = percent;
+    percentText_ = percentText;
+    if (pendingTimer_->isActive())
+        return;
+    const qint64 since = sinceShown_.isValid() ? sinceShown_.elapsed() : RepaintIntervalMs;
+    if (since >= RepaintIntervalMs)
+        ShowPercent();
+    else
+        pendingTimer_->start(int(RepaintIntervalMs - since));
+}
+
+void TProgressForm::ShowPercent() {
+    pendingTimer_->stop();
+    // Only real changes repaint.
+    if (bar_->value() != percent_) {
+        bar_->setValue(percent_);
+        sinceShown_.start();
+    }
+    if (percentLabel_->text() != percentText_) {
+        percentLabel_->setText(percentText_);
+        sinceShown_.start();
+    }
+}
+
+void TProgressForm::SetOperation(qint32 piece, qint32 pieces, qint64 done, qint64 total) {
+    // Bytes that go back mean a new operation in the same window.
+    if (!operationClock_.isValid() || done < operationLast_) {
+        operationClock_.start();
+        operationStart_ = done;
+    }
+    operationLast_ = done;
+    const int percent = total > 0 ? int(qMin<qint64>(100, done * 100 / total)) : 0;
+    const qint64 elapsed = operationClock_.elapsed();
+    QString text;
+    // A second of measuring before the first guess of the time left.
+    if (elapsed >= 1000 && done > operationStart_ && total > done) {
+        const auto left = qint64(double(total - done) * double(elapsed) /
+                                 double(done - operationStart_) / 1000.0) +
+                          1;
+        text = LangText(StringId::OperationProgressLeft)
+                   .arg(piece)
+                   .arg(pieces)
+                   .arg(percent)
+                   .arg(DurationText(left));
+    } else {
+        text = LangText(StringId::OperationProgress).arg(piece).arg(pieces).arg(percent);
+    }
+    if (operationLabel_->text() != text)
+        operationLabel_->setText(text);
 }
 
 void TProgressForm::Release() {
+    ShowPercent(); // the copy's last word, 100 % as a rule, stays for the moment left
     alive_ = false;
     hideTimer_->start();
 }
@@ -82,7 +145,10 @@ void TProgressForm::Release() {
 void TProgressForm::Reopen(const QString& caption) {
     hideTimer_->stop();
     setWindowTitle(caption);
-    SetPercent(0, QStringLiteral("0%"));
+    percent_ = 0;
+    percentText_ = QStringLiteral("0%");
+    ShowPercent();
+    sinceShown_.invalidate(); // the new copy's first report shows at once
     alive_ = true;
     if (!timer_->isActive())
         timer_->start();
@@ -101,6 +167,9 @@ void TProgressForm::reject() {
 }
 
 void TProgressForm::NextFrame() {
+    // A change held back paints along with the frame, not in a repaint of its own.
+    if (pendingTimer_->isActive())
+        ShowPercent();
     frame_ = (frame_ + 1) % CopyAnimationFrameCount;
     animation_->setPixmap(QPixmap::fromImage(CopyAnimationFrames()[frame_]));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QLabel;
 class QProgressBar;
@@ -16,13 +17,18 @@ public:
     // Placed 20 dialog units right of and below the owner's top-left corner.
     TProgressForm(const QString& caption, const QString& abortText, QWidget* owner);
 
+    // Shows the copy's progress. The copy reports after every block; the window shows at most
+    // one change per RepaintIntervalMs and the last one always, shortly after it came.
     void SetPercent(int percent, const QString& percentText);
+    // The whole operation above the piece's bar: "Piece 32 of 288, 41 %, 12 s left".
+    void SetOperation(qint32 piece, qint32 pieces, qint64 done, qint64 total);
     // The copy is done with the window: it goes after a moment, unless the next piece's copy
     // takes it over first (Reopen), so a split does not flash a new window for every piece.
     void Release();
     void Reopen(const QString& caption);
     bool IsAlive() const { return alive_ && isVisible(); }
     QPushButton* AbortButton() const { return abortBtn_; }
+    static constexpr int RepaintIntervalMs = 50;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -30,13 +36,22 @@ protected:
 
 private:
     void NextFrame();
+    void ShowPercent();
 
     QLabel* animation_;
     QLabel* percentLabel_;
+    QLabel* operationLabel_;
     QProgressBar* bar_;
     QPushButton* abortBtn_;
     QTimer* timer_;
     QTimer* hideTimer_;
+    QTimer* pendingTimer_;
+    QElapsedTimer sinceShown_;
+    int percent_ = 0;
+    QString percentText_;
     int frame_ = 0;
+    // The operation's pace, measured from its first report in this window.
+    QElapsedTimer operationClock_;
+    qint64 operationStart_ = 0, operationLast_ = 0;
     bool alive_ = true;
 };

@@ -19,7 +19,7 @@ QString ReadText(const QString& name, const QString& defaultValue) {
 
 qint32 ReadMediaSetting() {
     const qint32 media = ReadInt(SettingName::Media, 0);
-    return media >= 0 && media <= 7 ? media : 0;
+    return media >= 0 && media <= MaxMediaSetting ? media : 0;
 }
 
 bool ReadFlagSetting(const QString& name) {

@@ -34,7 +34,9 @@ constexpr qint32 DefaultBackColor = 15793151; // cream: red 255, green 251, blue
 constexpr qint32 DefaultBufferSizeKB = 100;
 
 // Readers of the settings table with their defaults.
-qint32 ReadMediaSetting();                 // 0..7, anything else reads as 0
+// Entries of the media list: the five first presets, the user's three sizes, five newer presets.
+constexpr qint32 MaxMediaSetting = 12;
+qint32 ReadMediaSetting();                 // 0..MaxMediaSetting, anything else reads as 0
 bool ReadFlagSetting(const QString& name); // Batch, NewDir, ToA, Check: clear by default
 qint32 ReadStyleSetting();                 // 0
 qint32 ReadBackColorSetting();             // cream

@@ -22,6 +22,14 @@ public:
         (void)done;
         (void)total;
     }
+    // Where this copy stands in its whole operation: piece `piece` of `pieces`, and `done` of
+    // the operation's `total` bytes, this copy's included.
+    virtual void SetOperation(qint32 piece, qint32 pieces, qint64 done, qint64 total) {
+        (void)piece;
+        (void)pieces;
+        (void)done;
+        (void)total;
+    }
     virtual void Close() = 0;
 };
 

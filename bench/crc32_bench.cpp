@@ -2,6 +2,7 @@
 // with it) ISA-L's crc32_gzip_refl. Every contender is checked against the byte-at-a-time table
 // method before it is timed. Run by hand: build/bench/crc32_bench
 
+#include "bench/BenchTiming.h"
 #include "engine/Crc32.h"
 
 #include <zlib.h>
@@ -13,7 +14,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -65,43 +65,15 @@ std::vector<TContender> Contenders() {
     return contenders;
 }
 
-// Bytes per second of `update` over `length` bytes: the best of several timed runs, each long
-// enough to swamp the clock's resolution. Calls chain the register, as a running CRC does.
+// Bytes per second of `update` over `length` bytes, best of 15 runs of 40 ms. Calls chain the
+// register, as a running CRC does.
 double Throughput(TUpdate update, const unsigned char* data, std::size_t length,
                   std::uint32_t& sink) {
-    using Clock = std::chrono::steady_clock;
-    constexpr auto kRunTime = std::chrono::milliseconds(40);
-    constexpr int kRuns = 15;
-
     std::uint32_t reg = sink;
-    std::size_t calls = 1;
-    // Grow the call count until one run lasts kRunTime; this also warms caches and clocks.
-    for (;;) {
-        const auto start = Clock::now();
-        for (std::size_t i = 0; i < calls; ++i)
-            reg = update(data, length, reg);
-        if (Clock::now() - start >= kRunTime)
-            break;
-        calls *= 2;
-    }
-    double best = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        const auto start = Clock::now();
-        for (std::size_t i = 0; i < calls; ++i)
-            reg = update(data, length, reg);
-        const std::chrono::duration<double> seconds = Clock::now() - start;
-        best = std::max(best, static_cast<double>(calls * length) / seconds.count());
-    }
+    const double best = BestThroughput([&] { reg = update(data, length, reg); }, length,
+                                       std::chrono::milliseconds(40), 15);
     sink ^= reg;
     return best;
-}
-
-std::string CpuModel() {
-    std::ifstream cpuinfo("/proc/cpuinfo");
-    for (std::string line; std::getline(cpuinfo, line);)
-        if (line.rfind("model name", 0) == 0)
-            return line.substr(line.find(':') + 2);
-    return "unknown processor";
 }
 } // namespace
 

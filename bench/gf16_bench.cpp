@@ -3,6 +3,7 @@
 // pass. Every kernel is checked against the portable one before it is timed. Figures are bytes
 // of source multiplied per second. Run by hand: build/bench/gf16_bench
 
+#include "bench/BenchTiming.h"
 #include "engine/recovery/Gf16.h"
 #include "engine/recovery/Gf16Matrix.h"
 
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -20,40 +20,11 @@
 namespace {
 constexpr std::size_t kSources = 16;
 
-// Source bytes per second of `work`, which multiplies `bytes` source bytes per call: the best of
-// many short timed runs. Short, so that some of them fit between two preemptions on a shared
+// Source bytes per second of `work`, which multiplies `bytes` source bytes per call: the best
+// of many short runs. Short, so that some of them fit between two preemptions on a shared
 // machine; long enough to swamp the clock's resolution.
 template <class Work> double Throughput(Work work, std::size_t bytes) {
-    using Clock = std::chrono::steady_clock;
-    constexpr auto kRunTime = std::chrono::microseconds(1500);
-    constexpr int kRuns = 300;
-    std::size_t calls = 1;
-    // Grow the call count until one run lasts kRunTime; this also warms caches and clocks.
-    for (;;) {
-        const auto start = Clock::now();
-        for (std::size_t i = 0; i < calls; ++i)
-            work();
-        if (Clock::now() - start >= kRunTime)
-            break;
-        calls *= 2;
-    }
-    double best = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        const auto start = Clock::now();
-        for (std::size_t i = 0; i < calls; ++i)
-            work();
-        const std::chrono::duration<double> seconds = Clock::now() - start;
-        best = std::max(best, static_cast<double>(calls * bytes) / seconds.count());
-    }
-    return best;
-}
-
-std::string CpuModel() {
-    std::ifstream cpuinfo("/proc/cpuinfo");
-    for (std::string line; std::getline(cpuinfo, line);)
-        if (line.rfind("model name", 0) == 0)
-            return line.substr(line.find(':') + 2);
-    return "unknown processor";
+    return BestThroughput(work, bytes, std::chrono::microseconds(1500), 300);
 }
 
 // Whether `kernel` gives the portable kernel's bytes for both functions on `bytes` bytes.

@@ -1,5 +1,6 @@
 #include "cli/CliCommands.h"
 
+#include "base/ByteSizeText.h"
 #include "base/FdIo.h"
 #include "base/FileError.h"
 #include "base/FilePaths.h"
@@ -101,30 +102,6 @@ const std::map<QString, qint64>& Presets() {
     return presets;
 }
 
-std::optional<qint64> ParseSize(QString text) {
-    text = text.trimmed().toUpper();
-    qint64 unit = 1;
-    for (const QString& suffix : {QStringLiteral("IB"), QStringLiteral("B")})
-        if (text.size() > 1 && text.endsWith(suffix) &&
-            !text.at(text.size() - suffix.size() - 1).isDigit()) {
-            text.chop(suffix.size());
-            break;
-        }
-    if (text.endsWith(QLatin1Char('K')))
-        unit = 1024;
-    else if (text.endsWith(QLatin1Char('M')))
-        unit = 1024 * 1024;
-    else if (text.endsWith(QLatin1Char('G')))
-        unit = 1024LL * 1024 * 1024;
-    if (unit != 1)
-        text.chop(1);
-    bool ok = false;
-    const qint64 number = text.toLongLong(&ok);
-    if (!ok || number < 0 || number > std::numeric_limits<qint64>::max() / unit)
-        return std::nullopt;
-    return number * unit;
-}
-
 QString AbsoluteDir(const QString& dir) {
     return WithTrailingSlash(QFileInfo(dir).absoluteFilePath());
 }
@@ -169,7 +146,7 @@ QString ParseOptions(const QStringList& args, const QStringList& allowed, TOptio
         };
         if (name == QLatin1String("--size")) {
             const auto text = value();
-            options.size = text ? ParseSize(*text) : std::nullopt;
+            options.size = text ? ParseByteSize(*text) : std::nullopt;
             if (!options.size)
                 return QStringLiteral("--size needs a byte count such as 1457664, 100K or 650M");
         } else if (name == QLatin1String("--preset")) {

@@ -36,8 +36,10 @@ void ApplyToControl(QObject* control, int tag) {
         group->setTitle(QLatin1Char(' ') + text + QLatin1Char(' '));
     } else if (auto* combo = dynamic_cast<TVXComboBox*>(control)) {
         const int selected = combo->currentIndex();
-        for (int i = 0; i < combo->count(); ++i)
-            combo->setItemText(i, LangText(tag + i));
+        for (int i = 0; i < combo->count(); ++i) {
+            const QVariant own = combo->itemData(i, ItemTagRole);
+            combo->setItemText(i, LangText(own.isValid() ? own.toInt() : tag + i));
+        }
         combo->setCurrentIndex(selected);
     }
 }

@@ -124,10 +124,29 @@ TColor RecolorBitmap(QImage& bitmap, int scheme) {
     if (bitmap.isNull() || bitmap.width() == 0 || bitmap.height() == 0)
         return centre;
     const int cx = bitmap.width() / 2, cy = bitmap.height() / 2;
-    if (scheme >= XPFC1 && scheme <= XPFC16)
-        for (int x = 0; x < bitmap.width(); ++x)
-            for (int y = 0; y < bitmap.height(); ++y)
-                bitmap.setPixel(x, y, MapPixel(bitmap.pixel(x, y), scheme));
+    if (scheme >= XPFC1 && scheme <= XPFC16) {
+        // The artwork has a few dozen colours: recolouring its palette is a lookup per colour,
+        // not per pixel. An image with more colours than a palette holds goes row by row.
+        const QImage::Format format = bitmap.format();
+        QImage indexed = format == QImage::Format_Indexed8
+                             ? bitmap
+                             : bitmap.convertToFormat(QImage::Format_Indexed8);
+        if (format == QImage::Format_Indexed8 || indexed.convertToFormat(format) == bitmap) {
+            QList<QRgb> table = indexed.colorTable();
+            for (QRgb& colour : table)
+                colour = MapPixel(colour, scheme);
+            indexed.setColorTable(table);
+            bitmap = format == QImage::Format_Indexed8 ? indexed : indexed.convertToFormat(format);
+        } else {
+            QImage rows = bitmap.convertToFormat(QImage::Format_RGB32);
+            for (int y = 0; y < rows.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(rows.scanLine(y));
+                for (int x = 0; x < rows.width(); ++x)
+                    line[x] = MapPixel(line[x], scheme);
+            }
+            bitmap = rows.convertToFormat(format);
+        }
+    }
     const QRgb pixel = bitmap.pixel(cx, cy);
     centre = RgbColor(qRed(pixel), qGreen(pixel), qBlue(pixel));
     return centre;

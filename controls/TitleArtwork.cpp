@@ -1,6 +1,8 @@
 #include "controls/TitleArtwork.h"
 
+#include <QList>
 #include <array>
+#include <cstring>
 
 namespace {
 // Top to bottom: a light highlight, a darker body, a brighter lower half and a dark last row.
@@ -19,17 +21,27 @@ QRgb Shade(int row, int darken) {
 } // namespace
 
 QImage LoadTitleBitmap(TTitleBitmap which) {
+    // Drawn as a palette of each row's three shades (the ends darken towards the window's
+    // outer edge) and turned into 24 bits whole, rather than pixel by pixel.
+    constexpr int darkens[] = {0, 25, 60};
     const int width = which == TTitleBitmap::Middle ? 52 : 5;
-    QImage image(width, 27, QImage::Format_RGB888);
+    QImage image(width, 27, QImage::Format_Indexed8);
+    QList<QRgb> table;
     for (int y = 0; y < 27; ++y)
-        for (int x = 0; x < width; ++x) {
-            // The ends darken towards the window's outer edge.
-            int darken = 0;
-            if (which == TTitleBitmap::Left)
-                darken = x == 0 ? 60 : x == 1 ? 25 : 0;
-            else if (which == TTitleBitmap::Right)
-                darken = x == width - 1 ? 60 : x == width - 2 ? 25 : 0;
-            image.setPixel(x, y, Shade(y, darken));
+        for (int darken : darkens)
+            table.append(Shade(y, darken));
+    image.setColorTable(table);
+    for (int y = 0; y < 27; ++y) {
+        uchar* line = image.scanLine(y);
+        const auto shade = [y](int index) { return static_cast<uchar>(3 * y + index); };
+        std::memset(line, shade(0), static_cast<size_t>(width));
+        if (which == TTitleBitmap::Left) {
+            line[0] = shade(2);
+            line[1] = shade(1);
+        } else if (which == TTitleBitmap::Right) {
+            line[width - 1] = shade(2);
+            line[width - 2] = shade(1);
         }
-    return image;
+    }
+    return image.convertToFormat(QImage::Format_RGB888);
 }

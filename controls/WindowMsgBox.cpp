@@ -2,7 +2,10 @@
 
 #include "base/MessageFlags.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace {
 QMessageBox::Icon IconOf(int flags) {
@@ -55,11 +58,25 @@ int AnswerOf(int button) {
         return MsgAnswer::Cancel;
     }
 }
+// Room the title bar takes besides the caption: the window's icon and its buttons.
+constexpr int TitleBarRoom = 120;
+
+// A box is as wide as its text and buttons; the window manager then elides a longer caption
+// ("S…t" over "Executed."). A spacer as wide as the caption in the bold title font keeps it whole.
+void FitCaption(QMessageBox& box, const QString& caption) {
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int needed = QFontMetrics(titleFont).horizontalAdvance(caption) * 5 / 4 + TitleBarRoom;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
 } // namespace
 
 int MsgBox(QWidget* owner, const QString& text, const QString& caption, int flags) {
     QMessageBox box(IconOf(flags), caption, text, ButtonsOf(flags), owner);
     box.setTextFormat(Qt::PlainText);
+    FitCaption(box, caption);
     const int button = box.exec();
     // A box with only OK that is closed some other way still answers OK.
     if ((flags & MsgFlags::ButtonsMask) == MsgFlags::ButtonsOk)

@@ -40,6 +40,12 @@ public:
     TCopyAttempt(TUserPort& port, TWorkFile& source, TWorkFile& destination, TCopyRun& run)
         : port_(port), source_(source), destination_(destination), run_(run) {}
 
+    void ReportOperation(qint64 moved) {
+        if (run_.pieces > 0)
+            progress_->SetOperation(run_.piece, run_.pieces, run_.bytesBefore + moved,
+                                    run_.bytesTotal);
+    }
+
     TCopyStep Run(const QString& caption, qint64 sourceStart, qint64 destinationStart,
                   qint64 destinationEnd) {
         progress_ = port_.OpenProgress(caption, LangText(StringId::Abort));
@@ -54,6 +60,7 @@ public:
         const qint64 total =
             sourceStart + destinationEnd <= sourceSize ? destinationEnd : sourceSize - sourceStart;
         progress_->SetBytes(0, total);
+        ReportOperation(0);
         TFdCopy copy(static_cast<size_t>(run_.bufferBytes), FoldInto(), &run_.pace);
         qint64 sourcePosition = sourceStart;
         qint64 destinationPosition = destinationStart;
@@ -89,6 +96,7 @@ public:
                 destinationPosition < sourceSize ? destinationPosition : sourcePosition;
             const int percent = RoundedPercent(done, total);
             progress_->SetBytes(moved, total);
+            ReportOperation(moved);
             if (progress_->SetPercent(percent, QString::number(percent) + QLatin1Char('%')) ==
                 TProgressAnswer::Stop)
                 return Cancelled();
@@ -97,6 +105,7 @@ public:
         progress_->SetPercent(100, QStringLiteral("100%"));
         port_.ProcessMessages();
         Finish();
+        run_.bytesBefore += moved;
         return TCopyStep::Done;
     }
 

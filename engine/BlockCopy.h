@@ -25,6 +25,11 @@ struct TCopyRun {
     std::uint32_t crc = Crc32Preset;
     TSha256* pieceDigest = nullptr; // when set, each copy's bytes go into it as well
     TCopyPace pace;                 // the kernel's speed, carried from one piece to the next
+    // The whole operation, for the progress window: the piece copied of how many (0: none
+    // shown), and the operation's bytes copied before this piece of how many. A finished copy
+    // adds its bytes to bytesBefore.
+    qint32 piece = 0, pieces = 0;
+    qint64 bytesBefore = 0, bytesTotal = 0;
 };
 
 // Copies the stretch [destinationStart, destinationEnd) of `destination` from `source` starting

@@ -53,6 +53,10 @@ TOutcome AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set,
     for (const THashEntry& entry : hashList.entries)
         listed.insert(entry.name, entry.digest);
     TSha256 digest;
+    // The whole as the pieces in their folder make it up; one picked from elsewhere may differ.
+    run.pieces = set.pieceCount;
+    for (qint32 i = 1; i <= set.pieceCount; ++i)
+        run.bytesTotal += FileSizeOf(PiecePath(set, i));
     for (qint32 i = 1; i <= set.pieceCount; ++i) {
         QString piecePath = PiecePath(set, i);
         const QString name = FileNameOf(piecePath);
@@ -71,6 +75,7 @@ TOutcome AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set,
         // The bytes are checked as they are written: a piece changed after the check before
         // the join (while a question waited, say) cannot slip in.
         run.pieceDigest = listed.contains(name) ? &digest : nullptr;
+        run.piece = i;
         const TOutcome copied = BlockCopy(port, piece, output, CopyCaption(StringId::Join, i), 0,
                                           outputSize, outputSize + pieceSize, run);
         piece.Close();

@@ -79,6 +79,8 @@ private:
                          MsgFlags::WarningOk);
             return TOutcome::Failed;
         }
+        run_.pieces = qint32(PieceCountFor(sourceSize_, pieceSize));
+        run_.bytesTotal = sourceSize_;
         return TOutcome::Done;
     }
 
@@ -137,6 +139,7 @@ private:
             }
             if (step != TOutcome::Done)
                 return step;
+            run_.piece = pieces_;
             step = BlockCopy(port_, source_, piece, CopyCaption(StringId::Split, pieces_), position,
                              0, request_.pieceSize, run_);
             piece.Close();

@@ -1,5 +1,6 @@
 #include "engine/SplitRequest.h"
 
+#include "base/ByteSizeText.h"
 #include "base/FileError.h"
 #include "base/FilePaths.h"
 #include "base/MessageFlags.h"
@@ -42,15 +43,27 @@ TSplitStartProblem SplitStartProblem(qint64 pieceCount, qint64 pieceSize, bool t
     return TSplitStartProblem::None;
 }
 
+QString TooManyPiecesText(qint64 fileSize) {
+    const qint64 smallest = fileSize / MaxPieceCount + (fileSize % MaxPieceCount != 0);
+    return LangText(StringId::TooManyPieces) + QLatin1Char(' ') +
+           LangFormat(StringId::AtLeastPerPiece, ByteSizeAtLeast(smallest));
+}
+
 bool ShowSplitStartProblem(TUserPort& port, TSplitStartProblem problem,
                            const TSplitRequest& request) {
     switch (problem) {
     case TSplitStartProblem::None:
         return true;
-    case TSplitStartProblem::TooManyPieces:
-        port.MsgBox(LangText(StringId::TooManyPieces), PlainText(StringId::Split),
-                    MsgFlags::WarningOk);
+    case TSplitStartProblem::TooManyPieces: {
+        // A size that gives too many pieces is answered with the size that fits; a count asked
+        // for has no size to mend.
+        const qint64 fileSize = FileSizeOf(request.sourcePath);
+        port.MsgBox(request.pieceCount > 0 || fileSize <= MaxPieceCount
+                        ? LangText(StringId::TooManyPieces)
+                        : TooManyPiecesText(fileSize),
+                    PlainText(StringId::Split), MsgFlags::WarningOk);
         return false;
+    }
     case TSplitStartProblem::NoPieceSize:
         port.MsgBox(LangText(StringId::MinimumOneByte), PlainText(StringId::Split),
                     MsgFlags::WarningOk);

@@ -30,6 +30,10 @@ enum class TSplitStartProblem {
 TSplitStartProblem SplitStartProblem(qint64 pieceCount, qint64 pieceSize, bool toA,
                                      const QString& driveA);
 
+// "Max. 999 split-files possible! At least 308 KiB a piece.": the refusal of too many pieces
+// for a file of `fileSize` bytes, naming the smallest piece size that fits.
+QString TooManyPiecesText(qint64 fileSize);
+
 // Tells the user about a problem SplitStartProblem found; true when there is none.
 bool ShowSplitStartProblem(TUserPort& port, TSplitStartProblem problem,
                            const TSplitRequest& request);

@@ -53,7 +53,7 @@ TOutcome OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFile
 // Cancel. Any other path passes.
 TOutcome MediumInDriveA(TUserPort& port, const QString& path, const QString& driveA);
 
-// Asks "The file %s exist already." + separator + "Delete this file?" while a file exists at
+// Asks "The file %s already exists." + separator + "Delete this file?" while a file exists at
 // `path`; Yes deletes it through the file operation, No asks again, Cancel says "Canceled by
 // user!" and returns Cancelled.
 TOutcome AskToRemoveExisting(TUserPort& port, const QString& path, const QString& caption,

@@ -12,6 +12,7 @@ enum class StringId : int {
     About = 112,
     Minimize = 113,
     CheckForNewVersion = 114,
+    FirstNewerMediaPreset = 115, // 115..119: entries 8..12 of the media list
     Split = 121,
     Join = 122,
     CreateBatchFile = 125,
@@ -73,9 +74,12 @@ enum class StringId : int {
     CannotCreateFile = 192,
     CannotReadFile = 193,
     CannotOpenFile = 194,
-    RecoveryPercent = 195, // the options' field: recovery data as a percent of the set, 0 = none
-    RepairQuestion = 196,  // "%s pieces are damaged or missing; repair them ...?"
-    Repair = 197,          // caption of the repair's progress window and messages
+    AtLeastPerPiece = 195,       // "At least %s a piece."
+    OperationProgress = 196,     // "Piece %1 of %2, %3 %"
+    OperationProgressLeft = 197, // "Piece %1 of %2, %3 %, %4 left"
+    RecoveryPercent = 198, // the options' field: recovery data as a percent of the set, 0 = none
+    RepairQuestion = 199,  // "%s pieces are damaged or missing; repair them ...?"
+    Repair = 120,          // caption of the repair's progress window and messages
 };
 
 constexpr int IdOf(StringId id) {

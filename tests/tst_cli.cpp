@@ -396,7 +396,8 @@ private slots:
                     dir + QStringLiteral("blocker/set")});
         VERIFY_EXIT(run, 1);
         if (refused)
-            QCOMPARE(run.err, QStringLiteral("Split: Max. 999 split-files possible!\n"));
+            QCOMPARE(run.err, QStringLiteral("Split: Max. 999 split-files possible! At least 1.1 "
+                                             "GiB a piece.\n"));
         else // the folder that cannot be made is named; nobody cancelled anything
             QCOMPARE(run.err, dir + QStringLiteral("blocker/set/: Not a directory\n"));
         QCOMPARE(Listing(dir).size(), 2);
@@ -406,8 +407,9 @@ private slots:
         QTest::addColumn<qint64>("fileSize");
         QTest::addColumn<QString>("size");
         QTest::addColumn<QString>("message");
-        QTest::newRow("1000 pieces") << qint64(1000) << "1"
-                                     << "Split: Max. 999 split-files possible!\n";
+        QTest::newRow("1000 pieces")
+            << qint64(1000) << "1"
+            << "Split: Max. 999 split-files possible! At least 2 bytes a piece.\n";
         QTest::newRow("piece size 0") << qint64(1000) << "0"
                                       << "Split: Min. 1 Byte.\n";
         QTest::newRow("piece size 0, empty file") << qint64(0) << "0"

@@ -67,7 +67,7 @@ private slots:
     // accelerator where English has one, and is a translation rather than a copy.
     void packsTranslateEveryId() {
         const QMap<int, QString> english = PackEntries(200);
-        QCOMPARE(english.size(), 79);
+        QCOMPARE(english.size(), 87);
         for (int number : kLanguages) {
             const QMap<int, QString> pack = PackEntries(number);
             QList<int> expectedIds = english.keys();
@@ -126,7 +126,7 @@ private slots:
         LoadLanguage(200);
         QCOMPARE(CurrentLanguage(), 200);
         QCOMPARE(LangText(101), QStringLiteral("S&tart"));
-        QCOMPARE(LangText(172), QStringLiteral("The file %s exist already."));
+        QCOMPARE(LangText(172), QStringLiteral("The file %s already exists."));
         QCOMPARE(LangText(166), QString()); // no English text for that id
         QCOMPARE(LangText(100), QString());
         QCOMPARE(LangText(200), QString());

@@ -3,6 +3,7 @@
 #include "app/MainFrm.h"
 #include "app/MainModel.h"
 #include "app/OptionsFrm.h"
+#include "app/ProgressForm.h"
 #include "app/RunningMarker.h"
 #include "app/TerminationSignals.h"
 #include "app/TessaloomApplication.h"
@@ -18,20 +19,27 @@
 #include "controls/VXSpinEdit.h"
 #include "controls/VxSpeedBtn.h"
 #include "controls/VxXPForm.h"
+#include "controls/WindowMsgBox.h"
 #include "engine/Descriptor.h"
 #include "i18n/Language.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ToolRun.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 #include <csignal>
 #include <memory>
@@ -54,6 +62,22 @@ QString SettingsFile() {
 void TypeInto(QWidget* widget, const QString& text) {
     widget->setFocus();
     QTest::keyClicks(widget, text);
+}
+
+// A window on a sparse file of `fileSize` bytes, with `typed` typed over the first user size;
+// null when the file system cannot hold the file.
+std::unique_ptr<TMainForm> FormWithSizeTyped(qint64 fileSize, const QString& typed) {
+    const QString dir = TestEnvironment().NewFolder();
+    QFile file(dir + "f.bin");
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(fileSize))
+        return nullptr;
+    file.close();
+    WriteIntegerSetting(SettingName::Media, 5);
+    auto form = NewMainForm({dir + "f.bin"});
+    form->MediaSizeEdit->setFocus();
+    form->MediaSizeEdit->selectAll();
+    QTest::keyClicks(form->MediaSizeEdit, typed);
+    return form;
 }
 } // namespace
 
@@ -123,8 +147,9 @@ private slots:
         QTest::addColumn<QString>("pieceSize");
         QTest::addColumn<QString>("message");
         QTest::addColumn<qint64>("grownTo"); // the file's size when Start is pressed
-        QTest::newRow("1000 pieces") << 1000LL << "1"
-                                     << "Split|Max. 999 split-files possible!" << 1000LL;
+        QTest::newRow("1000 pieces")
+            << 1000LL << "1"
+            << "Split|Max. 999 split-files possible! At least 2 bytes a piece." << 1000LL;
         QTest::newRow("count before size") << 0LL << "0"
                                            << "Split|Min. 1 Byte." << 0LL;
         QTest::newRow("999 pieces start") << 999LL << "1"
@@ -134,7 +159,9 @@ private slots:
         // The Number field still says 999: the count is the file's, at the start.
         QTest::newRow("grown after it was chosen")
             << 999LL << "1"
-            << "Split|Max. 999 split-files possible!" << 1000LL;
+            << "Split|Max. 999 split-files possible! At least 2 bytes a piece." << 1000LL;
+        QTest::newRow("a size with a unit starts") << 5000LL << "2K"
+                                                   << "Split|Executed." << 5000LL;
     }
     void startChecks() {
         QFETCH(qint64, fileSize);
@@ -156,8 +183,8 @@ private slots:
     void pastedLettersPutBackTheLastSize() {
         WriteIntegerSetting(SettingName::Media, 5);
         auto form = NewMainForm();
-        TypeInto(form->MediaSizeEdit, "abc");
-        QCOMPARE(form->MediaSizeEdit->text(), QStringLiteral("0")); // typing admits digits only
+        TypeInto(form->MediaSizeEdit, "xyz");
+        QCOMPARE(form->MediaSizeEdit->text(), QStringLiteral("0")); // no size has these letters
         form->MediaSizeEdit->setText("4096");
         QApplication::clipboard()->setText("12ab");
         form->MediaSizeEdit->setFocus();
@@ -165,6 +192,99 @@ private slots:
         form->MediaSizeEdit->paste();
         QCOMPARE(form->MediaSizeEdit->text(), QStringLiteral("4096"));
         QCOMPARE(ReadUserSizeSetting(1), QStringLiteral("4096"));
+    }
+
+    // Sizes typed as people write them; the user's size is stored as its byte count, and a key
+    // that can make no size is refused where it is typed.
+    void sizeFieldReadsUnits_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("count"); // of a 100 MiB file
+        auto row = [](const char* typed, const char* shown, const char* stored, const char* hint,
+                      const char* count) {
+            QTest::newRow(typed) << typed << shown << stored << hint << count;
+        };
+        row("50M", "50M", "52428800", "52428800 Bytes = 50.00 Mb", "2");
+        row("1.5G", "1.5G", "1610612736", "1610612736 Bytes = 1.50 Gb", "1");
+        row("650 MB", "650 MB", "681574400", "681574400 Bytes = 650.00 Mb", "1");
+        row("100K", "100K", "102400", "102400 Bytes = 100.00 Kb", "1024");
+        row("2kib", "2kib", "2048", "2048 Bytes = 2.00 Kb", "51200");
+        row("4096", "4096", "4096", "4.00 Kb", "25600");
+        row("5x0y", "50", "50", "50 Bytes", "2097152");
+        row("3MK", "3M", "3145728", "3145728 Bytes = 3.00 Mb", "34");
+        // A fraction waits for its unit: nothing is stored or counted until it has one.
+        row("1.5", "1.5", "1", "0 Bytes", "0");
+    }
+    void sizeFieldReadsUnits() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        QFETCH(QString, hint);
+        QFETCH(QString, count);
+        const auto form = FormWithSizeTyped(100LL << 20, typed);
+        QVERIFY(form);
+        QCOMPARE(form->MediaSizeEdit->text(), shown);
+        QCOMPARE(ReadUserSizeSetting(1), stored);
+        QCOMPARE(form->MediaSizeEdit->toolTip(), hint);
+        QCOMPARE(form->FileCountEdit->text(), count);
+    }
+
+    // Past 999 pieces the window says so as the size is typed, naming a size that fits; the
+    // size it names, typed in, is taken.
+    void tooManyPiecesNamesTheSizeThatFits_data() {
+        QTest::addColumn<qint64>("fileSize");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");
+        const QString max = QStringLiteral("Max. 999 split-files possible! ");
+        QTest::newRow("bytes") << 1000LL << "1" << max + "At least 2 bytes a piece.";
+        QTest::newRow("KiB, rounded up")
+            << 315000000LL << "300K" << max + "At least 308 KiB a piece.";
+        QTest::newRow("the named KiB fit") << 315000000LL << "308K"
+                                           << "";
+        QTest::newRow("MiB in tenths") << (2LL << 30) << "1M" << max + "At least 2.1 MiB a piece.";
+        QTest::newRow("the named MiB fit") << (2LL << 30) << "2.1M"
+                                           << "";
+        QTest::newRow("GiB") << (999LL << 30) + 1 << "1G" << max + "At least 1.1 GiB a piece.";
+    }
+    void tooManyPiecesNamesTheSizeThatFits() {
+        QFETCH(qint64, fileSize);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        const auto form = FormWithSizeTyped(fileSize, typed);
+        QVERIFY(form);
+        QCOMPARE(form->FileCountEdit->toolTip(), refusal);
+        if (refusal.isEmpty())
+            return;
+        TDialogAnswerer answers;
+        form->StartBtnClick();
+        QCOMPARE(answers.messages, QStringList{"Split|" + refusal});
+    }
+
+    // The newer media follow the user's three sizes, so a stored entry keeps its meaning.
+    void newerPresetsFollowTheUserSizes() {
+        WriteIntegerSetting(SettingName::Media, 7);
+        WriteStringSetting(SettingName::User3, "777");
+        auto form = NewMainForm();
+        QCOMPARE(form->MediaComboBox->count(), 13);
+        QCOMPARE(form->MediaSizeEdit->text(), QStringLiteral("777"));
+        const QStringList names = {"FAT32 largest file 4 GB", "DVD 4.7 GB", "DVD dual layer 8.5 GB",
+                                   "BD-25 disc 25 GB", "E-mail attachment 20 MB"};
+        const QStringList bytes = {"4294967295", "4700000000", "8500000000", "25000000000",
+                                   "20000000"};
+        for (int i = 0; i < 5; ++i) {
+            form->MediaComboBox->setCurrentIndex(8 + i);
+            form->MediaComboBoxChange();
+            QCOMPARE(form->MediaComboBox->itemText(8 + i), names[i]);
+            QCOMPARE(form->MediaSizeEdit->text(), bytes[i]);
+            QVERIFY(form->MediaSizeEdit->isReadOnly());
+            QCOMPARE(ReadMediaSetting(), 8 + i);
+        }
+        QCOMPARE(ReadUserSizeSetting(3), QStringLiteral("777"));
+        auto again = NewMainForm();
+        QCOMPARE(again->MediaComboBox->currentIndex(), 12);
+        QCOMPARE(again->MediaSizeEdit->text(), QStringLiteral("20000000"));
     }
 
     void destinationFollowsOptions() {
@@ -243,6 +363,31 @@ private slots:
         WriteTestFile(SettingsFile(), RandomBytes(4000, 3));
         auto garbage = NewMainForm();
         QCOMPARE(garbage->MediaComboBox->currentIndex(), 0);
+    }
+
+    // Names are shown whole where the window's layout is too narrow for them: every language
+    // in the open language list, a caption longer than its message in the title bar.
+    void namesShownWhole() {
+        auto form = NewMainForm();
+        const QFontMetrics metrics = form->LangComboBox->fontMetrics();
+        const int textRoom = form->LangComboBox->view()->minimumWidth() - 16 - 6;
+        for (int i = 0; i < form->LangComboBox->count(); ++i)
+            QVERIFY2(metrics.horizontalAdvance(form->LangComboBox->itemText(i)) <= textRoom,
+                     qPrintable(form->LangComboBox->itemText(i)));
+
+        const QString caption = QStringLiteral("Zusammenfügen abgeschlossen");
+        int width = 0;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            width = box->width();
+            box->accept();
+        });
+        MsgBox(form.get(), QStringLiteral("Executed."), caption, 64);
+        QFont bold = form->font();
+        bold.setBold(true);
+        QVERIFY2(width >= QFontMetrics(bold).horizontalAdvance(caption) + 100,
+                 qPrintable(QString::number(width)));
     }
 
     // The window keeps its place in the settings file from one start to the next; the first
@@ -513,15 +658,28 @@ private slots:
         TDialogAnswerer answers;
         QList<int> percents;
         bool disabledWhileCopying = true;
+        QStringList wholeLines; // the whole operation, above the piece's bar
         answers.onProgress = [&](QWidget* progress) {
             percents << progress->findChild<QProgressBar*>()->value();
             disabledWhileCopying &= !form->VxXPForm->isEnabled() && form->Busy();
+            for (const QLabel* label : progress->findChildren<QLabel*>())
+                if (label->text().startsWith("Piece "))
+                    wholeLines << label->text();
         };
         form->StartBtnClick();
         QCOMPARE(answers.messages, QStringList{"Split|Executed."});
         QCOMPARE(form->LastOutcome(), std::optional<TOutcome>(TOutcome::Done));
         QVERIFY(form->VxXPForm->isEnabled());
         QVERIFY(!percents.isEmpty());
+        QVERIFY(!wholeLines.isEmpty());
+        int lastPercent = 0;
+        for (const QString& line : wholeLines) {
+            const QRegularExpressionMatch match =
+                QRegularExpression("^Piece ([1-4]) of 4, (\\d+) %(, .+ left)?$").match(line);
+            QVERIFY2(match.hasMatch(), qPrintable(line));
+            QVERIFY2(match.captured(2).toInt() >= lastPercent, qPrintable(line));
+            lastPercent = match.captured(2).toInt();
+        }
         QVERIFY(disabledWhileCopying);
         QVERIFY(QFileInfo::exists(dir + "movieavi.4__"));
 
@@ -568,6 +726,32 @@ private slots:
         QVERIFY(progressCaptions.contains(QStringLiteral("Repair")));
         QCOMPARE(answers.messages.last(), QStringLiteral("Join|Executed."));
         QCOMPARE(ReadTestFile(dir + "movie.avi"), data);
+    }
+
+    // The copy reports after every block: the window takes the first report at once, holds
+    // a burst back to one change per interval, and still ends on the last report.
+    void progressRepaintsAreThrottled() {
+        auto form = NewMainForm();
+        TProgressForm progress(QStringLiteral("piece"), QStringLiteral("Abort"), form.get());
+        progress.show();
+        auto* bar = progress.findChild<QProgressBar*>();
+        int changes = 0;
+        connect(bar, &QProgressBar::valueChanged, [&] { ++changes; });
+        QElapsedTimer clock;
+        clock.start();
+        progress.SetPercent(1, QStringLiteral("1%"));
+        QCOMPARE(bar->value(), 1);
+        for (int percent = 2; percent <= 100; ++percent) {
+            progress.SetPercent(percent, QString::number(percent) + QLatin1Char('%'));
+            QCoreApplication::processEvents();
+        }
+        QTRY_COMPARE(bar->value(), 100);
+        QStringList labels;
+        for (const QLabel* label : progress.findChildren<QLabel*>())
+            labels << label->text();
+        QVERIFY2(labels.contains(QStringLiteral("100%")), qPrintable(labels.join(u'|')));
+        const qint64 allowed = clock.elapsed() / TProgressForm::RepaintIntervalMs + 2;
+        QVERIFY2(changes <= allowed, qPrintable(QStringLiteral("%1 changes").arg(changes)));
     }
 
     void abortDuringCopyAndCloseDuringCopy() {

@@ -128,7 +128,7 @@ private slots:
         port.Then(MsgAnswer::Retry).Then(MsgAnswer::Retry, [&] { floppy.Change("1m"); });
         // Every piece needs room for the whole piece size, though it will hold 1000 bytes.
         SplitFile(port, SplitRequestFor(work + "small.txt", floppy.Root(), false, 100000, false));
-        const QString asked = floppy.Root() + "|To few free space.\r\n\r\n65536 Bytes Free.|21";
+        const QString asked = floppy.Root() + "|Too little free space.\r\n\r\n65536 Bytes Free.|21";
         QCOMPARE(port.Messages(), (QStringList{asked, asked, kSplitDone}));
         QCOMPARE(ReadTestFile(floppy.Root() + "smalltxt.1__"), ReadTestFile(work + "small.txt"));
 
@@ -318,8 +318,9 @@ private slots:
         port.Then(MsgAnswer::Cancel);
         SplitFile(port, SplitRequestFor(work + "t.bin", work + "out/", false, 100000, false,
                                         TRoute::ViaTemp));
-        QCOMPARE(port.Messages(),
-                 QStringList{scratch.Root() + "|To few free space.\r\n\r\n65536 Bytes Free.|21"});
+        QCOMPARE(
+            port.Messages(),
+            QStringList{scratch.Root() + "|Too little free space.\r\n\r\n65536 Bytes Free.|21"});
         QVERIFY(!QDir(work + "out").exists());
         QVERIFY(QDir(scratch.Root()).isEmpty());
     }
@@ -340,7 +341,7 @@ private slots:
             port.Messages(),
             (QStringList{
                 "Error|Cannot copy to " + disk.Root() + "cbin.1__: No space left on device|16",
-                "Error|The file " + disk.Root() + "cbin.1__ could not copied.|21", kSplitDone}));
+                "Error|The file " + disk.Root() + "cbin.1__ could not be copied.|21", kSplitDone}));
         QCOMPARE(ReadTestFile(disk.Root() + "cbin.1__"), data);
         QVERIFY(QDir(TempDir()).entryList({"Qvx*.tmp"}, QDir::Files).isEmpty());
     }

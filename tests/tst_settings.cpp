@@ -91,7 +91,7 @@ private slots:
         // A flag that cannot be read yields the default given (true here).
         QCOMPARE(RegReadBool(SettingsKey, SettingName::Check, true), flag);
         QCOMPARE(ReadBufferSizeSetting(), integer);
-        QCOMPARE(ReadMediaSetting(), integer >= 0 && integer <= 7 ? integer : 0);
+        QCOMPARE(ReadMediaSetting(), integer >= 0 && integer <= 12 ? integer : 0);
     }
 
     // A value edited by hand keeps its commas and spaces exactly.

@@ -64,7 +64,7 @@ uint ModeOf(const QString& path) {
 }
 
 QString Question(const QString& path) {
-    return QStringLiteral("The file %1 exist already.\r\nDelete this file?").arg(path);
+    return QStringLiteral("The file %1 already exists.\r\nDelete this file?").arg(path);
 }
 } // namespace
 
@@ -719,7 +719,7 @@ private slots:
             TOutcome::Done);
         QStringList asked;
         for (const auto& event : second.events)
-            if (event.kind == TKind::Message && event.text.contains("exist already"))
+            if (event.kind == TKind::Message && event.text.contains("already exists"))
                 asked << event.caption;
         QCOMPARE(asked, (QStringList{"rbin.qvx", "rbin.bat", "rbin.sha256", "rbin.sh", "rbin.1__",
                                      "rbin.2__"}));
