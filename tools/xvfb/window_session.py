@@ -153,7 +153,8 @@ class Session:
         self.app = subprocess.Popen([os.path.join(self.build, "app", "tessaloom")] + list(args),
                                     env=self.env, stdout=subprocess.DEVNULL,
                                     stderr=subprocess.DEVNULL)
-        return self.wait_window("^Tessaloom$")
+        # A sanitized build on a busy machine takes well over 20 s to show its first window.
+        return self.wait_window("^Tessaloom$", timeout=60.0)
 
     def stop_app(self):
         if self.app and self.app.poll() is None:
