@@ -792,7 +792,7 @@ private slots:
         const TTerminationSignals ending;
         const QString dir = TestEnvironment().NewFolder();
         WriteTestFile(dir + "big.1__", "start");
-        QVERIFY(QFile::resize(dir + "big.1__", 256 * 1024 * 1024)); // sparse: costs nothing
+        QVERIFY(QFile::resize(dir + "big.1__", qint64(2048) * 1024 * 1024)); // sparse: costs nothing
         WriteTestFile(dir + "big.qvx", "big\r\nbig.bin\r\n1\r\n0\r\n95\r\n");
         WriteFlagSetting(SettingName::UseStandartTempPath, viaTemp);
         WriteIntegerSetting(SettingName::BufferSize, 4);
