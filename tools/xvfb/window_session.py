@@ -510,7 +510,7 @@ def wayland_drag(build_dir, keep=None):
             time.sleep(0.05)
         time.sleep(0.3)
         session.xdotool("mouseup", "1")
-        after = settled_box(session, shot)
+        after = settled_box(session, shot, timeout=30.0)
         if keep:
             shutil.copyfile(shot, keep)
         session.stop_app()
