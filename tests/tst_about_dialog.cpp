@@ -5,6 +5,7 @@
 #include "i18n/Language.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ModalScript.h"
+#include "tests/support/PaintCounter.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/VersionedProgram.h"
 #include "update/AboutFrm.h"
@@ -32,15 +33,6 @@ void VerifyWholeTextShows(QWidget* control, const QString& text) {
                  QStringLiteral("\"%1\" needs %2 pixels, has %3").arg(text).arg(needed).arg(room)));
     QVERIFY(control->isVisible());
 }
-
-class TPaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 // Waits (a bounded time) until `condition` holds.
 bool WaitFor(const std::function<bool()>& condition, int milliseconds = 5000) {

@@ -4,6 +4,7 @@
 #include "controls/VxFadeForm.h"
 #include "controls/VxImage.h"
 #include "controls/VxXPForm.h"
+#include "tests/support/PaintCounter.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
@@ -106,15 +107,6 @@ bool IsWhite(QRgb p) {
 bool IsBlack(QRgb p) {
     return qRed(p) < 10 && qGreen(p) < 10 && qBlue(p) < 10;
 }
-
-class TPaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 // Runs xdotool with `arguments` while the event loop goes on, so the window sees every step.
 bool RunXdotool(const QStringList& arguments) {
