@@ -90,12 +90,12 @@ class Session:
                                        stderr=subprocess.DEVNULL)
             time.sleep(1.0)
 
-    def start_display(self):
+    def start_display(self, screen="1024x768x24"):
         # Xvfb picks a free display itself and says which (-displayfd): stale lock files of
         # servers that were killed cannot get in the way.
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                      "1024x768x24", "-nolisten", "tcp"],
+                                      screen, "-nolisten", "tcp"],
                                      pass_fds=(write_end,), stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
         os.close(write_end)
@@ -471,7 +471,10 @@ def wayland_drag(build_dir, keep=None):
     session = Session(build_dir)
     weston = None
     try:
-        session.start_display()
+        # The screen is larger than weston's window, so that the pointer can enter it from
+        # outside: weston's X11 backend moves its cursor by the difference between motion
+        # events and learns the start only from the pointer entering its window.
+        session.start_display("1280x1024x24")
         socket = "tessaloom-wayland"
         weston = subprocess.Popen(["weston", "--backend=x11-backend.so", "--socket=" + socket,
                                    "--width=1024", "--height=768", "--idle-time=0"],
@@ -486,6 +489,9 @@ def wayland_drag(build_dir, keep=None):
             print("FAIL: weston did not start")
             return 1
         time.sleep(1.0)  # its shell draws the background and the panel
+        session.xdotool("mousemove", 1200, 1000)
+        time.sleep(0.2)
+        session.xdotool("mousemove", 900, 700)
         env = dict(session.env, QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=socket)
         log = os.path.join(session.root, "stderr.txt")
         shot = os.path.join(session.root, "screen.png")
