@@ -1,6 +1,6 @@
 #include "app/ByteSizeValidator.h"
 
-#include "base/ByteSizeText.h"
+#include "base/text/ByteSizeText.h"
 
 QValidator::State TByteSizeValidator::validate(QString& input, int&) const {
     switch (ReadByteSize(input)) {

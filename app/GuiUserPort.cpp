@@ -1,7 +1,7 @@
 #include "app/GuiUserPort.h"
 
 #include "app/ProgressForm.h"
-#include "base/MessageFlags.h"
+#include "base/port/MessageFlags.h"
 #include "controls/WindowMsgBox.h"
 #include "i18n/Language.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/TUserPort.h"
+#include "base/port/UserPort.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "app/HelpTopics.h"
 
 #include "app/HelpFrm.h"
-#include "base/InstallLayout.h"
-#include "base/MessageFlags.h"
-#include "base/ProcessValues.h"
+#include "base/port/MessageFlags.h"
+#include "base/process/InstallLayout.h"
+#include "base/process/ProcessValues.h"
 #include "controls/WindowMsgBox.h"
 
 #include <QFileInfo>

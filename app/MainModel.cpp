@@ -1,7 +1,7 @@
 #include "app/MainModel.h"
 
-#include "base/ByteSizeText.h"
-#include "engine/PieceSet.h"
+#include "base/text/ByteSizeText.h"
+#include "engine/set/PieceSet.h"
 
 QString FormatByteSize(qint64 bytes) {
     // Single precision on purpose: the shown figures round as they always have.

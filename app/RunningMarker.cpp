@@ -1,7 +1,7 @@
 #include "app/RunningMarker.h"
 
-#include "base/FilePaths.h"
-#include "base/ProcessValues.h"
+#include "base/files/FilePaths.h"
+#include "base/process/ProcessValues.h"
 
 #include <QFileInfo>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/ScopedFd.h"
+#include "base/files/ScopedFd.h"
 
 #include <QString>
 

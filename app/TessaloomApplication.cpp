@@ -3,11 +3,11 @@
 #include "app/GuiUserPort.h"
 #include "app/HelpTopics.h"
 #include "app/TerminationSignals.h"
-#include "base/AppError.h"
-#include "base/DefaultErrorDisplay.h"
+#include "app/about/CreditsAccessibility.h"
+#include "base/process/AppError.h"
+#include "base/process/DefaultErrorDisplay.h"
 #include "controls/Accessibility.h"
 #include "i18n/Language.h"
-#include "update/CreditsAccessibility.h"
 
 #include <QKeyEvent>
 #include <QProxyStyle>

@@ -4,9 +4,9 @@
 #include "app/MainFrm.h"
 #include "app/RunningMarker.h"
 #include "app/TessaloomApplication.h"
-#include "base/MessageFlags.h"
-#include "base/ProcessValues.h"
-#include "base/Utf8Text.h"
+#include "base/port/MessageFlags.h"
+#include "base/process/ProcessValues.h"
+#include "base/text/Utf8Text.h"
 #include "controls/WindowMsgBox.h"
 
 #include <QCoreApplication>

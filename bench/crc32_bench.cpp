@@ -3,7 +3,7 @@
 // method before it is timed. Run by hand: build/bench/crc32_bench
 
 #include "bench/BenchTiming.h"
-#include "engine/Crc32.h"
+#include "engine/checksum/Crc32.h"
 
 #include <zlib.h>
 #ifdef TESSALOOM_BENCH_WITH_ISAL

@@ -2,7 +2,7 @@
 // slice size and count, or verifies and repairs a set from them.
 //   recovery_tool create FOLDER BASE SLICE_BYTES RECOVERY_SLICES NAME...
 //   recovery_tool repair PAR2_FILE
-#include "base/FileError.h"
+#include "base/files/FileError.h"
 #include "engine/recovery/Par2Create.h"
 #include "engine/recovery/Par2Repair.h"
 #include "engine/recovery/Par2Verify.h"

@@ -1,6 +1,6 @@
 #include "cli/CliOutput.h"
 
-#include "base/Utf8Text.h"
+#include "base/text/Utf8Text.h"
 
 void Print(FILE* stream, const QString& text) {
     const QByteArray bytes = ControlsShown(text).toLocal8Bit();

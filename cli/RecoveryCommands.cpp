@@ -1,13 +1,13 @@
 #include "cli/RecoveryCommands.h"
 
-#include "base/FileError.h"
-#include "base/MessageFlags.h"
+#include "base/files/FileError.h"
+#include "base/port/MessageFlags.h"
 #include "cli/CliOutput.h"
 #include "cli/ExitStatus.h"
 #include "cli/TerminalUserPort.h"
-#include "engine/FileHelpers.h"
-#include "engine/JoinSet.h"
+#include "engine/copy/FileHelpers.h"
 #include "engine/recovery/SetRecovery.h"
+#include "engine/set/JoinSet.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,12 +1,12 @@
 #include "cli/SetReports.h"
 
-#include "base/FilePaths.h"
-#include "base/MessageFlags.h"
+#include "base/files/FilePaths.h"
+#include "base/port/MessageFlags.h"
 #include "cli/CliOutput.h"
 #include "cli/ExitStatus.h"
 #include "cli/RecoveryCommands.h"
-#include "engine/FileHelpers.h"
-#include "engine/JoinSet.h"
+#include "engine/copy/FileHelpers.h"
+#include "engine/set/JoinSet.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

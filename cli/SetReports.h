@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SetCheck.h"
+#include "engine/set/SetCheck.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "cli/TerminalUserPort.h"
 
-#include "base/MessageFlags.h"
-#include "base/Utf8Text.h"
+#include "base/port/MessageFlags.h"
+#include "base/text/Utf8Text.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

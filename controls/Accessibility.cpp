@@ -1,6 +1,6 @@
 #include "controls/Accessibility.h"
 
-#include "base/RemoveChars.h"
+#include "base/text/RemoveChars.h"
 #include "controls/FocusCue.h"
 #include "controls/SpeedButtonBase.h"
 #include "controls/VXLabel.h"

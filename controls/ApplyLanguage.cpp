@@ -1,6 +1,6 @@
 #include "controls/ApplyLanguage.h"
 
-#include "base/RemoveChars.h"
+#include "base/text/RemoveChars.h"
 #include "controls/Accessibility.h"
 #include "controls/ControlTag.h"
 #include "controls/SpeedButtonBase.h"

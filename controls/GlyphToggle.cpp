@@ -1,7 +1,7 @@
 #include "controls/GlyphToggle.h"
 
-#include "base/AnsiCodePage.h"
-#include "base/RemoveChars.h"
+#include "base/text/AnsiCodePage.h"
+#include "base/text/RemoveChars.h"
 #include "controls/StyleColors.h"
 
 #include <QFontMetrics>

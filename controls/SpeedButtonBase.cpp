@@ -1,6 +1,6 @@
 #include "controls/SpeedButtonBase.h"
 
-#include "base/AnsiCodePage.h"
+#include "base/text/AnsiCodePage.h"
 #include "controls/KeyboardAccess.h"
 
 #include <QEvent>
@@ -16,6 +16,21 @@ void Edge(QPainter& painter, const QRect& r, const QColor& topLeft, const QColor
     painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), topLeft);
     painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
     painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
+}
+
+// Docks the speed buttons of `parent` that have an Align, in creation order.
+void AlignSpeedButtons(QWidget* parent) {
+    // Placing one button resizes it, which asks for the whole layout again.
+    static bool aligning = false;
+    if (!parent || aligning)
+        return;
+    aligning = true;
+    std::vector<TDockedWidget> docked;
+    for (TVxSpeedButtonBase* button :
+         parent->findChildren<TVxSpeedButtonBase*>(Qt::FindDirectChildrenOnly))
+        docked.push_back({button, button->Align()});
+    DockWidgets(parent->contentsRect(), docked);
+    aligning = false;
 }
 } // namespace
 

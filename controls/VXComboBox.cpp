@@ -1,6 +1,6 @@
 #include "controls/VXComboBox.h"
 
-#include "base/AnsiCodePage.h"
+#include "base/text/AnsiCodePage.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

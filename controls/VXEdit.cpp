@@ -1,6 +1,6 @@
 #include "controls/VXEdit.h"
 
-#include "base/AnsiCodePage.h"
+#include "base/text/AnsiCodePage.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

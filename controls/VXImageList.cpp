@@ -1,6 +1,6 @@
 #include "controls/VXImageList.h"
 
-#include "base/AppError.h"
+#include "base/process/AppError.h"
 
 #include <QApplication>
 #include <QPainter>

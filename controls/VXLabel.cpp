@@ -1,6 +1,6 @@
 #include "controls/VXLabel.h"
 
-#include "base/AnsiCodePage.h"
+#include "base/text/AnsiCodePage.h"
 #include "controls/KeyboardAccess.h"
 
 #include <QFontMetrics>

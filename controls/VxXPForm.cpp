@@ -1,6 +1,6 @@
 #include "controls/VxXPForm.h"
 
-#include "base/AnsiCodePage.h"
+#include "base/text/AnsiCodePage.h"
 #include "controls/TitleArtwork.h"
 #include "controls/WindowSystem.h"
 

@@ -1,6 +1,6 @@
 #include "controls/WindowMsgBox.h"
 
-#include "base/MessageFlags.h"
+#include "base/port/MessageFlags.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>

@@ -1,9 +1,9 @@
 #include "engine/OperationMessages.h"
 
-#include "base/FileError.h"
-#include "base/MessageFlags.h"
-#include "base/ProcessValues.h"
-#include "base/TUserPort.h"
+#include "base/files/FileError.h"
+#include "base/port/MessageFlags.h"
+#include "base/port/UserPort.h"
+#include "base/process/ProcessValues.h"
 #include "i18n/Language.h"
 
 void ShowExecuted(TUserPort& port, StringId operationWord) {

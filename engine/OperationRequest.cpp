@@ -1,9 +1,9 @@
 #include "engine/OperationRequest.h"
 
-#include "base/FilePaths.h"
-#include "base/Settings.h"
-#include "engine/BlockCopy.h"
-#include "engine/TemporaryFile.h"
+#include "base/files/FilePaths.h"
+#include "base/settings/Settings.h"
+#include "engine/copy/BlockCopy.h"
+#include "engine/copy/TemporaryFile.h"
 
 TOperationOptions OperationOptionsFrom(const TOperationSettings& settings) {
     TOperationOptions options;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PieceSet.h"
+#include "engine/set/PieceSet.h"
 
 #include <QString>
 
@@ -31,14 +31,14 @@ TOperationOptions OperationOptionsFrom(const TOperationSettings& settings);
 
 // Everything a front end hands the engine for one split.
 struct TSplitRequest {
-    QString sourcePath;     // absolute path of the file to cut
-    QString destinationDir; // where the set goes, ending with "/" (see OperationDestination)
-    qint64 pieceSize = 0;   // bytes per piece; with 0, pieceCount pieces of one size
-    qint64 pieceCount = 0;  // the count asked for instead of a size (see PrepareSplitStart)
-    bool toA = false;       // the destination is drive A:, disk by disk
-    bool checksum = false;  // record the CRC-32 in the descriptor
-    bool batch = false;     // also write the join batch file
-    bool hashList = false;  // also write BASE.sha256
+    QString sourcePath;       // absolute path of the file to cut
+    QString destinationDir;   // where the set goes, ending with "/" (see OperationDestination)
+    qint64 pieceSize = 0;     // bytes per piece; with 0, pieceCount pieces of one size
+    qint64 pieceCount = 0;    // the count asked for instead of a size (see PrepareSplitStart)
+    bool toA = false;         // the destination is drive A:, disk by disk
+    bool checksum = false;    // record the CRC-32 in the descriptor
+    bool batch = false;       // also write the join batch file
+    bool hashList = false;    // also write BASE.sha256
     bool shellScript = false; // also write BASE.sh
     int recoveryPercent = 0;  // recovery data in percent of the file; 0 makes none
     TOperationOptions options;

@@ -4,7 +4,7 @@
 // (asks, copies with a progress window, reports a failure) returns the TOutcome it reached, and
 // the caller passes anything but Done straight up, so that a cancellation and a failure stay
 // apart from the step where they happened to both front ends. A step that only works on files
-// returns bool and fills a TFileError (base/FileError.h); its caller decides what the user
+// returns bool and fills a TFileError (base/files/FileError.h); its caller decides what the user
 // hears. Whatever ends an operation early has been told to the user when its outcome returns.
 enum class TOutcome {
     Done,             // the step, or the whole operation ("Executed."), is complete

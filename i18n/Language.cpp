@@ -1,10 +1,10 @@
 #include "i18n/Language.h"
 
-#include "base/TextLines.h"
+#include "base/text/TextLines.h"
 
-#include "base/ProcessValues.h"
-#include "base/RemoveChars.h"
-#include "base/VXIniFile.h"
+#include "base/process/ProcessValues.h"
+#include "base/settings/VXIniFile.h"
+#include "base/text/RemoveChars.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "services/ProgramIcon.h"
 
-#include "base/InstallLayout.h"
-#include "base/ProcessValues.h"
+#include "base/process/InstallLayout.h"
+#include "base/process/ProcessValues.h"
 
 #include <QFileInfo>
 

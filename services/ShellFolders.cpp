@@ -1,6 +1,6 @@
 #include "services/ShellFolders.h"
 
-#include "base/FilePaths.h"
+#include "base/files/FilePaths.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

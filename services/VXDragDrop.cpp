@@ -1,6 +1,6 @@
 #include "services/VXDragDrop.h"
 
-#include "base/Utf8Text.h"
+#include "base/text/Utf8Text.h"
 
 #include <QDragMoveEvent>
 #include <QDropEvent>

@@ -1,6 +1,6 @@
 #include "services/VXGetFolderPath.h"
 
-#include "base/FilePaths.h"
+#include "base/files/FilePaths.h"
 #include "services/ShellFolders.h"
 
 #include <QApplication>

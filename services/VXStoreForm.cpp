@@ -1,7 +1,7 @@
 #include "services/VXStoreForm.h"
 
-#include "base/VXIniFile.h"
-#include "base/VXRegFile.h"
+#include "base/settings/VXIniFile.h"
+#include "base/settings/VXRegFile.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -1,4 +1,6 @@
-#include "base/RemoveChars.h"
+#include "app/about/AboutFrm.h"
+#include "app/about/VXCredits.h"
+#include "base/text/RemoveChars.h"
 #include "controls/StyleColors.h"
 #include "controls/VXBtn.h"
 #include "controls/VXLabel.h"
@@ -8,11 +10,9 @@
 #include "tests/support/PaintCounter.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/VersionedProgram.h"
-#include "update/AboutFrm.h"
 #include "update/DownloadDialog.h"
 #include "update/FileVersion.h"
 #include "update/VXCheckVersion.h"
-#include "update/VXCredits.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -8,10 +8,12 @@
 #include "app/OptionsFrm.h"
 #include "app/ProgressForm.h"
 #include "app/TessaloomApplication.h"
-#include "base/MessageFlags.h"
-#include "base/ProcessValues.h"
-#include "base/Settings.h"
-#include "base/VXRegFile.h"
+#include "app/about/AboutFrm.h"
+#include "app/about/VXCredits.h"
+#include "base/port/MessageFlags.h"
+#include "base/process/ProcessValues.h"
+#include "base/settings/Settings.h"
+#include "base/settings/VXRegFile.h"
 #include "controls/FocusCue.h"
 #include "controls/StyleColors.h"
 #include "controls/VXBtn.h"
@@ -28,9 +30,7 @@
 #include "controls/WindowMsgBox.h"
 #include "i18n/Language.h"
 #include "tests/support/TestEnvironment.h"
-#include "update/AboutFrm.h"
 #include "update/DownloadDialog.h"
-#include "update/VXCredits.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "base/AnsiCodePage.h"
+#include "base/text/AnsiCodePage.h"
 #include "controls/StyleColors.h"
 #include "controls/VXBtn.h"
 #include "controls/VxSpeed2Btn.h"

@@ -1,4 +1,4 @@
-#include "engine/Crc32.h"
+#include "engine/checksum/Crc32.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
-#include "base/FileError.h"
-#include "engine/Descriptor.h"
+#include "base/files/FileError.h"
+#include "engine/set/Descriptor.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>

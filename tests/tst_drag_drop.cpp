@@ -1,4 +1,4 @@
-#include "base/FilePaths.h"
+#include "base/files/FilePaths.h"
 #include "services/VXDragDrop.h"
 #include "services/VXGetFolderPath.h"
 #include "tests/support/TestEnvironment.h"

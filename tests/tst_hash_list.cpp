@@ -1,9 +1,9 @@
 // SHA-256 through libcrypto and the sha256sum list format, checked against the tools that
 // read such lists: sha256sum -c and shasum -a 256 -c.
 
-#include "base/FileError.h"
-#include "engine/HashList.h"
-#include "engine/Sha256.h"
+#include "base/files/FileError.h"
+#include "engine/checksum/Sha256.h"
+#include "engine/set/HashList.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>

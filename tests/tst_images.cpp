@@ -1,4 +1,4 @@
-#include "base/AppError.h"
+#include "base/process/AppError.h"
 #include "controls/CaptionButtons.h"
 #include "controls/VXImageList.h"
 #include "controls/VxFadeForm.h"

@@ -1,5 +1,5 @@
 #include "app/HelpTopics.h"
-#include "base/ProcessValues.h"
+#include "base/process/ProcessValues.h"
 #include "services/ProgramIcon.h"
 #include "tests/support/InstalledTree.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,8 +1,8 @@
 // Reading the set a join starts from: our descriptor, or a plain numbered set of another
 // program with or without its .crc file; and what such files may not make the reader do.
 
-#include "base/FileError.h"
-#include "engine/JoinSet.h"
+#include "base/files/FileError.h"
+#include "engine/set/JoinSet.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>

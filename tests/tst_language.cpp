@@ -1,4 +1,4 @@
-#include "base/ProcessValues.h"
+#include "base/process/ProcessValues.h"
 #include "i18n/Language.h"
 #include "i18n/LanguageSet.h"
 #include "tests/support/TestEnvironment.h"

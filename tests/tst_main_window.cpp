@@ -7,9 +7,9 @@
 #include "app/RunningMarker.h"
 #include "app/TerminationSignals.h"
 #include "app/TessaloomApplication.h"
-#include "base/ProcessValues.h"
-#include "base/Settings.h"
-#include "base/VXRegFile.h"
+#include "base/process/ProcessValues.h"
+#include "base/settings/Settings.h"
+#include "base/settings/VXRegFile.h"
 #include "controls/VXBtn.h"
 #include "controls/VXChkBx.h"
 #include "controls/VXComboBox.h"
@@ -20,7 +20,7 @@
 #include "controls/VxSpeedBtn.h"
 #include "controls/VxXPForm.h"
 #include "controls/WindowMsgBox.h"
-#include "engine/Descriptor.h"
+#include "engine/set/Descriptor.h"
 #include "i18n/Language.h"
 #include "tests/support/DialogAnswerer.h"
 #include "tests/support/TestEnvironment.h"
@@ -792,7 +792,8 @@ private slots:
         const TTerminationSignals ending;
         const QString dir = TestEnvironment().NewFolder();
         WriteTestFile(dir + "big.1__", "start");
-        QVERIFY(QFile::resize(dir + "big.1__", qint64(2048) * 1024 * 1024)); // sparse: costs nothing
+        QVERIFY(
+            QFile::resize(dir + "big.1__", qint64(2048) * 1024 * 1024)); // sparse: costs nothing
         WriteTestFile(dir + "big.qvx", "big\r\nbig.bin\r\n1\r\n0\r\n95\r\n");
         WriteFlagSetting(SettingName::UseStandartTempPath, viaTemp);
         WriteIntegerSetting(SettingName::BufferSize, 4);

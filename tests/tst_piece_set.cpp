@@ -1,4 +1,4 @@
-#include "engine/PieceSet.h"
+#include "engine/set/PieceSet.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
-#include "base/DefaultErrorDisplay.h"
-#include "base/MessageFlags.h"
-#include "base/ProcessValues.h"
-#include "base/RemoveChars.h"
-#include "base/TUserPort.h"
+#include "base/port/MessageFlags.h"
+#include "base/port/UserPort.h"
+#include "base/process/DefaultErrorDisplay.h"
+#include "base/process/ProcessValues.h"
+#include "base/text/RemoveChars.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "base/VXIniFile.h"
+#include "base/settings/VXIniFile.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // Recovery files in the PAR 2.0 format: what we write, Debian's par2 reads and repairs from;
 // what par2 writes, we repair from; hostile packets are skipped or refused.
 
-#include "base/FileError.h"
-#include "base/ScopedFd.h"
+#include "base/files/FileError.h"
+#include "base/files/ScopedFd.h"
 #include "engine/recovery/Gf16.h"
 #include "engine/recovery/GfJob.h"
 #include "engine/recovery/Par2Create.h"

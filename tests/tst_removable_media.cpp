@@ -1,11 +1,11 @@
 // Full disks and disk changes, on small tmpfs mounts that stand in for removable media.
 
-#include "base/MessageFlags.h"
-#include "base/ProcessValues.h"
-#include "base/Settings.h"
-#include "engine/JoinFiles.h"
-#include "engine/SplitFile.h"
-#include "engine/TemporaryFile.h"
+#include "base/port/MessageFlags.h"
+#include "base/process/ProcessValues.h"
+#include "base/settings/Settings.h"
+#include "engine/copy/TemporaryFile.h"
+#include "engine/join/JoinFiles.h"
+#include "engine/split/SplitFile.h"
 #include "tests/support/Requests.h"
 #include "tests/support/ScriptedUserPort.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,11 +1,11 @@
 // Checking a set without writing: one pass over the pieces, and the judgement of sizes, digests
 // and the CRC-32 that names each bad piece.
 
-#include "base/FileError.h"
-#include "base/ProcessValues.h"
-#include "engine/JoinSet.h"
-#include "engine/SetCheck.h"
-#include "engine/SetReading.h"
+#include "base/files/FileError.h"
+#include "base/process/ProcessValues.h"
+#include "engine/set/JoinSet.h"
+#include "engine/set/SetCheck.h"
+#include "engine/set/SetReading.h"
 #include "tests/support/ScriptedUserPort.h"
 #include "tests/support/TestEnvironment.h"
 

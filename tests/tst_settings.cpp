@@ -1,6 +1,6 @@
-#include "base/ProcessValues.h"
-#include "base/Settings.h"
-#include "base/VXRegFile.h"
+#include "base/process/ProcessValues.h"
+#include "base/settings/Settings.h"
+#include "base/settings/VXRegFile.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
-#include "base/Settings.h"
-#include "base/VXRegFile.h"
+#include "base/settings/Settings.h"
+#include "base/settings/VXRegFile.h"
 #include "services/VXStoreForm.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "base/ProcessValues.h"
+#include "base/process/ProcessValues.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/TestEnvironment.h"

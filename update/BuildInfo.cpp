@@ -1,6 +1,6 @@
 #include "update/BuildInfo.h"
 
-#include "base/TextLines.h"
+#include "base/text/TextLines.h"
 
 namespace {
 // The low 16 bits of a decimal number; 0 for anything but 1 to 10 digits whose value fits a

@@ -1,6 +1,6 @@
 #include "update/VXCheckVersion.h"
 
-#include "base/ProcessValues.h"
+#include "base/process/ProcessValues.h"
 #include "update/FileVersion.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "update/VxHttpDownload.h"
 
-#include "base/AppError.h"
-#include "base/FdIo.h"
-#include "base/FileError.h"
-#include "base/ScopedFd.h"
+#include "base/files/FdIo.h"
+#include "base/files/FileError.h"
+#include "base/files/ScopedFd.h"
+#include "base/process/AppError.h"
 #include "i18n/Language.h"
 #include "update/DownloadDialog.h"
 #include "update/HttpRequestText.h"

@@ -1,6 +1,6 @@
 #include "engine/recovery/GfJob.h"
 
-#include "base/FileError.h"
+#include "base/files/FileError.h"
 #include "engine/recovery/Gf16Matrix.h"
 #include "engine/recovery/RecoveryIo.h"
 

@@ -1,7 +1,7 @@
 #include "engine/recovery/Par2Create.h"
 
-#include "base/FileError.h"
-#include "engine/Crc32.h"
+#include "base/files/FileError.h"
+#include "engine/checksum/Crc32.h"
 #include "engine/recovery/Gf16.h"
 #include "engine/recovery/Par2Packets.h"
 #include "engine/recovery/Par2Set.h"

@@ -1,6 +1,6 @@
 #include "engine/recovery/Par2Reader.h"
 
-#include "base/FileError.h"
+#include "base/files/FileError.h"
 #include "engine/recovery/RecoveryIo.h"
 
 #include <QSet>

@@ -1,8 +1,8 @@
 #include "engine/recovery/Par2Repair.h"
 
-#include "base/FileError.h"
-#include "base/FilePaths.h"
-#include "engine/Crc32.h"
+#include "base/files/FileError.h"
+#include "base/files/FilePaths.h"
+#include "engine/checksum/Crc32.h"
 #include "engine/recovery/Gf16.h"
 #include "engine/recovery/Par2Verify.h"
 #include "engine/recovery/RecoveryIo.h"

@@ -1,6 +1,6 @@
 #include "engine/recovery/Par2Set.h"
 
-#include "base/Utf8Text.h"
+#include "base/text/Utf8Text.h"
 #include "engine/recovery/Gf16.h"
 #include "engine/recovery/Par2Packets.h"
 

@@ -1,7 +1,7 @@
 #include "engine/recovery/RecoveryIo.h"
 
-#include "base/FileError.h"
-#include "engine/FileHelpers.h"
+#include "base/files/FileError.h"
+#include "engine/copy/FileHelpers.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,14 +1,14 @@
 #include "engine/recovery/SetRecovery.h"
 
-#include "base/FileError.h"
-#include "base/FilePaths.h"
-#include "base/MessageFlags.h"
-#include "base/TUserPort.h"
-#include "engine/FileHelpers.h"
-#include "engine/JoinSet.h"
+#include "base/files/FileError.h"
+#include "base/files/FilePaths.h"
+#include "base/port/MessageFlags.h"
+#include "base/port/UserPort.h"
 #include "engine/OperationMessages.h"
+#include "engine/copy/FileHelpers.h"
 #include "engine/recovery/Par2Create.h"
 #include "engine/recovery/Par2Repair.h"
+#include "engine/set/JoinSet.h"
 #include "i18n/Language.h"
 
 #include <algorithm>

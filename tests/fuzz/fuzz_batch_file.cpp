@@ -1,8 +1,8 @@
 // Any names in a batch file: either refused, or CR LF lines (ten, or fifteen around a copy line
 // in a code page of its own) where nothing of a name can end the quoted stretch it stands in,
 // and every line but the copy line is ASCII.
-#include "base/AppError.h"
-#include "engine/BatchFile.h"
+#include "base/process/AppError.h"
+#include "engine/scripts/BatchFile.h"
 
 #include <QList>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // Any bytes as the NAME.crc of a plain numbered set: the reader either refuses the set or
 // rebuilds it under a plain file name taken byte for byte from the file, with a size that is
 // not negative and no more pieces than are there.
-#include "base/FileError.h"
-#include "engine/Descriptor.h"
-#include "engine/JoinSet.h"
+#include "base/files/FileError.h"
+#include "engine/set/Descriptor.h"
+#include "engine/set/JoinSet.h"
 #include "tests/fuzz/FuzzFile.h"
 
 #include <QDir>

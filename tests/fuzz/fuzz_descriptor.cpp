@@ -1,8 +1,8 @@
 // Any bytes as a descriptor: the reader either refuses them or returns names that are plain
 // file names and a piece count a split can write, and whatever it accepts is written back and
 // read again unchanged.
-#include "base/FileError.h"
-#include "engine/Descriptor.h"
+#include "base/files/FileError.h"
+#include "engine/set/Descriptor.h"
 #include "tests/fuzz/FuzzFile.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Any bytes as a hash list beside a set: the parser either skips a line or returns an entry
 // with a whole digest and a name, and a list written from those entries parses back to them.
-#include "engine/HashList.h"
+#include "engine/set/HashList.h"
 
 #include <cstdlib>
 

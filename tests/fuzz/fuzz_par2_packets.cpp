@@ -1,7 +1,7 @@
 // Any bytes as a recovery file: the scan never trusts a packet whose length or MD5 is wrong,
 // and whatever set it builds has a sane slice size and count and names that stay inside the
 // set's folder.
-#include "base/FileError.h"
+#include "base/files/FileError.h"
 #include "engine/recovery/Par2Reader.h"
 #include "tests/fuzz/FuzzFile.h"
 

@@ -1,6 +1,6 @@
 // Any bytes as a profile file (the external language file, the placement file): reading and
 // writing never crash, and a written value reads back.
-#include "base/VXIniFile.h"
+#include "base/settings/VXIniFile.h"
 #include "tests/fuzz/FuzzFile.h"
 
 #include <cstdlib>

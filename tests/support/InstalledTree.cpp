@@ -1,6 +1,6 @@
 #include "tests/support/InstalledTree.h"
 
-#include "base/FilePaths.h"
+#include "base/files/FilePaths.h"
 #include "tests/support/ToolRun.h"
 
 TInstalledTree::TInstalledTree(const QString& prefix) : prefix_(WithTrailingSlash(prefix)) {

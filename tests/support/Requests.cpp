@@ -1,6 +1,6 @@
 #include "tests/support/Requests.h"
 
-#include "base/Settings.h"
+#include "base/settings/Settings.h"
 
 TSplitRequest SplitRequestFor(const QString& source, const QString& dir, bool checksum,
                               qint64 pieceSize, bool batch, TRoute route) {

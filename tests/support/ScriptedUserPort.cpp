@@ -1,6 +1,6 @@
 #include "tests/support/ScriptedUserPort.h"
 
-#include "base/MessageFlags.h"
+#include "base/port/MessageFlags.h"
 
 class TScriptedProgress : public TProgressWindow {
 public:

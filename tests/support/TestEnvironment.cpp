@@ -1,6 +1,6 @@
 #include "tests/support/TestEnvironment.h"
 
-#include "base/ProcessValues.h"
+#include "base/process/ProcessValues.h"
 #include "i18n/Language.h"
 
 #include <QDir>

@@ -1,0 +1,45 @@
+#include "base/text/Utf8Text.h"
+
+#include <QStringDecoder>
+
+bool DecodeUtf8(const QByteArray& bytes, QString& text) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = utf8(bytes);
+    if (utf8.hasError())
+        return false;
+    text = std::move(decoded);
+    return true;
+}
+
+namespace {
+// "\xHH" for a byte or a character below 256.
+QString HexEscaped(uint code) {
+    return QStringLiteral("\\x") +
+           QString::number(code, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+}
+} // namespace
+
+QString ControlsShown(const QString& text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        const bool control = (code < 0x20 && code != u'\n') || (code >= 0x7F && code < 0xA0);
+        if (control)
+            shown += HexEscaped(code);
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+QString NameNotUtf8Text(const QByteArray& bytes) {
+    QString shown;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        shown += byte >= 0x20 && byte < 0x7F ? QString(QLatin1Char(c)) : HexEscaped(byte);
+    }
+    return QStringLiteral("The name \"%1\" is not valid UTF-8; it cannot be opened without "
+                          "opening another file in its place.")
+        .arg(shown);
+}

@@ -1,0 +1,177 @@
+#include "engine/copy/BlockCopy.h"
+
+#include "base/files/FdIo.h"
+#include "base/files/FileError.h"
+#include "base/port/MessageFlags.h"
+#include "base/port/UserPort.h"
+#include "engine/OperationMessages.h"
+#include "engine/checksum/Sha256.h"
+#include "engine/copy/WorkFile.h"
+#include "i18n/Language.h"
+
+#include <memory>
+
+qint64 BufferBytesForSetting(qint32 kilobytes) {
+    return static_cast<qint64>(qBound(4, kilobytes, 1024)) * 1024;
+}
+
+QString CopyCaption(StringId operationWord, qint32 pieceNumber) {
+    return PlainText(operationWord) + QStringLiteral(" - ") + LangText(StringId::FileWord) +
+           QLatin1Char(' ') + QString::number(pieceNumber);
+}
+
+namespace {
+// Percent of `done` in `total`, rounded to the nearest whole number, halves to even.
+int RoundedPercent(qint64 done, qint64 total) {
+    if (total <= 0)
+        return 0;
+    const qint64 scaled = done * 100;
+    qint64 percent = scaled / total;
+    const qint64 twiceRest = 2 * (scaled % total);
+    if (twiceRest > total || (twiceRest == total && percent % 2 != 0))
+        ++percent;
+    return static_cast<int>(percent);
+}
+
+enum class TCopyStep { Done, Cancelled, Failed, Retry };
+
+class TCopyAttempt {
+public:
+    TCopyAttempt(TUserPort& port, TWorkFile& source, TWorkFile& destination, TCopyRun& run)
+        : port_(port), source_(source), destination_(destination), run_(run) {}
+
+    void ReportOperation(qint64 moved) {
+        if (run_.pieces > 0)
+            progress_->SetOperation(run_.piece, run_.pieces, run_.bytesBefore + moved,
+                                    run_.bytesTotal);
+    }
+
+    TCopyStep Run(const QString& caption, qint64 sourceStart, qint64 destinationStart,
+                  qint64 destinationEnd) {
+        progress_ = port_.OpenProgress(caption, LangText(StringId::Abort));
+        if (progress_->SetPercent(0, QStringLiteral("0%")) == TProgressAnswer::Stop)
+            return Cancelled();
+        port_.ProcessMessages();
+        TFileError error;
+        qint64 sourceSize = 0;
+        if (!source_.Seek(sourceStart, error) || !destination_.Seek(destinationStart, error) ||
+            !source_.Size(sourceSize, error))
+            return OfferRetry(caption, error);
+        const qint64 total =
+            sourceStart + destinationEnd <= sourceSize ? destinationEnd : sourceSize - sourceStart;
+        progress_->SetBytes(0, total);
+        ReportOperation(0);
+        TFdCopy copy(static_cast<size_t>(run_.bufferBytes), FoldInto(), &run_.pace);
+        qint64 sourcePosition = sourceStart;
+        qint64 destinationPosition = destinationStart;
+        qint64 moved = 0;
+        for (;;) {
+            // The rest of the stretch; the copy takes a buffer of it, or in the kernel as much
+            // as leaves the window its turn.
+            qint64 n = sourceSize - sourcePosition;
+            if (destinationPosition + n > destinationEnd)
+                n = destinationEnd - destinationPosition;
+            if (n < 1)
+                break;
+            size_t got = 0;
+            const bool ok =
+                copy.Step(source_.Fd(), destination_.Fd(), static_cast<size_t>(n), got, error);
+            if (!ok && copy.WriteFailed())
+                return OfferRetry(caption, error);
+            // A read error, or a source that ended before its size said.
+            if (!ok || got == 0) {
+                Finish();
+                port_.MsgBox(ok ? LangFormat(StringId::FileSizeChanged, source_.Path())
+                                : TFileError::OnFile(LangText(StringId::CannotReadFile),
+                                                     source_.Path(), error.code)
+                                      .text,
+                             ErrorCaption(), MsgFlags::ErrorOk);
+                return TCopyStep::Failed;
+            }
+            const auto count = static_cast<qint64>(got);
+            sourcePosition += count;
+            destinationPosition += count;
+            moved += count;
+            const qint64 done =
+                destinationPosition < sourceSize ? destinationPosition : sourcePosition;
+            const int percent = RoundedPercent(done, total);
+            progress_->SetBytes(moved, total);
+            ReportOperation(moved);
+            if (progress_->SetPercent(percent, QString::number(percent) + QLatin1Char('%')) ==
+                TProgressAnswer::Stop)
+                return Cancelled();
+            port_.ProcessMessages();
+        }
+        progress_->SetPercent(100, QStringLiteral("100%"));
+        port_.ProcessMessages();
+        Finish();
+        run_.bytesBefore += moved;
+        return TCopyStep::Done;
+    }
+
+private:
+    // With a checksum or a digest, every byte copied goes into them, in order; without, the
+    // kernel may copy without showing the bytes.
+    TFdCopy::TBytesSeen FoldInto() {
+        if (!run_.checksum && !run_.pieceDigest)
+            return {};
+        return [this](const char* bytes, size_t count) {
+            if (run_.checksum)
+                run_.crc = Crc32Update(bytes, count, run_.crc);
+            if (run_.pieceDigest)
+                run_.pieceDigest->Update(bytes, count);
+        };
+    }
+
+    TCopyStep Cancelled() {
+        Finish();
+        ShowCanceledByUser(port_);
+        return TCopyStep::Cancelled;
+    }
+
+    // A write error (or one positioning the files): the stretch may be tried again.
+    TCopyStep OfferRetry(const QString& caption, const TFileError& error) {
+        Finish();
+        const int answer = port_.MsgBox(ErrorTextOr(error.code, StringId::ErrorOccurred), caption,
+                                        MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel);
+        return answer == MsgAnswer::Retry ? TCopyStep::Retry : TCopyStep::Failed;
+    }
+
+    void Finish() {
+        if (progress_) {
+            progress_->Close();
+            progress_.reset();
+            port_.ProcessMessages();
+        }
+    }
+
+    TUserPort& port_;
+    TWorkFile& source_;
+    TWorkFile& destination_;
+    TCopyRun& run_;
+    std::unique_ptr<TProgressWindow> progress_;
+};
+} // namespace
+
+TOutcome BlockCopy(TUserPort& port, TWorkFile& source, TWorkFile& destination,
+                   const QString& caption, qint64 sourceStart, qint64 destinationStart,
+                   qint64 destinationEnd, TCopyRun& run) {
+    const std::uint32_t registerAtEntry = run.crc;
+    for (bool retry = false;; retry = true) {
+        run.crc = registerAtEntry;
+        // The digest holds one copy's bytes; a retry's bytes start it afresh.
+        if (retry && run.pieceDigest)
+            run.pieceDigest->Final();
+        TCopyAttempt attempt(port, source, destination, run);
+        switch (attempt.Run(caption, sourceStart, destinationStart, destinationEnd)) {
+        case TCopyStep::Done:
+            return TOutcome::Done;
+        case TCopyStep::Cancelled:
+            return TOutcome::Cancelled;
+        case TCopyStep::Failed:
+            return TOutcome::Failed;
+        case TCopyStep::Retry:
+            continue;
+        }
+    }
+}

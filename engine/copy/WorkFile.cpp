@@ -1,0 +1,199 @@
+#include "engine/copy/WorkFile.h"
+
+#include "base/files/FileError.h"
+#include "base/files/FilePaths.h"
+#include "base/port/MessageFlags.h"
+#include "base/port/UserPort.h"
+#include "engine/OperationMessages.h"
+#include "engine/copy/FileHelpers.h"
+#include "i18n/Language.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool TWorkFile::Size(qint64& size, TFileError& error) const {
+    struct stat info {};
+    if (::fstat(Fd(), &info) != 0) {
+        error = TFileError::System(errno);
+        return false;
+    }
+    size = info.st_size;
+    return true;
+}
+
+bool TWorkFile::Position(qint64& position, TFileError& error) const {
+    const off_t offset = ::lseek(Fd(), 0, SEEK_CUR);
+    if (offset < 0) {
+        error = TFileError::System(errno);
+        return false;
+    }
+    position = offset;
+    return true;
+}
+
+bool TWorkFile::Seek(qint64 position, TFileError& error) {
+    if (::lseek(Fd(), position, SEEK_SET) < 0) {
+        error = TFileError::System(errno);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+int AskAboutExisting(TUserPort& port, const QString& path, const QString& caption,
+                     const QString& separator) {
+    return port.MsgBox(LangFormat(StringId::FileExistsAlready, path) + separator +
+                           LangText(StringId::DeleteThisFile),
+                       caption, MsgFlags::WarningYesNoCancel, TAsk::RemoveExisting);
+}
+} // namespace
+
+TOutcome MediumInDriveA(TUserPort& port, const QString& path, const QString& driveA) {
+    while (!driveA.isEmpty() && path.startsWith(driveA) && !IsMountPoint(driveA))
+        if (port.MsgBox(ErrorTextOr(ENOMEDIUM, StringId::ErrorOccurred), ErrorCaption(),
+                        MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel) != MsgAnswer::Retry)
+            return TOutcome::Failed;
+    return TOutcome::Done;
+}
+
+TOutcome AskToReplaceExisting(TUserPort& port, const QString& path, const QString& caption,
+                              TReplaceConsent& consent) {
+    for (;;) {
+        TFileIdentity present;
+        if (!EntryExistsAt(path) || !IdentityOf(path, false, present) ||
+            (consent.given && consent.file == present))
+            return TOutcome::Done;
+        const int answer = AskAboutExisting(port, path, caption, QStringLiteral("\r\n"));
+        if (answer == MsgAnswer::Yes) {
+            if (port.ConfirmDelete(path) == MsgAnswer::Yes)
+                consent = {true, present};
+        } else if (answer != MsgAnswer::No) {
+            return ShowCanceledByUser(port);
+        }
+    }
+}
+
+TOutcome AskToRemoveExisting(TUserPort& port, const QString& path, const QString& caption,
+                             const QString& separator) {
+    // A delete that failed has said why; Cancel after it ends the operation as that failure.
+    bool deleteFailed = false;
+    while (EntryExistsAt(path)) {
+        const int answer = AskAboutExisting(port, path, caption, separator);
+        if (answer == MsgAnswer::Yes) {
+            bool aborted = false;
+            ShellFileOperation(port, path, QString(), TShellOperation::Delete, aborted,
+                               &deleteFailed);
+        } else if (answer != MsgAnswer::No) {
+            return deleteFailed ? TOutcome::Failed : ShowCanceledByUser(port);
+        }
+    }
+    return TOutcome::Done;
+}
+
+namespace {
+QString ExtensionOf(const QString& path) {
+    const QString name = FileNameOf(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+// Opens and locks `path` into `file`.
+bool OpenLocked(const QString& path, TWorkFileMode mode, TWorkFile& file, TFileError& error) {
+    const QByteArray native = path.toUtf8();
+    // Non-blocking, so that a pipe swapped in after the existence test cannot hang the open. A
+    // temporary file sits in a folder others share while it holds the user's data: only its
+    // owner may read it.
+    TScopedFd fd(mode == TWorkFileMode::Existing
+                     ? ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
+                     : ::open(native.constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              mode == TWorkFileMode::Private ? 0600 : 0666));
+    if (!fd.IsValid()) {
+        error = TFileError::System(errno);
+        return false;
+    }
+    struct stat info {};
+    if (mode == TWorkFileMode::Existing &&
+        (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))) {
+        error = TFileError::System(ENXIO);
+        return false;
+    }
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+        error = TFileError::System(errno);
+        return false;
+    }
+    file.Adopt(std::move(fd), path);
+    return true;
+}
+
+enum class TFreeSpace { Enough, AskAgain, Stop };
+
+// Whether the filesystem that will hold `path` has `requiredBytes` free. When it has not, the
+// user may make room and try again (Retry) or stop.
+TFreeSpace CheckFreeSpace(TUserPort& port, const QString& path, qint64 requiredBytes) {
+    const QString root = VolumeRootOf(path);
+    qint64 free = 0;
+    if (TFileError error; !VolumeFreeBytes(root, free, error)) {
+        port.MsgBox(ErrorTextOr(error.code, StringId::ErrorOccurred), ErrorCaption(),
+                    MsgFlags::ErrorOk);
+        return TFreeSpace::Stop;
+    }
+    if (free >= requiredBytes)
+        return TFreeSpace::Enough;
+    const QString text = LangText(StringId::TooFewFreeSpace) + QStringLiteral("\r\n\r\n") +
+                         QString::number(free) + QStringLiteral(" Bytes Free.");
+    if (port.MsgBox(text, root, MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel) ==
+        MsgAnswer::Retry)
+        return TFreeSpace::AskAgain;
+    return TFreeSpace::Stop;
+}
+} // namespace
+
+TOutcome OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFileMode mode,
+                      qint64 requiredBytes, const QString& driveA) {
+    for (;;) {
+        if (mode == TWorkFileMode::Existing) {
+            while (!FileExistsAt(path)) {
+                if (!port.CanChooseFiles())
+                    return ShowFailure(
+                        port,
+                        TFileError::OnFile(LangText(StringId::CannotOpenFile), path, ENOENT).text);
+                const QString extension = ExtensionOf(path);
+                if (!port.ChooseFile(path, LangText(StringId::ChooseFile), extension,
+                                     QLatin1Char('*') + extension, extension))
+                    return ShowCanceledByUser(port);
+            }
+        } else {
+            // Looked for on every pass, so that a Retry after the disk was taken out finds it.
+            if (const TOutcome medium = MediumInDriveA(port, path, driveA);
+                medium != TOutcome::Done)
+                return medium;
+            if (mode == TWorkFileMode::New) {
+                if (const TOutcome clear = AskToRemoveExisting(port, path, FileNameOf(path));
+                    clear != TOutcome::Done)
+                    return clear;
+            }
+            if (requiredBytes > 0) {
+                const TFreeSpace room = CheckFreeSpace(port, path, requiredBytes);
+                if (room == TFreeSpace::AskAgain)
+                    continue;
+                if (room == TFreeSpace::Stop)
+                    return TOutcome::Failed;
+            }
+        }
+        TFileError error;
+        if (OpenLocked(path, mode, file, error))
+            return TOutcome::Done;
+        // Someone took the temporary name (perhaps to stop us): another one serves as well.
+        if (mode == TWorkFileMode::Private && error.code == EEXIST) {
+            path = NewTemporaryPath(FolderOf(path));
+            continue;
+        }
+        if (port.MsgBox(ErrorTextOr(error.code, StringId::ErrorOccurred), ErrorCaption(),
+                        MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel) != MsgAnswer::Retry)
+            return TOutcome::Failed;
+    }
+}

@@ -1,0 +1,110 @@
+#include "engine/join/JoinSteps.h"
+
+#include "base/files/FdIo.h"
+#include "base/files/FileError.h"
+#include "base/files/FilePaths.h"
+#include "base/files/WholeFile.h"
+#include "base/port/MessageFlags.h"
+#include "base/port/UserPort.h"
+#include "engine/OperationMessages.h"
+#include "engine/checksum/Crc32.h"
+#include "engine/checksum/Sha256.h"
+#include "engine/copy/BlockCopy.h"
+#include "engine/copy/FileHelpers.h"
+#include "engine/copy/WorkFile.h"
+#include "engine/scripts/ShellScript.h"
+#include "engine/set/Descriptor.h"
+#include "engine/set/SetCheck.h"
+#include "i18n/Language.h"
+
+#include <QMultiHash>
+
+bool ReadJoinDescriptor(TUserPort& port, const QString& descriptorPath, TJoinSet& set) {
+    TFileError error;
+    if (ReadJoinSet(descriptorPath, set, error))
+        return true;
+    port.MsgBox(error.text, ErrorCaption(), MsgFlags::ErrorOk);
+    return false;
+}
+
+bool CheckJoinTarget(TUserPort& port, const TJoinSet& set, const QString& target) {
+    TFileIdentity targetFile;
+    if (!IdentityOf(target, false, targetFile))
+        return true;
+    // The hash list and the script beside the set belong to it as well: a set keeps its checks.
+    QStringList ownFiles = {set.path, HashListPath(set),
+                            set.folder + set.stem + ShellScriptExtension};
+    for (qint32 i = 1; i <= set.pieceCount; ++i)
+        ownFiles << PiecePath(set, i);
+    for (const QString& own : ownFiles)
+        for (const bool followLinks : {false, true})
+            if (TFileIdentity ownFile;
+                IdentityOf(own, followLinks, ownFile) && ownFile == targetFile) {
+                port.MsgBox(LangText(StringId::JoinedFileIsOwnFile).arg(target, own),
+                            ErrorCaption(), MsgFlags::ErrorOk);
+                return false;
+            }
+    return true;
+}
+
+TOutcome AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set,
+                      const THashList& hashList, TCopyRun& run) {
+    QMultiHash<QString, QByteArray> listed;
+    for (const THashEntry& entry : hashList.entries)
+        listed.insert(entry.name, entry.digest);
+    TSha256 digest;
+    // The whole as the pieces in their folder make it up; one picked from elsewhere may differ.
+    run.pieces = set.pieceCount;
+    for (qint32 i = 1; i <= set.pieceCount; ++i)
+        run.bytesTotal += FileSizeOf(PiecePath(set, i));
+    for (qint32 i = 1; i <= set.pieceCount; ++i) {
+        QString piecePath = PiecePath(set, i);
+        const QString name = FileNameOf(piecePath);
+        TWorkFile piece;
+        if (const TOutcome opened = OpenWorkFile(port, piece, piecePath, TWorkFileMode::Existing);
+            opened != TOutcome::Done)
+            return opened;
+        // A piece found by its name in the set's folder must be a file of that folder; one the
+        // user picked may be anywhere.
+        if (QString realPath; piecePath == PiecePath(set, i) &&
+                              !LiesWithinFolder(piece.Fd(), piecePath, set.folder, realPath))
+            return ShowFailure(port, LeadsOutOfFolderText(piecePath, realPath));
+        qint64 outputSize = 0, pieceSize = 0;
+        if (TFileError error; !output.Size(outputSize, error) || !piece.Size(pieceSize, error))
+            return ShowFailure(port, error.text);
+        // The bytes are checked as they are written: a piece changed after the check before
+        // the join (while a question waited, say) cannot slip in.
+        run.pieceDigest = listed.contains(name) ? &digest : nullptr;
+        run.piece = i;
+        const TOutcome copied = BlockCopy(port, piece, output, CopyCaption(StringId::Join, i), 0,
+                                          outputSize, outputSize + pieceSize, run);
+        piece.Close();
+        if (copied != TOutcome::Done)
+            return copied;
+        if (!run.pieceDigest)
+            continue;
+        const QByteArray written = digest.Final();
+        for (const QByteArray& expected : listed.values(name))
+            if (expected != written) {
+                TPieceCheck bad;
+                bad.name = name;
+                bad.state = TPieceState::Corrupt;
+                bad.digest = written;
+                bad.expectedDigest = expected;
+                port.MsgBox(PieceLine(bad, TSetCheck{}, FileNameOf(HashListPath(set))),
+                            ErrorCaption(), MsgFlags::ErrorOk);
+                port.MsgBox(NothingJoinedText(), ErrorCaption(), MsgFlags::ErrorOk);
+                return TOutcome::ChecksumMismatch;
+            }
+    }
+    run.pieceDigest = nullptr;
+    return TOutcome::Done;
+}
+
+bool ChecksumAccepted(TUserPort& port, const TJoinSet& set, std::uint32_t crcRegister) {
+    if (!set.checksum || Crc32Final(crcRegister) == *set.checksum)
+        return true;
+    port.MsgBox(LangText(StringId::InvalidChecksum), LangText(StringId::ChecksumCaption),
+                MsgFlags::WarningOk);
+    return false;
+}
