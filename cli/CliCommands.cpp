@@ -74,6 +74,8 @@ const char kUsage[] =
     "                   (default: the UseStandartTempPath setting, on unless changed)\n"
     "  --yes            without a terminal, answer Yes when asked to replace or delete,\n"
     "                   and (join) to repair pieces from recovery files first\n"
+    "  -f, --force      replace the files of an earlier set (join: the file) without\n"
+    "                   asking, on a terminal too\n"
     "Verify and info options:\n"
     "  --json           print one JSON document on standard output\n"
     "\n"
@@ -115,7 +117,7 @@ bool EmptyDestination(const QStringList& positional) {
 struct TOptions {
     QStringList positional;
     std::optional<qint64> size;
-    bool checksum = false, batch = false, newDir = false, toA = false, yes = false;
+    bool checksum = false, batch = false, newDir = false, toA = false, yes = false, force = false;
     std::optional<bool> viaTemp;
     std::optional<qint64> pieces;
     bool hashes = false, script = false, json = false;
@@ -125,7 +127,7 @@ struct TOptions {
 // Parses the options a command allows; returns a usage problem or empty.
 QString ParseOptions(const QStringList& args, const QStringList& allowed, TOptions& options) {
     for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
+        const QString arg = args[i] == QLatin1String("-f") ? QStringLiteral("--force") : args[i];
         if (arg == QLatin1String("--")) {
             options.positional += args.mid(i + 1);
             break;
@@ -166,6 +168,8 @@ QString ParseOptions(const QStringList& args, const QStringList& allowed, TOptio
             options.toA = true;
         } else if (name == QLatin1String("--yes")) {
             options.yes = true;
+        } else if (name == QLatin1String("--force")) {
+            options.force = true;
         } else if (name == QLatin1String("--direct")) {
             options.viaTemp = false;
         } else if (name == QLatin1String("--via-temp")) {
@@ -228,11 +232,11 @@ bool SourceReadable(TUserPort& port, const QString& path) {
 
 int Split(const QStringList& args) {
     TOptions options;
-    const QString problem = ParseOptions(args,
-                                         {"--size", "--preset", "--checksum", "--batch",
-                                          "--new-dir", "--to-a", "--direct", "--via-temp", "--yes",
-                                          "--pieces", "--hashes", "--script", "--recovery"},
-                                         options);
+    const QString problem = ParseOptions(
+        args,
+        {"--size", "--preset", "--checksum", "--batch", "--new-dir", "--to-a", "--direct",
+         "--via-temp", "--yes", "--force", "--pieces", "--hashes", "--script", "--recovery"},
+        options);
     if (!problem.isEmpty())
         return UsageError(problem);
     if (options.positional.size() < 1 || options.positional.size() > 2)
@@ -264,7 +268,7 @@ int Split(const QStringList& args) {
     request.shellScript = options.script;
     request.recoveryPercent = options.recovery;
 
-    TTerminalUserPort port(options.yes);
+    TTerminalUserPort port(options.yes, options.force);
     // These work from the file itself, so it must be there rather than be picked on the way.
     if ((options.pieces || options.hashes || options.script) &&
         !SourceReadable(port, request.sourcePath))
@@ -277,7 +281,8 @@ int Split(const QStringList& args) {
 
 int Join(const QStringList& args) {
     TOptions options;
-    const QString problem = ParseOptions(args, {"--direct", "--via-temp", "--yes"}, options);
+    const QString problem =
+        ParseOptions(args, {"--direct", "--via-temp", "--yes", "--force"}, options);
     if (!problem.isEmpty())
         return UsageError(problem);
     if (options.positional.size() < 1 || options.positional.size() > 2)
@@ -291,7 +296,7 @@ int Join(const QStringList& args) {
         false, request.descriptorPath,
         options.positional.size() > 1 ? AbsoluteDir(options.positional[1]) : QString(), false,
         false, QString());
-    TTerminalUserPort port(options.yes);
+    TTerminalUserPort port(options.yes, options.force);
     InstallInterruptHandler();
     // A set that cannot be read is left to the join's own message.
     TJoinSet set;

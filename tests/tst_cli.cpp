@@ -561,19 +561,21 @@ private slots:
     void existingTargets_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("route");
-        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("option");
         for (const char* command : {"split", "join"})
             for (const char* route : {"--direct", "--via-temp"})
-                for (bool yes : {false, true})
-                    QTest::addRow("%s %s%s", command, route, yes ? " --yes" : "")
-                        << QString::fromLatin1(command) << QString::fromLatin1(route) << yes;
+                for (const char* option : {"", "--yes", "--force"})
+                    QTest::addRow("%s %s %s", command, route, option)
+                        << QString::fromLatin1(command) << QString::fromLatin1(route)
+                        << QString::fromLatin1(option);
     }
 
-    // Without a terminal an existing target is kept unless --yes allows replacing it.
+    // Without a terminal an existing target is kept unless --yes or --force allows replacing it.
     void existingTargets() {
         QFETCH(QString, command);
         QFETCH(QString, route);
-        QFETCH(bool, yes);
+        QFETCH(QString, option);
+        const bool yes = !option.isEmpty();
         const QByteArray original = RandomBytes(2500, 21);
         const QByteArray replacement = RandomBytes(2500, 22);
         const QString dir = TestEnvironment().NewFolder(QStringLiteral("existing"));
@@ -608,7 +610,7 @@ private slots:
             after = original;
         }
         if (yes)
-            arguments.insert(1, QStringLiteral("--yes"));
+            arguments.insert(1, option);
         const QByteArray descriptorBefore = ReadTestFile(dir + QStringLiteral("databin.qvx"));
 
         const TCliRun run = RunCli(arguments);

@@ -10,8 +10,8 @@ _tessaloom_cli()
     local commands='split join verify repair info crc32'
     local presets='floppy35 floppy525 zip100 cd650 cd700'
     local split_options='--size --preset --pieces --checksum --hashes --script --recovery
-        --batch --new-dir --to-a --direct --via-temp --yes'
-    local join_options='--direct --via-temp --yes'
+        --batch --new-dir --to-a --direct --via-temp --yes -f --force'
+    local join_options='--direct --via-temp --yes -f --force'
     local info_options='--json' verify_options='--json' repair_options='--yes'
     # A set: our descriptor, or the first piece or .crc file of a plain numbered set.
     local set_files='@([qQ][vV][xX]|[cC][rR][cC]|000|001)'

@@ -61,6 +61,7 @@ complete -c tessaloom-cli -n "__fish_seen_subcommand_from split join; and test (
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split join" -l direct -d 'Write straight into the destination folder'
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split join" -l via-temp -d 'Build every file in the temporary folder first'
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split join" -l yes -d 'Without a terminal, answer Yes to replace and delete questions'
+complete -c tessaloom-cli -n "__fish_seen_subcommand_from split join" -s f -l force -d 'Replace an earlier set or file without asking, on a terminal too'
 
 # join DESCRIPTOR [DESTDIR], verify DESCRIPTOR, info DESCRIPTOR
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from join info verify repair; and test (__tessaloom_cli_operands) -eq 0" -a '(__tessaloom_cli_sets)'

@@ -28,6 +28,7 @@ transfer_options=(
   '(--via-temp)--direct[write straight into the destination folder]'
   '(--direct)--via-temp[build every file in the temporary folder first]'
   '--yes[without a terminal, answer Yes to replace and delete questions]'
+  '(-f --force)'{-f,--force}'[replace an earlier set or file without asking, on a terminal too]'
 )
 split_options=(
   '(--preset --pieces)--size=[piece size; K, M and G multiply by powers of 1024]:bytes'
