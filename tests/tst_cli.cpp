@@ -1555,8 +1555,8 @@ private slots:
         ChangePiece(set, change);
         err.replace(QStringLiteral("@ACTUAL@"),
                     QString::fromLatin1(Sha256Hex(ReadTestFile(set.Piece(2)))));
-        const QString output = TestEnvironment().NewFolder(QStringLiteral("joined"));
         for (const QString& route : {QStringLiteral("--direct"), QStringLiteral("--via-temp")}) {
+            const QString output = TestEnvironment().NewFolder(QStringLiteral("joined"));
             const TCliRun run = RunCli(
                 {QStringLiteral("join"), QStringLiteral("--yes"), route, set.Descriptor(), output});
             VERIFY_EXIT(run, exit);
