@@ -30,6 +30,14 @@ QStringList RecoveryVolumes(const QString& dir, const QString& base) {
 QString FolderForText(const QString& dir) {
     return dir.size() > 1 && dir.endsWith(QLatin1Char('/')) ? dir.chopped(1) : dir;
 }
+
+// A name in a right-to-left sentence keeps the order of its own letters ("/tmp/out" rather
+// than "out/tmp/"): isolated, its direction taken from its first letter.
+QString InSentence(const QString& name) {
+    if (!CurrentLanguageIsRightToLeft())
+        return name;
+    return QChar(0x2068) + name + QChar(0x2069);
+}
 } // namespace
 
 QStringList EarlierSetFiles(const QString& dir, const PieceSetDescriptor& set, qint32 pieces) {
@@ -64,8 +72,9 @@ TOutcome ReplaceEarlierSet(TUserPort& port, const QString& dir, const PieceSetDe
                              ? LangFormat(StringId::FileExistsAlready, dir + names.first()) +
                                    QStringLiteral("\r\n") + LangText(StringId::DeleteThisFile)
                              : LangText(StringId::ReplaceEarlierSet)
-                                   .arg(QString::number(names.size()), set.SourceName,
-                                        FolderForText(dir), names.first(), names.last());
+                                   .arg(QString::number(names.size()), InSentence(set.SourceName),
+                                        InSentence(FolderForText(dir)), InSentence(names.first()),
+                                        InSentence(names.last()));
     const QString caption = names.size() == 1 ? names.first() : set.BaseName + DescriptorExtension;
     if (port.MsgBox(text, caption, MsgFlags::WarningYesNo, TAsk::ReplaceSet) != MsgAnswer::Yes)
         return ShowCanceledByUser(port);
