@@ -5,31 +5,10 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
-#include <sys/stat.h>
 
 namespace {
 const QString kCli = QStringLiteral(TESSALOOM_CLI);
-
-// Every file in `dir` with its size, mtime to the nanosecond and a hash of its bytes.
-QStringList Snapshot(const QString& dir) {
-    QStringList entries;
-    for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
-        struct stat info {};
-        ::stat(QFile::encodeName(dir + name).constData(), &info);
-        entries << QStringLiteral("%1 %2 %3.%4 %5")
-                       .arg(name)
-                       .arg(info.st_size)
-                       .arg(info.st_mtim.tv_sec)
-                       .arg(info.st_mtim.tv_nsec)
-                       .arg(QString::fromLatin1(QCryptographicHash::hash(ReadTestFile(dir + name),
-                                                                         QCryptographicHash::Sha256)
-                                                    .toHex()));
-    }
-    return entries;
-}
 
 QString Describe(const TTerminalRun& run) {
     return QStringLiteral("exit %1 %2\n%3").arg(run.exitCode).arg(run.problem, run.output);
@@ -100,14 +79,14 @@ private slots:
         }
         if (!option.isEmpty())
             arguments.insert(1, option);
-        const QStringList before = Snapshot(watched);
+        const QStringList before = FolderSnapshot(watched);
         const TTerminalRun run = RunOnTerminal(kCli, arguments, answer);
         QVERIFY2(run.problem.isEmpty() && run.exitCode == exitCode && run.prompts == prompts,
                  qPrintable(Describe(run)));
         if (exitCode == 4) {
             QVERIFY2(run.output.endsWith(QStringLiteral("Tessaloom: Canceled by user!\n")),
                      qPrintable(run.output));
-            QCOMPARE(Snapshot(watched), before);
+            QCOMPARE(FolderSnapshot(watched), before);
             return;
         }
         if (command.startsWith(QLatin1String("split"))) {

@@ -14,27 +14,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <sys/stat.h>
 
 namespace {
-// Every file in `dir` with its size, mtime to the nanosecond, inode and a hash of its bytes.
-QStringList Snapshot(const QString& dir) {
-    QStringList entries;
-    for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
-        struct stat info {};
-        ::stat(QFile::encodeName(dir + name).constData(), &info);
-        entries << QStringLiteral("%1 %2 %3.%4 %5 %6")
-                       .arg(name)
-                       .arg(info.st_size)
-                       .arg(info.st_mtim.tv_sec)
-                       .arg(info.st_mtim.tv_nsec)
-                       .arg(info.st_ino)
-                       .arg(QString::fromLatin1(QCryptographicHash::hash(ReadTestFile(dir + name),
-                                                                         QCryptographicHash::Sha256)
-                                                    .toHex()));
-    }
-    return entries;
-}
 
 TSplitRequest FullSplit(const QString& source, const QString& dir, TRoute route) {
     TSplitRequest request = SplitRequestFor(source, dir, true, 1000, true, route);
@@ -79,7 +60,7 @@ private slots:
         WriteTestFile(source, RandomBytes(3500, 1));
         TScriptedUserPort first;
         QCOMPARE(SplitFile(first, FullSplit(source, out, route)), TOutcome::Done);
-        const QStringList before = Snapshot(out);
+        const QStringList before = FolderSnapshot(out);
         QCOMPARE(before.size(), 8);
 
         const QByteArray data = RandomBytes(3500, 2);
@@ -98,13 +79,13 @@ private slots:
         if (answer != MsgAnswer::Yes) {
             QCOMPARE(outcome, TOutcome::Cancelled);
             QCOMPARE(port.Last().text, QStringLiteral("Canceled by user!"));
-            QCOMPARE(Snapshot(out), before);
+            QCOMPARE(FolderSnapshot(out), before);
             QCOMPARE(QDir(TempDir()).entryList({QStringLiteral("Qvx*.tmp")}), QStringList());
             return;
         }
         QCOMPARE(outcome, TOutcome::Done);
         QCOMPARE(port.Last().text, QStringLiteral("Executed."));
-        QCOMPARE(Snapshot(out).size(), 8);
+        QCOMPARE(FolderSnapshot(out).size(), 8);
         for (int i = 0; i < 4; ++i)
             QCOMPARE(ReadTestFile(out + QStringLiteral("bigbin.%1__").arg(i + 1)),
                      data.mid(i * 1000, 1000));

@@ -626,15 +626,23 @@ def replace_set(build_dir, out_dir, numbers):
             if number == 200:
                 session.key(question, "alt+a")  # "Yes to &all"
                 done = session.wait_window("^Split$", timeout=120)
+                # The progress window may carry the bare word for a moment: "Executed." comes
+                # once the descriptor is written.
+                deadline = time.time() + 120
+                while not os.path.exists(os.path.join(work, "bigbin.qvx")) and time.time() < deadline:
+                    time.sleep(0.1)
+                done = session.wait_window("^Split$", timeout=120)
                 asked_again = bool(session.xdotool("search", "--onlyvisible", "--name",
                                                    "^bigbin.4__$"))
                 session.key(done, "Return")
                 with open(source, "rb") as stream:
                     whole = stream.read()
-                pieces = b"".join(open(os.path.join(work, "bigbin.%d__" % i), "rb").read()
-                                  for i in range(1, 5))
-                checks.append(("Yes to all replaces pieces 3 and 4, asking once",
-                               not asked_again and pieces == whole))
+                names = ["bigbin.%d__" % i for i in range(1, 5)]
+                present = sorted(os.listdir(work))
+                pieces = b"".join(open(os.path.join(work, name), "rb").read()
+                                  for name in names if name in present)
+                checks.append(("Yes to all replaces pieces 3 and 4, asking once (%s)"
+                               % " ".join(present), not asked_again and pieces == whole))
             else:
                 session.key(question, "Escape")
                 time.sleep(1.0)
