@@ -2,7 +2,6 @@
 
 #include "base/port/MessageFlags.h"
 #include "base/text/Utf8Text.h"
-
 #include "cli/Interrupts.h"
 
 #include <QFileInfo>
