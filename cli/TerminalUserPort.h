@@ -1,6 +1,8 @@
 #pragma once
 
 #include "base/port/UserPort.h"
+#include "cli/CliOutput.h"
+#include "cli/ProgressLine.h"
 
 #include <QStringList>
 
@@ -8,11 +10,14 @@
 // questions are asked on the terminal when standard input is one, otherwise answered as the
 // options say (--yes answers Yes to replace and delete questions, everything else Cancel).
 // --force answers Yes to replace and delete questions on a terminal too.
-// Ctrl-C, SIGTERM and SIGHUP close the progress window, which the copy reports as a
-// cancellation.
+// Progress goes into one TProgressLine for the command; with `quiet` there is none, and no
+// report of success either. Ctrl-C, SIGTERM and SIGHUP close the progress window, which the
+// copy reports as a cancellation (Interrupts.h).
 class TTerminalUserPort : public TUserPort {
 public:
-    explicit TTerminalUserPort(bool assumeYes, bool force = false);
+    explicit TTerminalUserPort(bool assumeYes, const TReportOptions& reports = {},
+                               bool force = false);
+    ~TTerminalUserPort() override { ClearStatusLine(); }
 
     int MsgBox(const QString& text, const QString& caption, int flags,
                TAsk ask = TAsk::Nothing) override;
@@ -40,8 +45,6 @@ private:
     bool force_;
     QStringList autoYesGiven_;
     bool interactive_;
+    bool quiet_;
+    TProgressLine progress_;
 };
-
-// Installs the handler of Ctrl-C, SIGTERM and SIGHUP that makes progress windows die instead of
-// killing the process.
-void InstallInterruptHandler();
