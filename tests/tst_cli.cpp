@@ -1716,11 +1716,11 @@ private slots:
     void questionOnTerminal_data() {
         QTest::addColumn<QByteArray>("typed");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("Cancel") << QByteArray("c\n") << 4;
+        QTest::newRow("No") << QByteArray("n\n") << 4;
         QTest::newRow("Ctrl-C") << QByteArray("\x03") << 130;
     }
 
-    // A question on the terminal answered Cancel ends with 4; Ctrl-C at the question with 130.
+    // A question on the terminal answered No ends with 4; Ctrl-C at the question with 130.
     // Either way the file in the way is kept.
     void questionOnTerminal() {
         QFETCH(QByteArray, typed);
@@ -1731,7 +1731,7 @@ private slots:
         WriteTestFile(output + QStringLiteral("q.bin"), "in the way");
         const TTerminalRun run = RunCliOnTerminal(
             {QStringLiteral("join"), QStringLiteral("--direct"), set.Descriptor(), output}, output,
-            "[c]ancel? ", typed);
+            "[n]o? ", typed);
         QVERIFY2(run.problem.isEmpty() && run.exitCode == exitCode,
                  qPrintable(Describe(run, exitCode)));
         QVERIFY2(run.screen.endsWith("Tessaloom: Canceled by user!\r\n"),
