@@ -474,18 +474,23 @@ private slots:
 
     // A piece that is a link out of the set's folder is refused, whatever it holds: a join by
     // root would otherwise copy any file it can read into one that others can. A link within
-    // the folder is a piece like any other.
+    // the folder is a piece like any other, whether it names its file from the root or from
+    // the folder (and a relative one out of it climbs with "..").
     void pieceLinkedOutOfTheSetFolder_data() {
         QTest::addColumn<bool>("viaTemp");
         QTest::addColumn<bool>("inside");
+        QTest::addColumn<bool>("relative");
         for (const bool viaTemp : {false, true})
             for (const bool inside : {false, true})
-                QTest::addRow("%s, link %s", viaTemp ? "temp" : "direct", inside ? "within" : "out")
-                    << viaTemp << inside;
+                for (const bool relative : {false, true})
+                    QTest::addRow("%s, %s link %s", viaTemp ? "temp" : "direct",
+                                  relative ? "relative" : "absolute", inside ? "within" : "out")
+                        << viaTemp << inside << relative;
     }
     void pieceLinkedOutOfTheSetFolder() {
         QFETCH(bool, viaTemp);
         QFETCH(bool, inside);
+        QFETCH(bool, relative);
         const QString work = TestEnvironment().NewFolder();
         const QByteArray data = RandomBytes(2500, 3);
         WriteTestFile(work + "a.bin", data);
@@ -494,7 +499,8 @@ private slots:
         const QString piece = work + "set/abin.2__";
         const QString real = work + (inside ? "set/moved" : "private/moved");
         QDir().mkpath(work + "private");
-        QVERIFY(QFile::rename(piece, real) && QFile::link(real, piece));
+        const QString target = !relative ? real : inside ? "moved" : "../private/moved";
+        QVERIFY(QFile::rename(piece, real) && QFile::link(target, piece));
         QDir().mkpath(work + "out");
         TScriptedUserPort port;
         Join(port, viaTemp, work + "set/abin.qvx", work + "out/");

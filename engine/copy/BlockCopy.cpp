@@ -61,7 +61,7 @@ public:
             sourceStart + destinationEnd <= sourceSize ? destinationEnd : sourceSize - sourceStart;
         progress_->SetBytes(0, total);
         ReportOperation(0);
-        TFdCopy copy(static_cast<size_t>(run_.bufferBytes), FoldInto(), &run_.pace);
+        TFdCopy copy(static_cast<size_t>(run_.bufferBytes), FoldInto(), &run_.ways);
         qint64 sourcePosition = sourceStart;
         qint64 destinationPosition = destinationStart;
         qint64 moved = 0;

@@ -24,7 +24,7 @@ struct TCopyRun {
     bool checksum = false; // fold every byte copied into `crc`, in order
     std::uint32_t crc = Crc32Preset;
     TSha256* pieceDigest = nullptr; // when set, each copy's bytes go into it as well
-    TCopyPace pace;                 // the kernel's speed, carried from one piece to the next
+    TCopyWays ways; // what the filesystems allow and how fast, carried from piece to piece
     // The whole operation, for the progress window: the piece copied of how many (0: none
     // shown), and the operation's bytes copied before this piece of how many. A finished copy
     // adds its bytes to bytesBefore.

@@ -129,15 +129,16 @@ enum class TFreeSpace { Enough, AskAgain, Stop };
 // Whether the filesystem that will hold `path` has `requiredBytes` free. When it has not, the
 // user may make room and try again (Retry) or stop.
 TFreeSpace CheckFreeSpace(TUserPort& port, const QString& path, qint64 requiredBytes) {
-    const QString root = VolumeRootOf(path);
     qint64 free = 0;
-    if (TFileError error; !VolumeFreeBytes(root, free, error)) {
+    if (TFileError error; !VolumeFreeBytes(NearestExistingPath(path), free, error)) {
         port.MsgBox(ErrorTextOr(error.code, StringId::ErrorOccurred), ErrorCaption(),
                     MsgFlags::ErrorOk);
         return TFreeSpace::Stop;
     }
     if (free >= requiredBytes)
         return TFreeSpace::Enough;
+    // The mount table is read only for the caption: a split read it for every piece.
+    const QString root = VolumeRootOf(path);
     const QString text = LangText(StringId::TooFewFreeSpace) + QStringLiteral("\r\n\r\n") +
                          QString::number(free) + QStringLiteral(" Bytes Free.");
     if (port.MsgBox(text, root, MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel) ==

@@ -3,6 +3,7 @@
 #include "base/files/FdIo.h"
 #include "base/files/FileError.h"
 #include "base/files/FilePaths.h"
+#include "base/files/FolderBounds.h"
 #include "base/files/WholeFile.h"
 #include "base/port/MessageFlags.h"
 #include "base/port/UserPort.h"
@@ -53,6 +54,7 @@ TOutcome AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set,
     for (const THashEntry& entry : hashList.entries)
         listed.insert(entry.name, entry.digest);
     TSha256 digest;
+    const TFolderBounds folder(set.folder);
     // The whole as the pieces in their folder make it up; one picked from elsewhere may differ.
     run.pieces = set.pieceCount;
     for (qint32 i = 1; i <= set.pieceCount; ++i)
@@ -66,8 +68,8 @@ TOutcome AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set,
             return opened;
         // A piece found by its name in the set's folder must be a file of that folder; one the
         // user picked may be anywhere.
-        if (QString realPath; piecePath == PiecePath(set, i) &&
-                              !LiesWithinFolder(piece.Fd(), piecePath, set.folder, realPath))
+        if (QString realPath;
+            piecePath == PiecePath(set, i) && !folder.Hold(piece.Fd(), piecePath, realPath))
             return ShowFailure(port, LeadsOutOfFolderText(piecePath, realPath));
         qint64 outputSize = 0, pieceSize = 0;
         if (TFileError error; !output.Size(outputSize, error) || !piece.Size(pieceSize, error))
