@@ -40,9 +40,9 @@ public:
     };
 
     // The step a followed copy takes at most, so that it never waits long in Moved.
-    static constexpr size_t kStepBytes = size_t{4} << 20;
+    static constexpr size_t kStepBytes = size_t{16} << 20;
     // How far the thread may be behind when the copy takes its next step.
-    static constexpr size_t kBehindBytes = size_t{12} << 20;
+    static constexpr size_t kBehindBytes = size_t{32} << 20;
     // Small enough that each block is still in the processor's cache for the second and third
     // value folded from it.
     static constexpr size_t kBlockBytes = 256 * 1024;
