@@ -89,3 +89,9 @@ QStringList FolderSnapshot(const QString& dir) {
     }
     return entries;
 }
+
+int ThreadCountForTest() {
+    return int(QDir(QStringLiteral("/proc/self/task"))
+                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                   .size());
+}

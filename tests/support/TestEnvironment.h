@@ -30,6 +30,8 @@ QByteArray RandomBytes(qsizetype size, quint32 seed);
 // Each file in `dir` with its size, mtime to the nanosecond, inode and a hash of its bytes:
 // equal snapshots mean nothing there was touched.
 QStringList FolderSnapshot(const QString& dir);
+// The threads this process runs now, so a test can tell that none was left behind.
+int ThreadCountForTest();
 
 // Like QTEST_MAIN, after pointing the environment at temporary folders. The test program's
 // language is English.
