@@ -17,6 +17,7 @@
 #include "engine/checksum/Crc32.h"
 #include "engine/copy/FileHelpers.h"
 #include "engine/recovery/SetRecovery.h"
+#include "engine/set/Descriptor.h"
 #include "engine/set/JoinSet.h"
 #include "engine/set/MediaPresets.h"
 #include "engine/set/SetCheck.h"
@@ -24,11 +25,13 @@
 
 #include <QFileInfo>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -36,7 +39,9 @@ const char kUsage[] =
     "Usage:\n"
     "  tessaloom-cli split (--size BYTES | --preset NAME | --pieces N) [options] SOURCE\n"
     "                [DESTDIR]\n"
-    "  tessaloom-cli join [options] DESCRIPTOR [DESTDIR]\n"
+    "  tessaloom-cli split (--size BYTES | --preset NAME) --name NAME [options] -\n"
+    "                [DESTDIR]\n"
+    "  tessaloom-cli join [options] DESCRIPTOR [DESTDIR | -]\n"
     "  tessaloom-cli verify [--json] DESCRIPTOR\n"
     "  tessaloom-cli repair [--yes] DESCRIPTOR\n"
     "  tessaloom-cli info [--json] DESCRIPTOR\n"
@@ -49,13 +54,16 @@ const char kUsage[] =
     "the set's recovery files (BASE.par2 and BASE.volFFF+CCC.par2, PAR 2.0).\n"
     "DESCRIPTOR may also be the first piece (NAME.001) or the NAME.crc file of a plain\n"
     "numbered set of another program, or (verify, repair) a .par2 recovery file.\n"
-    "DESTDIR defaults to the folder of SOURCE or DESCRIPTOR.\n"
+    "DESTDIR defaults to the folder of SOURCE or DESCRIPTOR. SOURCE - reads the file\n"
+    "from standard input; join's DESTDIR - writes it to standard output.\n"
     "\n"
     "Split options:\n"
     "  --size BYTES     piece size; K, M and G multiply by 1024, 1024^2, 1024^3\n"
     "  --preset NAME    floppy35 (1457664), floppy525 (1213952), zip100 (104857600),\n"
     "                   cd650 (681574400), cd700 (734003200)\n"
     "  --pieces N       N pieces of one size, the last perhaps shorter (1 to 999)\n"
+    "  --name NAME      with SOURCE -: the file name the set records (and its pieces'\n"
+    "                   names); pieces are written as the bytes arrive\n"
     "  --checksum       store the CRC-32 of the file in the descriptor\n"
     "  --hashes         also write BASE.sha256, the SHA-256 of each piece in the format\n"
     "                   that sha256sum -c and shasum -a 256 -c check\n"
@@ -119,7 +127,8 @@ struct TOptions {
     std::optional<bool> viaTemp;
     std::optional<qint64> pieces;
     bool hashes = false, script = false, json = false;
-    int recovery = 0; // percent, 0 for none
+    int recovery = 0;            // percent, 0 for none
+    std::optional<QString> name; // the file name a split of standard input records
 };
 
 // Parses the options a command allows; returns a usage problem or empty.
@@ -183,6 +192,10 @@ QString ParseOptions(const QStringList& args, const QStringList& allowed, TOptio
             options.script = true;
         } else if (name == QLatin1String("--json")) {
             options.json = true;
+        } else if (name == QLatin1String("--name")) {
+            options.name = value();
+            if (!options.name)
+                return QStringLiteral("--name needs the file name the set records");
         } else if (name == QLatin1String("--recovery")) {
             const auto text = value();
             bool ok = false;
@@ -210,6 +223,8 @@ int ExitStatusFor(TOutcome outcome) {
         return CliExit::BadChecksum;
     case TOutcome::Cancelled:
         return CliExit::Cancelled;
+    case TOutcome::OutputClosed:
+        return CliExit::OutputClosed;
     case TOutcome::Failed:
         break;
     }
@@ -226,13 +241,46 @@ bool SourceReadable(TUserPort& port, const QString& path) {
     return true;
 }
 
+// "-" for standard input or output, where a path may stand.
+bool IsStandardStream(const QString& path) {
+    return path == QLatin1String("-");
+}
+
+// What keeps `name` from being recorded as the file a split of standard input holds.
+QString StreamNameProblem(const QString& name) {
+    if (const QString problem = DescriptorNameProblem(name); !problem.isEmpty())
+        return problem;
+    for (const QChar c : name)
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("The name \"%1\" holds a control character.").arg(name);
+    return {};
+}
+
+// The usage problem of a split of standard input, or empty.
+QString StreamSplitProblem(const TOptions& options) {
+    if (!options.name)
+        return QStringLiteral("split - needs --name NAME, the file name the set records");
+    if (const QString problem = StreamNameProblem(*options.name); !problem.isEmpty())
+        return QStringLiteral("--name: ") + problem;
+    if (options.pieces)
+        return QStringLiteral("--pieces needs the file's size, which standard input does not "
+                              "tell; give --size or --preset");
+    if (options.toA)
+        return QStringLiteral("--to-a asks for disks on the terminal, and standard input "
+                              "carries the file");
+    if (::isatty(STDIN_FILENO) == 1)
+        return QStringLiteral("split - reads the file from standard input, which is a "
+                              "terminal; pipe or redirect the file into it");
+    return {};
+}
+
 int Split(const QStringList& args) {
     TOptions options;
-    const QString problem = ParseOptions(args,
-                                         {"--size", "--preset", "--checksum", "--batch",
-                                          "--new-dir", "--to-a", "--direct", "--via-temp", "--yes",
-                                          "--pieces", "--hashes", "--script", "--recovery"},
-                                         options);
+    const QString problem = ParseOptions(
+        args,
+        {"--size", "--preset", "--checksum", "--batch", "--new-dir", "--to-a", "--direct",
+         "--via-temp", "--yes", "--pieces", "--hashes", "--script", "--recovery", "--name"},
+        options);
     if (!problem.isEmpty())
         return UsageError(problem);
     if (options.positional.size() < 1 || options.positional.size() > 2)
@@ -248,13 +296,26 @@ int Split(const QStringList& args) {
                                          "one folder, and --to-a spreads it over disks"));
     if (EmptyDestination(options.positional))
         return UsageError(QStringLiteral("DESTDIR must not be empty"));
+    const bool stream = IsStandardStream(options.positional[0]);
+    if (const QString streamProblem = stream ? StreamSplitProblem(options) : QString();
+        !streamProblem.isEmpty())
+        return UsageError(streamProblem);
+    if (!stream && options.name)
+        return UsageError(QStringLiteral("--name is only for a split of standard input (-)"));
     TSplitRequest request;
     request.options = OperationOptionsFor(options);
-    request.sourcePath = QFileInfo(options.positional[0]).absoluteFilePath();
+    // Standard input's file lies, as far as DESTDIR and --new-dir go, in the current folder.
+    const QString source = stream ? *options.name : options.positional[0];
     request.destinationDir = OperationDestination(
-        true, request.sourcePath,
+        true, QFileInfo(source).absoluteFilePath(),
         options.positional.size() > 1 ? AbsoluteDir(options.positional[1]) : QString(),
         options.newDir, options.toA, request.options.driveA);
+    if (stream) {
+        request.streamFd = STDIN_FILENO;
+        request.streamName = *options.name;
+    } else {
+        request.sourcePath = QFileInfo(source).absoluteFilePath();
+    }
     request.pieceSize = options.size.value_or(0);
     request.pieceCount = options.pieces.value_or(0);
     request.toA = options.toA;
@@ -265,11 +326,15 @@ int Split(const QStringList& args) {
     request.recoveryPercent = options.recovery;
 
     TTerminalUserPort port(options.yes);
+    // A stream's pieces are counted as they come; only a size of 0 is refused before.
+    if (stream &&
+        !ShowSplitStartProblem(port, SplitStartProblem(0, request.pieceSize, false, {}), request))
+        return CliExit::Stopped;
     // These work from the file itself, so it must be there rather than be picked on the way.
-    if ((options.pieces || options.hashes || options.script) &&
+    if (!stream && (options.pieces || options.hashes || options.script) &&
         !SourceReadable(port, request.sourcePath))
         return CliExit::Stopped;
-    if (!CheckSplitStart(port, request))
+    if (!stream && !CheckSplitStart(port, request))
         return CliExit::Stopped;
     InstallInterruptHandler();
     return ExitStatusFor(RunSplit(port, request));
@@ -284,15 +349,27 @@ int Join(const QStringList& args) {
         return UsageError(QStringLiteral("join needs DESCRIPTOR and optionally DESTDIR"));
     if (EmptyDestination(options.positional))
         return UsageError(QStringLiteral("DESTDIR must not be empty"));
+    const bool toStdout = options.positional.size() > 1 && IsStandardStream(options.positional[1]);
+    // Binary bytes on a terminal garble it and help nobody.
+    if (toStdout && ::isatty(STDOUT_FILENO) == 1)
+        return UsageError(QStringLiteral("join DESCRIPTOR - writes the file to standard output, "
+                                         "which is a terminal; pipe or redirect it"));
     TJoinRequest request;
     request.options = OperationOptionsFor(options);
     request.descriptorPath = QFileInfo(options.positional[0]).absoluteFilePath();
-    request.destinationDir = OperationDestination(
-        false, request.descriptorPath,
-        options.positional.size() > 1 ? AbsoluteDir(options.positional[1]) : QString(), false,
-        false, QString());
+    if (toStdout)
+        request.outputFd = STDOUT_FILENO;
+    else
+        request.destinationDir = OperationDestination(
+            false, request.descriptorPath,
+            options.positional.size() > 1 ? AbsoluteDir(options.positional[1]) : QString(), false,
+            false, QString());
     TTerminalUserPort port(options.yes);
     InstallInterruptHandler();
+    // A reader that goes away shows as EPIPE on the next write, which ends the join quietly,
+    // rather than as a signal that kills the program before it can let go of the set.
+    if (toStdout)
+        std::signal(SIGPIPE, SIG_IGN);
     // A set that cannot be read is left to the join's own message.
     TJoinSet set;
     if (TFileError ignored; ReadJoinSet(request.descriptorPath, set, ignored))

@@ -7,4 +7,7 @@ constexpr int Stopped = 1;     // an error stopped it (the message says what and
 constexpr int Usage = 2;       // the command line was wrong
 constexpr int BadChecksum = 3; // a join or verify found a checksum that did not match
 constexpr int Cancelled = 4;   // the user stopped it: Cancel, Ctrl-C, SIGTERM, SIGHUP
+// The reader of standard output went away (`| head`): 128 + SIGPIPE, the status a filter that
+// signal ends has, which scripts already tell from a failure.
+constexpr int OutputClosed = 141;
 } // namespace CliExit

@@ -143,6 +143,7 @@ int RepairCommand(const QString& setPath, bool assumeYes) {
         return CliExit::Cancelled;
     case TOutcome::Failed:
     case TOutcome::ChecksumMismatch:
+    case TOutcome::OutputClosed:
         break;
     }
     return CliExit::BadChecksum;

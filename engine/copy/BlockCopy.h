@@ -5,6 +5,7 @@
 #include "engine/checksum/Crc32.h"
 #include "i18n/StringId.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -30,6 +31,14 @@ struct TCopyRun {
     // adds its bytes to bytesBefore.
     qint32 piece = 0, pieces = 0;
     qint64 bytesBefore = 0, bytesTotal = 0;
+    // A source or destination that is a stream (a pipe, standard input or output): never
+    // positioned, and a failed write is not tried again, as its bytes pass only once. A stream
+    // source is read until the stretch is full or the stream ends (`sourceEnded`); `ahead`
+    // holds what was read beyond a full stretch to learn whether the stream goes on, and the
+    // next copy writes it first.
+    bool sourceStream = false, destinationStream = false;
+    bool sourceEnded = false;
+    QByteArray ahead;
 };
 
 // Copies the stretch [destinationStart, destinationEnd) of `destination` from `source` starting
@@ -38,7 +47,13 @@ struct TCopyRun {
 // every step; the window's answer Stop cancels. Returns Cancelled or Failed after telling the
 // user when the copy did not complete; a retry after a write error starts the stretch over with
 // the checksum and digest as they were on entry. Both files stay open, positioned behind the
-// last byte copied.
+// last byte copied. From a stream source a copy whose stretch is full reads on until the stream
+// shows more bytes (into run.ahead) or its end. Writing to a stream whose reader has gone (a
+// closed pipe) ends the copy as OutputClosed, without a message.
 TOutcome BlockCopy(TUserPort& port, TWorkFile& source, TWorkFile& destination,
                    const QString& caption, qint64 sourceStart, qint64 destinationStart,
                    qint64 destinationEnd, TCopyRun& run);
+
+// Before the first copy from a stream source: waits for its first bytes (into run.ahead) or its
+// end (run.sourceEnded), with a progress window titled `caption` whose Abort ends the wait.
+TOutcome LookAhead(TUserPort& port, TWorkFile& source, const QString& caption, TCopyRun& run);

@@ -51,6 +51,19 @@ int AskAboutExisting(TUserPort& port, const QString& path, const QString& captio
 }
 } // namespace
 
+bool OpenStream(TWorkFile& file, int fd, TFileError& error) {
+    TScopedFd own(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    if (!own.IsValid()) {
+        error = TFileError::System(errno);
+        return false;
+    }
+    const QString name = fd == STDIN_FILENO    ? QStringLiteral("standard input")
+                         : fd == STDOUT_FILENO ? QStringLiteral("standard output")
+                                               : QStringLiteral("file descriptor %1").arg(fd);
+    file.Adopt(std::move(own), name);
+    return true;
+}
+
 TOutcome MediumInDriveA(TUserPort& port, const QString& path, const QString& driveA) {
     while (!driveA.isEmpty() && path.startsWith(driveA) && !IsMountPoint(driveA))
         if (port.MsgBox(ErrorTextOr(ENOMEDIUM, StringId::ErrorOccurred), ErrorCaption(),
