@@ -273,25 +273,40 @@ private slots:
     }
 
     // The bytes are out before the checksum can be compared: all of them go, then the verdict.
-    void checksumMismatchOnStdout() {
-        const QString dir = TestEnvironment().NewFolder(QStringLiteral("mismatch"));
+    // A missing piece, which nobody can be asked for here, stops the join before the first.
+    void damagedSetOnStdout_data() {
+        QTest::addColumn<bool>("removePiece");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a byte changed") << false << 3 << QStringLiteral("Invalid checksum!");
+        QTest::newRow("a piece missing") << true << 1 << QStringLiteral("Cannot open file");
+    }
+
+    void damagedSetOnStdout() {
+        QFETCH(bool, removePiece);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("damaged"));
         QByteArray content = RandomBytes(3500, 6);
         WriteTestFile(dir + QStringLiteral("c.bin"), content);
         VERIFY_EXIT(
             RunCli({QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("1000"),
                     QStringLiteral("--checksum"), dir + QStringLiteral("c.bin")}),
             0);
-        const QString piece = dir + PieceName(QStringLiteral("cbin"), 2);
+        const QString piece = dir + PieceName(QStringLiteral("cbin"), 3);
         QByteArray bytes = ReadTestFile(piece);
         bytes[10] = char(bytes[10] ^ 1);
-        WriteTestFile(piece, bytes);
-        content[1010] = char(content[1010] ^ 1);
+        content[2010] = char(content[2010] ^ 1);
+        if (removePiece)
+            QVERIFY(QFile::remove(piece));
+        else
+            WriteTestFile(piece, bytes);
 
         const TPipeRun join =
             RunCli({QStringLiteral("join"), dir + QStringLiteral("cbin.qvx"), QStringLiteral("-")});
-        VERIFY_EXIT(join, 3);
-        QVERIFY(join.out == content);
-        QVERIFY2(join.err.contains(QStringLiteral("Invalid checksum!")), qPrintable(join.err));
+        VERIFY_EXIT(join, exitCode);
+        QVERIFY(join.out == (removePiece ? QByteArray() : content));
+        QVERIFY2(join.err.contains(message), qPrintable(join.err));
         QVERIFY2(!join.err.contains(QStringLiteral("Executed.")), qPrintable(join.err));
     }
 

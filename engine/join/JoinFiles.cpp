@@ -13,6 +13,9 @@
 #include "engine/join/JoinCheck.h"
 #include "engine/join/JoinSteps.h"
 #include "engine/set/SetLock.h"
+#include "i18n/Language.h"
+
+#include <cerrno>
 
 namespace {
 // The join onto a stream: nothing to build or put in place, the bytes go out as they are read,
@@ -24,6 +27,14 @@ TOutcome JoinToStream(TUserPort& port, const TJoinRequest& request, const TJoinS
         return ShowFailure(port, error.text);
     if (!CheckJoinTarget(port, set, output))
         return TOutcome::Failed;
+    // Where nobody can be asked for a missing piece, the join would fail on it with the pieces
+    // before it already sent: a reader such as tar would take half a file for the whole.
+    if (!port.CanChooseFiles())
+        for (qint32 i = 1; i <= set.pieceCount; ++i)
+            if (!FileExistsAt(PiecePath(set, i)))
+                return ShowFailure(port, TFileError::OnFile(LangText(StringId::CannotOpenFile),
+                                                            PiecePath(set, i), ENOENT)
+                                             .text);
     TCopyRun run;
     run.bufferBytes = request.options.bufferBytes;
     run.checksum = set.checksum.has_value();

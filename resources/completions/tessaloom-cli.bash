@@ -9,8 +9,8 @@ _tessaloom_cli()
 
     local commands='split join verify repair info crc32'
     local presets='floppy35 floppy525 zip100 cd650 cd700'
-    local split_options='--size --preset --pieces --checksum --hashes --script --recovery
-        --batch --new-dir --to-a --direct --via-temp --yes'
+    local split_options='--size --preset --pieces --name --checksum --hashes --script
+        --recovery --batch --new-dir --to-a --direct --via-temp --yes'
     local join_options='--direct --via-temp --yes'
     local info_options='--json' verify_options='--json' repair_options='--yes'
     # A set: our descriptor, or the first piece or .crc file of a plain numbered set.
@@ -26,8 +26,8 @@ _tessaloom_cli()
             COMPREPLY=($(compgen -W "$presets" -- "$cur"))
             return
             ;;
-        --size | --pieces | --recovery)
-            return # a number
+        --size | --pieces | --recovery | --name)
+            return # a number, or the name a split of standard input records
             ;;
     esac
     $split && return
@@ -57,7 +57,7 @@ _tessaloom_cli()
             ((operands++))
         elif [[ ${words[i]} == -- ]]; then
             after_dashes=true
-        elif [[ ${words[i]} == @(--size|--preset|--pieces|--recovery) ]]; then
+        elif [[ ${words[i]} == @(--size|--preset|--pieces|--recovery|--name) ]]; then
             ((i++))
         fi
     done
