@@ -1,6 +1,7 @@
 // tessaloom-cli in pipelines: a split of standard input and a join to standard output, run as
 // the real program with real pipes on both ends.
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ToolRun.h"
 
@@ -27,18 +28,8 @@ struct TPipeRun {
 
 // Waits for a started `process` and collects what it did.
 TPipeRun Finish(QProcess& process) {
-    TPipeRun run;
-    if (!process.waitForFinished(kTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        run.problem = QStringLiteral("timed out");
-    } else if (process.exitStatus() != QProcess::NormalExit) {
-        run.problem = QStringLiteral("crashed");
-    }
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    const TChildEnd end = WaitForChild(process, kTimeoutMs);
+    return TPipeRun{end.exitCode, end.out, QString::fromUtf8(end.err), end.problem};
 }
 
 // Runs `program` with `input` written into its standard input, a pipe that is closed after it.
