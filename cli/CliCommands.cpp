@@ -35,6 +35,9 @@
 #include <vector>
 
 namespace {
+// Which standard streams the caller closed (HoldStandardStreams).
+bool gStreamClosed[3] = {false, false, false};
+
 const char kUsage[] =
     "Usage:\n"
     "  tessaloom-cli split (--size BYTES | --preset NAME | --pieces N) [options] SOURCE\n"
@@ -271,6 +274,8 @@ QString StreamSplitProblem(const TOptions& options) {
     if (::isatty(STDIN_FILENO) == 1)
         return QStringLiteral("split - reads the file from standard input, which is a "
                               "terminal; pipe or redirect the file into it");
+    if (gStreamClosed[STDIN_FILENO])
+        return QStringLiteral("split - reads the file from standard input, which is closed");
     return {};
 }
 
@@ -354,6 +359,9 @@ int Join(const QStringList& args) {
     if (toStdout && ::isatty(STDOUT_FILENO) == 1)
         return UsageError(QStringLiteral("join DESCRIPTOR - writes the file to standard output, "
                                          "which is a terminal; pipe or redirect it"));
+    if (toStdout && gStreamClosed[STDOUT_FILENO])
+        return UsageError(QStringLiteral("join DESCRIPTOR - writes the file to standard output, "
+                                         "which is closed"));
     TJoinRequest request;
     request.options = OperationOptionsFor(options);
     request.descriptorPath = QFileInfo(options.positional[0]).absoluteFilePath();
@@ -494,6 +502,13 @@ int Crc32(const QStringList& args) {
     return status;
 }
 } // namespace
+
+void HoldStandardStreams() {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF)
+            // The lowest free number is this one.
+            gStreamClosed[fd] = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) == fd;
+}
 
 int RunCli(const QStringList& arguments) {
     if (arguments.isEmpty())

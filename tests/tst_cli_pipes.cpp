@@ -362,32 +362,41 @@ private slots:
         QCOMPARE(Listing(dir), QStringList{QStringLiteral("s.bin 5000")});
     }
 
-    // Binary bytes are not read from or written to a terminal.
-    void terminalRefused_data() {
-        QTest::addColumn<QString>("arguments"); // %1: the set's folder
-        QTest::newRow("join to a terminal") << QStringLiteral("join '%1tbin.qvx' -");
+    // Binary bytes are not read from or written to a terminal, nor a stream the caller closed
+    // (whose number the next file opened would take).
+    void unfitStreamsRefused_data() {
+        QTest::addColumn<QString>("pipeline"); // "$0" the program, "$1" a set, "$2" a new folder
+        QTest::addColumn<QString>("problem");
+        // script gives the program a terminal on every end and returns its exit status.
+        QTest::newRow("join to a terminal")
+            << QStringLiteral("exec script -qec \"'$0' join '$1' -\" /dev/null")
+            << QStringLiteral("which is a terminal");
         QTest::newRow("split from a terminal")
-            << QStringLiteral("split --size 1K - '%1new/' --name x.bin");
+            << QStringLiteral("exec script -qec \"'$0' split --size 1K - '$2' --name x\" /dev/null")
+            << QStringLiteral("which is a terminal");
+        QTest::newRow("join to a closed stdout")
+            << QStringLiteral("exec \"$0\" join \"$1\" - >&-") << QStringLiteral("which is closed");
+        QTest::newRow("split from a closed stdin")
+            << QStringLiteral("exec \"$0\" split --size 1K - \"$2\" --name x <&-")
+            << QStringLiteral("which is closed");
     }
 
-    void terminalRefused() {
-        QFETCH(QString, arguments);
-        if (!HaveTool(QStringLiteral("script")))
+    void unfitStreamsRefused() {
+        QFETCH(QString, pipeline);
+        QFETCH(QString, problem);
+        if (pipeline.contains(QLatin1String("script")) && !HaveTool(QStringLiteral("script")))
             QSKIP("script (util-linux) is not installed");
-        const QString dir = TestEnvironment().NewFolder(QStringLiteral("terminal"));
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("unfit"));
         WriteTestFile(dir + QStringLiteral("t.bin"), RandomBytes(3000, 9));
         VERIFY_EXIT(RunCli({QStringLiteral("split"), QStringLiteral("--size"),
                             QStringLiteral("1000"), dir + QStringLiteral("t.bin")}),
                     0);
         const QStringList before = Listing(dir);
-        // script gives the program a terminal on every end and returns its exit status.
-        const TPipeRun run = RunPiped(QStringLiteral("script"),
-                                      {QStringLiteral("-qec"),
-                                       QStringLiteral("'%1' ").arg(kCli) + arguments.arg(dir),
-                                       QStringLiteral("/dev/null")},
-                                      QByteArray());
+        const TPipeRun run =
+            RunPipeline(pipeline, {dir + QStringLiteral("tbin.qvx"), dir + QStringLiteral("new/")});
         VERIFY_EXIT(run, 2);
-        QVERIFY2(run.out.contains("which is a terminal"), run.out.constData());
+        QVERIFY2(QString::fromUtf8(run.out).contains(problem) || run.err.contains(problem),
+                 qPrintable(run.out + run.err));
         QCOMPARE(Listing(dir), before);
     }
 };
