@@ -2,7 +2,6 @@
 
 #include "app/CopyAnimation.h"
 #include "app/FixedLayout.h"
-#include "i18n/Language.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -20,17 +19,6 @@ QPoint DialogUnits(const QWidget* widget, int x, int y) {
                             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
                         52;
     return {(x * average + 2) / 4, (y * metrics.height() + 4) / 8};
-}
-
-// "12 s", "3 min 20 s", "1 h 05 min": the units are the same words in every language.
-QString DurationText(qint64 seconds) {
-    if (seconds < 60)
-        return QStringLiteral("%1 s").arg(seconds);
-    if (seconds < 3600)
-        return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
-    return QStringLiteral("%1 h %2 min")
-        .arg(seconds / 3600)
-        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'));
 }
 } // namespace
 
@@ -110,28 +98,8 @@ void TProgressForm::ShowPercent() {
 }
 
 void TProgressForm::SetOperation(qint32 piece, qint32 pieces, qint64 done, qint64 total) {
-    // Bytes that go back mean a new operation in the same window.
-    if (!operationClock_.isValid() || done < operationLast_) {
-        operationClock_.start();
-        operationStart_ = done;
-    }
-    operationLast_ = done;
-    const int percent = total > 0 ? int(qMin<qint64>(100, done * 100 / total)) : 0;
-    const qint64 elapsed = operationClock_.elapsed();
-    QString text;
-    // A second of measuring before the first guess of the time left.
-    if (elapsed >= 1000 && done > operationStart_ && total > done) {
-        const auto left = qint64(double(total - done) * double(elapsed) /
-                                 double(done - operationStart_) / 1000.0) +
-                          1;
-        text = LangText(StringId::OperationProgressLeft)
-                   .arg(piece)
-                   .arg(pieces)
-                   .arg(percent)
-                   .arg(DurationText(left));
-    } else {
-        text = LangText(StringId::OperationProgress).arg(piece).arg(pieces).arg(percent);
-    }
+    pace_.Report(done);
+    const QString text = pace_.Text(piece, pieces, total);
     if (operationLabel_->text() != text)
         operationLabel_->setText(text);
 }

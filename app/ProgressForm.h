@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/OperationPace.h"
+
 #include <QDialog>
 #include <QElapsedTimer>
 
@@ -51,7 +53,6 @@ private:
     QString percentText_;
     int frame_ = 0;
     // The operation's pace, measured from its first report in this window.
-    QElapsedTimer operationClock_;
-    qint64 operationStart_ = 0, operationLast_ = 0;
+    TOperationPace pace_;
     bool alive_ = true;
 };

@@ -7,9 +7,11 @@
 #include "base/files/WholeFile.h"
 #include "base/port/MessageFlags.h"
 #include "base/settings/Settings.h"
-#include "base/text/ByteSizeText.h"
+#include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
 #include "cli/ExitStatus.h"
+#include "cli/Interrupts.h"
+#include "cli/OperationSummary.h"
 #include "cli/RecoveryCommands.h"
 #include "cli/SetReports.h"
 #include "cli/TerminalUserPort.h"
@@ -19,7 +21,6 @@
 #include "engine/recovery/SetRecovery.h"
 #include "engine/set/Descriptor.h"
 #include "engine/set/JoinSet.h"
-#include "engine/set/MediaPresets.h"
 #include "engine/set/SetCheck.h"
 #include "i18n/Language.h"
 
@@ -28,7 +29,6 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
-#include <map>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,13 +40,12 @@ bool gStreamClosed[3] = {false, false, false};
 
 const char kUsage[] =
     "Usage:\n"
-    "  tessaloom-cli split (--size BYTES | --preset NAME | --pieces N) [options] SOURCE\n"
+    "  tessaloom-cli split (-s SIZE | --preset NAME | -n PIECES) [options] SOURCE\n"
     "                [DESTDIR]\n"
-    "  tessaloom-cli split (--size BYTES | --preset NAME) --name NAME [options] -\n"
-    "                [DESTDIR]\n"
+    "  tessaloom-cli split (-s SIZE | --preset NAME) --name NAME [options] - [DESTDIR]\n"
     "  tessaloom-cli join [options] DESCRIPTOR [DESTDIR | -]\n"
-    "  tessaloom-cli verify [--json] DESCRIPTOR\n"
-    "  tessaloom-cli repair [--yes] DESCRIPTOR\n"
+    "  tessaloom-cli verify [--json] [-q] DESCRIPTOR\n"
+    "  tessaloom-cli repair [--yes] [-q] DESCRIPTOR\n"
     "  tessaloom-cli info [--json] DESCRIPTOR\n"
     "  tessaloom-cli crc32 FILE...\n"
     "  tessaloom-cli --help | --version\n"
@@ -57,17 +56,19 @@ const char kUsage[] =
     "the set's recovery files (BASE.par2 and BASE.volFFF+CCC.par2, PAR 2.0).\n"
     "DESCRIPTOR may also be the first piece (NAME.001) or the NAME.crc file of a plain\n"
     "numbered set of another program, or (verify, repair) a .par2 recovery file.\n"
-    "DESTDIR defaults to the folder of SOURCE or DESCRIPTOR. SOURCE - reads the file\n"
-    "from standard input; join's DESTDIR - writes it to standard output.\n"
+    "DESTDIR defaults to the folder of SOURCE or DESCRIPTOR; a DESTDIR that does not\n"
+    "exist is made when its parent folder exists (with --parents, the whole path).\n"
+    "SOURCE - reads the file from standard input; join's DESTDIR - writes it to\n"
+    "standard output.\n"
     "\n"
     "Split options:\n"
-    "  --size BYTES     piece size; K, M and G multiply by 1024, 1024^2, 1024^3\n"
+    "  -s, --size SIZE  piece size; K, M and G multiply by 1024, 1024^2, 1024^3\n"
     "  --preset NAME    floppy35 (1457664), floppy525 (1213952), zip100 (104857600),\n"
     "                   cd650 (681574400), cd700 (734003200)\n"
-    "  --pieces N       N pieces of one size, the last perhaps shorter (1 to 999)\n"
+    "  -n, --pieces N   N pieces of one size, the last perhaps shorter (1 to 999)\n"
     "  --name NAME      with SOURCE -: the file name the set records (and its pieces'\n"
     "                   names); pieces are written as the bytes arrive\n"
-    "  --checksum       store the CRC-32 of the file in the descriptor\n"
+    "  -c, --checksum   store the CRC-32 of the file in the descriptor\n"
     "  --hashes         also write BASE.sha256, the SHA-256 of each piece in the format\n"
     "                   that sha256sum -c and shasum -a 256 -c check\n"
     "  --script         also write BASE.sh, a POSIX shell script that rebuilds the file\n"
@@ -83,34 +84,30 @@ const char kUsage[] =
     "  --direct         write straight into DESTDIR\n"
     "  --via-temp       build every file in the temporary directory first\n"
     "                   (default: the UseStandartTempPath setting, on unless changed)\n"
+    "  --parents        make DESTDIR with every missing folder above it\n"
     "  --yes            without a terminal, answer Yes when asked to replace or delete,\n"
     "                   and (join) to repair pieces from recovery files first\n"
+    "  -q, --quiet      no progress and no summary; errors and questions still show\n"
     "Verify and info options:\n"
     "  --json           print one JSON document on standard output\n"
     "\n"
+    "On a terminal a progress line shows the piece, the bytes, the rate and the time\n"
+    "left; otherwise a line is printed for each finished piece. A split or join ends\n"
+    "with a one-line summary on standard output.\n"
     "Join and verify check the pieces against BASE.sha256 when it is there, and against\n"
     "BASE.par2 when it is there: a join offers to repair missing and damaged pieces\n"
     "first. Without a terminal every other question is answered Cancel.\n"
     "Exit status: 0 done, 1 stopped by an error, 2 usage error,\n"
     "3 a checksum did not match (verify: everything else is whole; join: the joined\n"
     "file is kept, or nothing was joined when a piece failed its SHA-256; repair: the\n"
-    "set cannot be repaired), 4 cancelled (a question answered Cancel, Ctrl-C, SIGTERM\n"
-    "or SIGHUP).\n";
+    "set cannot be repaired), 4 cancelled (a question answered Cancel, SIGTERM or\n"
+    "SIGHUP), 130 interrupted by Ctrl-C, 141 the reader of join's standard output\n"
+    "went away.\n";
 
+// One line: what is wrong and where to read more; the whole help would bury it.
 int UsageError(const QString& problem) {
-    Print(stderr, QStringLiteral("tessaloom-cli: ") + problem + QStringLiteral("\n\n") +
-                      QString::fromLatin1(kUsage));
+    Print(stderr, QStringLiteral("tessaloom-cli: %1; see 'tessaloom-cli --help'.\n").arg(problem));
     return CliExit::Usage;
-}
-
-const std::map<QString, qint64>& Presets() {
-    static const std::map<QString, qint64> presets = {
-        {QStringLiteral("floppy35"), MediaPresetBytes[0]},
-        {QStringLiteral("floppy525"), MediaPresetBytes[1]},
-        {QStringLiteral("zip100"), MediaPresetBytes[2]},
-        {QStringLiteral("cd650"), MediaPresetBytes[3]},
-        {QStringLiteral("cd700"), MediaPresetBytes[4]}};
-    return presets;
 }
 
 QString AbsoluteDir(const QString& dir) {
@@ -121,93 +118,6 @@ QString AbsoluteDir(const QString& dir) {
 // become "/".
 bool EmptyDestination(const QStringList& positional) {
     return positional.size() > 1 && positional[1].isEmpty();
-}
-
-struct TOptions {
-    QStringList positional;
-    std::optional<qint64> size;
-    bool checksum = false, batch = false, newDir = false, toA = false, yes = false;
-    std::optional<bool> viaTemp;
-    std::optional<qint64> pieces;
-    bool hashes = false, script = false, json = false;
-    int recovery = 0;            // percent, 0 for none
-    std::optional<QString> name; // the file name a split of standard input records
-};
-
-// Parses the options a command allows; returns a usage problem or empty.
-QString ParseOptions(const QStringList& args, const QStringList& allowed, TOptions& options) {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg == QLatin1String("--")) {
-            options.positional += args.mid(i + 1);
-            break;
-        }
-        if (!arg.startsWith(QLatin1String("--")) || arg == QLatin1String("-")) {
-            options.positional << arg;
-            continue;
-        }
-        const QString name = arg.section(QLatin1Char('='), 0, 0);
-        if (!allowed.contains(name))
-            return QStringLiteral("unknown option %1").arg(arg);
-        auto value = [&]() -> std::optional<QString> {
-            if (arg.contains(QLatin1Char('=')))
-                return arg.section(QLatin1Char('='), 1);
-            if (i + 1 < args.size())
-                return args[++i];
-            return std::nullopt;
-        };
-        if (name == QLatin1String("--size")) {
-            const auto text = value();
-            options.size = text ? ParseByteSize(*text) : std::nullopt;
-            if (!options.size)
-                return QStringLiteral("--size needs a byte count such as 1457664, 100K or 650M");
-        } else if (name == QLatin1String("--preset")) {
-            const auto text = value();
-            const auto found = text ? Presets().find(text->toLower()) : Presets().end();
-            if (found == Presets().end())
-                return QStringLiteral(
-                    "--preset needs one of floppy35, floppy525, zip100, cd650, cd700");
-            options.size = found->second;
-        } else if (name == QLatin1String("--checksum")) {
-            options.checksum = true;
-        } else if (name == QLatin1String("--batch")) {
-            options.batch = true;
-        } else if (name == QLatin1String("--new-dir")) {
-            options.newDir = true;
-        } else if (name == QLatin1String("--to-a")) {
-            options.toA = true;
-        } else if (name == QLatin1String("--yes")) {
-            options.yes = true;
-        } else if (name == QLatin1String("--direct")) {
-            options.viaTemp = false;
-        } else if (name == QLatin1String("--via-temp")) {
-            options.viaTemp = true;
-        } else if (name == QLatin1String("--pieces")) {
-            const auto text = value();
-            bool ok = false;
-            const qint64 count = text ? text->toLongLong(&ok) : 0;
-            if (!ok || count < 1)
-                return QStringLiteral("--pieces needs a number of pieces such as 3");
-            options.pieces = count;
-        } else if (name == QLatin1String("--hashes")) {
-            options.hashes = true;
-        } else if (name == QLatin1String("--script")) {
-            options.script = true;
-        } else if (name == QLatin1String("--json")) {
-            options.json = true;
-        } else if (name == QLatin1String("--name")) {
-            options.name = value();
-            if (!options.name)
-                return QStringLiteral("--name needs the file name the set records");
-        } else if (name == QLatin1String("--recovery")) {
-            const auto text = value();
-            bool ok = false;
-            options.recovery = text ? text->toInt(&ok) : 0;
-            if (!ok || options.recovery < 1 || options.recovery > 100)
-                return QStringLiteral("--recovery needs a percent from 1 to 100");
-        }
-    }
-    return {};
 }
 
 // The settings, with the route the command line chose over the stored one.
@@ -225,7 +135,7 @@ int ExitStatusFor(TOutcome outcome) {
     case TOutcome::ChecksumMismatch:
         return CliExit::BadChecksum;
     case TOutcome::Cancelled:
-        return CliExit::Cancelled;
+        return CancelledExitStatus();
     case TOutcome::OutputClosed:
         return CliExit::OutputClosed;
     case TOutcome::Failed:
@@ -242,6 +152,46 @@ bool SourceReadable(TUserPort& port, const QString& path) {
         return false;
     }
     return true;
+}
+
+// A DESTDIR that is not there is made as mkdir makes a folder: only inside one that exists,
+// unless --parents asks for the whole path, so that a mistyped path is refused, not built.
+// Tells the user when it is refused.
+bool DestinationMayBeMade(TUserPort& port, const QString& dir, bool parents) {
+    if (parents || QFileInfo::exists(dir))
+        return true;
+    const QString parent = QFileInfo(dir.chopped(1)).path();
+    // A parent that is there but no folder is left to the operation, which names the reason.
+    if (QFileInfo::exists(parent) || QFileInfo(parent).isSymLink())
+        return true;
+    port.MsgBox(QStringLiteral("%1: the folder %2 is not there; --parents makes the whole path")
+                    .arg(dir, WithTrailingSlash(parent)),
+                ErrorCaption(), MsgFlags::ErrorOk);
+    return false;
+}
+
+// The destination the user typed, or empty for the default.
+QString ChosenDestination(const TOptions& options) {
+    return options.positional.size() > 1 ? AbsoluteDir(options.positional[1]) : QString();
+}
+
+TReportOptions ReportOptionsFor(const TOptions& options) {
+    TReportOptions reports;
+    reports.quiet = options.quiet;
+    return reports;
+}
+
+// The summary of a finished split, from the descriptor it wrote.
+void PrintSplitSummary(const TSplitRequest& request, const TReportOptions& reports) {
+    TJoinSet written;
+    const QString name =
+        request.streamFd >= 0 ? request.streamName : FileNameOf(request.sourcePath);
+    const QString descriptor = request.destinationDir + PieceBaseName(name) + DescriptorExtension;
+    if (TFileError ignored; reports.quiet || !ReadJoinSet(descriptor, written, ignored))
+        return;
+    Print(SummaryStream(reports), SplitSummary(name, written.pieceCount, request.pieceSize,
+                                               request.destinationDir, written.checksum) +
+                                      QLatin1Char('\n'));
 }
 
 // "-" for standard input or output, where a path may stand.
@@ -281,11 +231,12 @@ QString StreamSplitProblem(const TOptions& options) {
 
 int Split(const QStringList& args) {
     TOptions options;
-    const QString problem = ParseOptions(
-        args,
-        {"--size", "--preset", "--checksum", "--batch", "--new-dir", "--to-a", "--direct",
-         "--via-temp", "--yes", "--pieces", "--hashes", "--script", "--recovery", "--name"},
-        options);
+    const QString problem =
+        ParseOptions(QStringLiteral("split"), args,
+                     {"--size", "--preset", "--checksum", "--batch", "--new-dir", "--to-a",
+                      "--direct", "--via-temp", "--yes", "--pieces", "--hashes", "--script",
+                      "--recovery", "--quiet", "--parents", "--name"},
+                     options);
     if (!problem.isEmpty())
         return UsageError(problem);
     if (options.positional.size() < 1 || options.positional.size() > 2)
@@ -310,16 +261,16 @@ int Split(const QStringList& args) {
     TSplitRequest request;
     request.options = OperationOptionsFor(options);
     // Standard input's file lies, as far as DESTDIR and --new-dir go, in the current folder.
-    const QString source = stream ? *options.name : options.positional[0];
-    request.destinationDir = OperationDestination(
-        true, QFileInfo(source).absoluteFilePath(),
-        options.positional.size() > 1 ? AbsoluteDir(options.positional[1]) : QString(),
-        options.newDir, options.toA, request.options.driveA);
+    const QString source =
+        QFileInfo(stream ? *options.name : options.positional[0]).absoluteFilePath();
+    request.destinationDir =
+        OperationDestination(true, source, ChosenDestination(options), options.newDir, options.toA,
+                             request.options.driveA);
     if (stream) {
         request.streamFd = STDIN_FILENO;
         request.streamName = *options.name;
     } else {
-        request.sourcePath = QFileInfo(source).absoluteFilePath();
+        request.sourcePath = source;
     }
     request.pieceSize = options.size.value_or(0);
     request.pieceCount = options.pieces.value_or(0);
@@ -330,7 +281,11 @@ int Split(const QStringList& args) {
     request.shellScript = options.script;
     request.recoveryPercent = options.recovery;
 
-    TTerminalUserPort port(options.yes);
+    const TReportOptions reports = ReportOptionsFor(options);
+    TTerminalUserPort port(options.yes, reports);
+    if (const QString chosen = ChosenDestination(options);
+        !chosen.isEmpty() && !DestinationMayBeMade(port, chosen, options.parents))
+        return CliExit::Stopped;
     // A stream's pieces are counted as they come; only a size of 0 is refused before.
     if (stream &&
         !ShowSplitStartProblem(port, SplitStartProblem(0, request.pieceSize, false, {}), request))
@@ -342,12 +297,17 @@ int Split(const QStringList& args) {
     if (!stream && !CheckSplitStart(port, request))
         return CliExit::Stopped;
     InstallInterruptHandler();
-    return ExitStatusFor(RunSplit(port, request));
+    const TOutcome outcome = RunSplit(port, request);
+    if (outcome == TOutcome::Done)
+        PrintSplitSummary(request, reports);
+    return ExitStatusFor(outcome);
 }
 
 int Join(const QStringList& args) {
     TOptions options;
-    const QString problem = ParseOptions(args, {"--direct", "--via-temp", "--yes"}, options);
+    const QString problem =
+        ParseOptions(QStringLiteral("join"), args,
+                     {"--direct", "--via-temp", "--yes", "--quiet", "--parents"}, options);
     if (!problem.isEmpty())
         return UsageError(problem);
     if (options.positional.size() < 1 || options.positional.size() > 2)
@@ -369,10 +329,13 @@ int Join(const QStringList& args) {
         request.outputFd = STDOUT_FILENO;
     else
         request.destinationDir = OperationDestination(
-            false, request.descriptorPath,
-            options.positional.size() > 1 ? AbsoluteDir(options.positional[1]) : QString(), false,
-            false, QString());
-    TTerminalUserPort port(options.yes);
+            false, request.descriptorPath, ChosenDestination(options), false, false, QString());
+    TReportOptions reports = ReportOptionsFor(options);
+    reports.dataOnStdout = toStdout;
+    TTerminalUserPort port(options.yes, reports);
+    if (const QString chosen = toStdout ? QString() : ChosenDestination(options);
+        !chosen.isEmpty() && !DestinationMayBeMade(port, chosen, options.parents))
+        return CliExit::Stopped;
     InstallInterruptHandler();
     // A reader that goes away shows as EPIPE on the next write, which ends the join quietly,
     // rather than as a signal that kills the program before it can let go of the set.
@@ -380,57 +343,64 @@ int Join(const QStringList& args) {
         std::signal(SIGPIPE, SIG_IGN);
     // A set that cannot be read is left to the join's own message.
     TJoinSet set;
-    if (TFileError ignored; ReadJoinSet(request.descriptorPath, set, ignored))
+    TFileError unreadable;
+    const bool readable = ReadJoinSet(request.descriptorPath, set, unreadable);
+    if (readable)
         if (const TOutcome repaired = RepairBeforeJoin(port, set); repaired != TOutcome::Done)
             return ExitStatusFor(repaired);
-    return ExitStatusFor(RunJoin(port, request));
+    const TOutcome outcome = RunJoin(port, request);
+    if (outcome == TOutcome::Done && readable && !reports.quiet)
+        Print(SummaryStream(reports), JoinSummary(set, toStdout ? QStringLiteral("standard output")
+                                                                : request.destinationDir) +
+                                          QLatin1Char('\n'));
+    return ExitStatusFor(outcome);
 }
 
 // The arguments of `info` or `verify` ([--json] DESCRIPTOR) and the set they name. Without a
 // set, `status` is the exit status to end with: a usage error, or a set that cannot be read.
-std::optional<TJoinSet> ReadSetArgument(const QString& command, const QStringList& args, bool& json,
+std::optional<TJoinSet> ReadSetArgument(const QString& command, const QStringList& args,
+                                        const QStringList& allowed, TOptions& options,
                                         int& status) {
-    TOptions options;
-    const QString problem = ParseOptions(args, {"--json"}, options);
+    const QString problem = ParseOptions(command, args, allowed, options);
     if (!problem.isEmpty() || options.positional.size() != 1) {
         status = UsageError(!problem.isEmpty()
                                 ? problem
                                 : QStringLiteral("%1 needs exactly one DESCRIPTOR").arg(command));
         return std::nullopt;
     }
-    json = options.json;
     TJoinSet set;
     const QString path = QFileInfo(options.positional[0]).absoluteFilePath();
     if (TFileError error; !ReadJoinSet(path, set, error)) {
-        status = ReportUnreadableSet(path, error.text, json);
+        status = ReportUnreadableSet(path, error.text, options.json);
         return std::nullopt;
     }
     return set;
 }
 
 int Info(const QStringList& args) {
-    bool json = false;
+    TOptions options;
     int status = CliExit::Stopped;
-    const auto set = ReadSetArgument(QStringLiteral("info"), args, json, status);
-    return set ? ReportInfo(*set, json) : status;
+    const auto set = ReadSetArgument(QStringLiteral("info"), args, {"--json"}, options, status);
+    return set ? ReportInfo(*set, options.json) : status;
 }
 
 int Verify(const QStringList& args) {
-    bool json = false;
+    const QStringList allowed = {"--json", "--quiet"};
+    if (TOptions options;
+        ParseOptions(QStringLiteral("verify"), args, allowed, options).isEmpty() &&
+        options.positional.size() == 1 && IsRecoveryFilePath(options.positional[0]))
+        return VerifyRecoveryFile(QFileInfo(options.positional[0]).absoluteFilePath(), options.json,
+                                  ReportOptionsFor(options));
+    TOptions options;
     int status = CliExit::Stopped;
-    if (TOptions options; ParseOptions(args, {"--json"}, options).isEmpty() &&
-                          options.positional.size() == 1 &&
-                          IsRecoveryFilePath(options.positional[0]))
-        return VerifyRecoveryFile(QFileInfo(options.positional[0]).absoluteFilePath(),
-                                  options.json);
-    const auto set = ReadSetArgument(QStringLiteral("verify"), args, json, status);
+    const auto set = ReadSetArgument(QStringLiteral("verify"), args, allowed, options, status);
     if (!set)
         return status;
-    TTerminalUserPort port(false);
+    TTerminalUserPort port(false, ReportOptionsFor(options));
     InstallInterruptHandler();
     TSetCheck check;
     if (CheckSet(port, *set, true, check) != TOutcome::Done)
-        return CliExit::Cancelled;
+        return CancelledExitStatus();
     std::optional<TPar2Verification> recovery;
     if (const QString index = RecoveryIndexPath(*set); FileExistsAt(index)) {
         TFileError error;
@@ -439,23 +409,25 @@ int Verify(const QStringList& args) {
         case TRecoveryStatus::Done:
             break;
         case TRecoveryStatus::Cancelled:
-            return CliExit::Cancelled;
+            return CancelledExitStatus();
         case TRecoveryStatus::Failed:
             Print(stderr, QStringLiteral("Recovery: %1\n").arg(error.text));
             recovery.reset();
         }
     }
-    return ReportVerify(*set, check, json, recovery ? &*recovery : nullptr);
+    return ReportVerify(*set, check, options.json, recovery ? &*recovery : nullptr);
 }
 
 int Repair(const QStringList& args) {
     TOptions options;
-    const QString problem = ParseOptions(args, {"--yes"}, options);
+    const QString problem =
+        ParseOptions(QStringLiteral("repair"), args, {"--yes", "--quiet"}, options);
     if (!problem.isEmpty())
         return UsageError(problem);
     if (options.positional.size() != 1)
         return UsageError(QStringLiteral("repair needs exactly one DESCRIPTOR"));
-    return RepairCommand(QFileInfo(options.positional[0]).absoluteFilePath(), options.yes);
+    return RepairCommand(QFileInfo(options.positional[0]).absoluteFilePath(), options.yes,
+                         ReportOptionsFor(options));
 }
 
 // The arguments of a command without options: a leading "--" is dropped, so that a name
@@ -525,7 +497,8 @@ int RunCli(const QStringList& arguments) {
         return CliExit::Done;
     }
     // "--" ends the options: what follows it is a file name, "--help" included.
-    if (rest.mid(0, rest.indexOf(QLatin1String("--"))).contains(QLatin1String("--help"))) {
+    if (const QStringList options = rest.mid(0, rest.indexOf(QLatin1String("--")));
+        options.contains(QLatin1String("--help")) || options.contains(QLatin1String("-h"))) {
         Print(stdout, QString::fromLatin1(kUsage));
         return CliExit::Done;
     }

@@ -4,6 +4,7 @@
 #include "base/port/MessageFlags.h"
 #include "cli/CliOutput.h"
 #include "cli/ExitStatus.h"
+#include "cli/Interrupts.h"
 #include "cli/TerminalUserPort.h"
 #include "engine/copy/FileHelpers.h"
 #include "engine/recovery/SetRecovery.h"
@@ -39,7 +40,7 @@ int Check(TTerminalUserPort& port, const QString& par2Path, TPar2Verification& v
     case TRecoveryStatus::Done:
         return CliExit::Done;
     case TRecoveryStatus::Cancelled:
-        return CliExit::Cancelled;
+        return CancelledExitStatus();
     case TRecoveryStatus::Failed:
         break;
     }
@@ -93,8 +94,8 @@ QJsonObject RecoveryJson(const TPar2Verification& v) {
     };
 }
 
-int VerifyRecoveryFile(const QString& par2Path, bool json) {
-    TTerminalUserPort port(false);
+int VerifyRecoveryFile(const QString& par2Path, bool json, const TReportOptions& reports) {
+    TTerminalUserPort port(false, reports);
     TPar2Verification v;
     if (const int status = Check(port, par2Path, v, CliExit::Stopped); status != CliExit::Done)
         return status;
@@ -122,11 +123,11 @@ int VerifyRecoveryFile(const QString& par2Path, bool json) {
     return status;
 }
 
-int RepairCommand(const QString& setPath, bool assumeYes) {
+int RepairCommand(const QString& setPath, bool assumeYes, const TReportOptions& reports) {
     const QString index = RecoveryFileOf(setPath);
     if (index.isEmpty())
         return CliExit::BadChecksum;
-    TTerminalUserPort port(assumeYes);
+    TTerminalUserPort port(assumeYes, reports);
     TPar2Verification v;
     if (const int status = Check(port, index, v, CliExit::BadChecksum); status != CliExit::Done)
         return status;
@@ -140,7 +141,7 @@ int RepairCommand(const QString& setPath, bool assumeYes) {
     case TOutcome::Done:
         return CliExit::Done;
     case TOutcome::Cancelled:
-        return CliExit::Cancelled;
+        return CancelledExitStatus();
     case TOutcome::Failed:
     case TOutcome::ChecksumMismatch:
     case TOutcome::OutputClosed:

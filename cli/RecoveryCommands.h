@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/CliOutput.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -13,9 +15,10 @@ QJsonObject RecoveryJson(const TPar2Verification& verification);
 
 // `verify` of a recovery file itself (x.par2): a line per protected file and the verdict.
 // Returns the exit status: Done when whole, Stopped otherwise.
-int VerifyRecoveryFile(const QString& par2Path, bool json);
+int VerifyRecoveryFile(const QString& par2Path, bool json, const TReportOptions& reports);
 
 // `repair SET`: SET is a descriptor, the first piece or .crc of a numbered set, or a recovery
 // file. Exit status Done when the set is whole afterwards, BadChecksum (3) when it cannot be
-// repaired (what is missing is named), Stopped when the user stopped it or a write failed.
-int RepairCommand(const QString& setPath, bool assumeYes);
+// repaired (what is missing is named), Stopped when a write failed, CancelledExitStatus when
+// the user stopped it.
+int RepairCommand(const QString& setPath, bool assumeYes, const TReportOptions& reports);

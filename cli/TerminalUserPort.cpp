@@ -2,22 +2,15 @@
 
 #include "base/port/MessageFlags.h"
 #include "base/text/Utf8Text.h"
+#include "cli/Interrupts.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <csignal>
-#include <cstdio>
-#include <iostream>
-#include <string>
+#include <cerrno>
+#include <optional>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
-volatile std::sig_atomic_t gInterrupted = 0;
-
-void OnInterrupt(int) {
-    gInterrupted = 1;
-}
-
 // The message's own line breaks as the terminal's, and every other control character, one in
 // a name included, shown.
 QString ForTerminal(QString text) {
@@ -26,91 +19,43 @@ QString ForTerminal(QString text) {
     return ControlsShown(text);
 }
 
-void PrintErr(const QString& text) {
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
-    std::fflush(stderr);
+// One line typed on standard input, without its line feed; nothing at the end of the input or
+// once an interrupt came. Ctrl-C may arrive just before the read begins, when it would no
+// longer wake a blocking read, so the wait looks at the interrupt ten times a second. Read a
+// byte at a time, so that no answer after this one is taken from the input.
+std::optional<QString> ReadLine() {
+    QByteArray line;
+    for (;;) {
+        if (Interrupted())
+            return std::nullopt;
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        const int ready = ::poll(&input, 1, 100);
+        if (ready < 0 && errno != EINTR)
+            return std::nullopt;
+        if (ready <= 0)
+            continue;
+        char c = 0;
+        const ssize_t got = ::read(STDIN_FILENO, &c, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return line.isEmpty() ? std::nullopt : std::optional(QString::fromLocal8Bit(line));
+        if (c == '\n')
+            return QString::fromLocal8Bit(line);
+        line += c;
+    }
 }
 
-QString HumanBytes(double bytes) {
-    static const char* const units[] = {"B", "KiB", "MiB", "GiB", "TiB"};
-    int unit = 0;
-    while (bytes >= 1024.0 && unit < 4) {
-        bytes /= 1024.0;
-        ++unit;
-    }
-    return QString::number(bytes, 'f', unit == 0 ? 0 : 1) + QLatin1Char(' ') +
-           QLatin1String(units[unit]);
+TProgressStyle StyleFor(const TReportOptions& reports) {
+    if (reports.quiet)
+        return TProgressStyle::Off;
+    return ::isatty(STDERR_FILENO) == 1 ? TProgressStyle::Redrawn : TProgressStyle::Lines;
 }
-
-// One line on the terminal, redrawn at most ten times a second so that drawing never slows
-// the copy.
-class TTerminalProgress : public TProgressWindow {
-public:
-    TTerminalProgress(const QString& caption, bool draw)
-        : caption_(ForTerminal(caption)), draw_(draw) {
-        clock_.start();
-    }
-    ~TTerminalProgress() override { Close(); }
-
-    TProgressAnswer SetPercent(int percent, const QString&) override {
-        percent_ = percent;
-        Draw(percent == 100);
-        return open_ && gInterrupted == 0 ? TProgressAnswer::GoOn : TProgressAnswer::Stop;
-    }
-    void SetBytes(qint64 done, qint64 total) override {
-        done_ = done;
-        total_ = total;
-    }
-    void Close() override {
-        if (!open_)
-            return;
-        open_ = false;
-        if (drawn_)
-            PrintErr(QStringLiteral("\r\033[K"));
-    }
-
-private:
-    void Draw(bool force) {
-        if (!draw_ || (!force && drawn_ && clock_.elapsed() - lastDraw_ < 100))
-            return;
-        lastDraw_ = clock_.elapsed();
-        drawn_ = true;
-        const double seconds = static_cast<double>(qMax<qint64>(clock_.elapsed(), 1)) / 1000.0;
-        const int width = 24;
-        const int filled = percent_ * width / 100;
-        PrintErr(QStringLiteral("\r\033[K%1 [%2%3] %4% %5 / %6 %7/s")
-                     .arg(caption_)
-                     .arg(QString(filled, QLatin1Char('#')))
-                     .arg(QString(width - filled, QLatin1Char('.')))
-                     .arg(percent_, 3)
-                     .arg(HumanBytes(double(done_)))
-                     .arg(HumanBytes(double(total_)))
-                     .arg(HumanBytes(double(done_) / seconds)));
-    }
-
-    QString caption_;
-    bool draw_;
-    bool open_ = true;
-    bool drawn_ = false;
-    int percent_ = 0;
-    qint64 done_ = 0, total_ = 0, lastDraw_ = 0;
-    QElapsedTimer clock_;
-};
 } // namespace
 
-void InstallInterruptHandler() {
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    // SIGTERM (kill, a shutdown) and SIGHUP (the terminal went away) stop the copy as Ctrl-C
-    // does, so the operation still removes what is its own.
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(signal, &action, nullptr);
-}
-
-TTerminalUserPort::TTerminalUserPort(bool assumeYes)
-    : assumeYes_(assumeYes), interactive_(::isatty(STDIN_FILENO) == 1) {}
+TTerminalUserPort::TTerminalUserPort(bool assumeYes, const TReportOptions& reports)
+    : assumeYes_(assumeYes), interactive_(::isatty(STDIN_FILENO) == 1), quiet_(reports.quiet),
+      progress_(StyleFor(reports)) {}
 
 bool TTerminalUserPort::AutoYes(const QString& question) {
     if (!assumeYes_ || autoYesGiven_.contains(question))
@@ -121,18 +66,21 @@ bool TTerminalUserPort::AutoYes(const QString& question) {
 
 int TTerminalUserPort::Ask(const QString& prompt, const QString& choices) {
     for (;;) {
-        PrintErr(prompt);
-        std::string line;
-        if (!std::getline(std::cin, line))
+        Print(stderr, prompt);
+        const std::optional<QString> line = ReadLine();
+        if (!line)
             return -1;
-        const QString answer = QString::fromLocal8Bit(line).trimmed().toLower();
+        const QString answer = line->trimmed().toLower();
         if (answer.size() >= 1 && choices.contains(answer[0]))
             return int(choices.indexOf(answer[0]));
     }
 }
 
 int TTerminalUserPort::MsgBox(const QString& text, const QString& caption, int flags, TAsk ask) {
-    PrintErr(ForTerminal(caption + QStringLiteral(": ") + text) + QLatin1Char('\n'));
+    // Quiet keeps back the report of success ("Executed."), never a warning or an error.
+    if (quiet_ && flags == MsgFlags::InformationOk)
+        return MsgAnswer::Ok;
+    Print(stderr, ForTerminal(caption + QStringLiteral(": ") + text) + QLatin1Char('\n'));
     using namespace MsgAnswer;
     struct TButtons {
         QString prompt, letters;
@@ -174,14 +122,14 @@ int TTerminalUserPort::MsgBox(const QString& text, const QString& caption, int f
 
 bool TTerminalUserPort::ChooseFile(QString& path, const QString& title, const QString&,
                                    const QString&, const QString&) {
-    PrintErr(ForTerminal(title + QStringLiteral(": ") + path) + QLatin1Char('\n'));
+    Print(stderr, ForTerminal(title + QStringLiteral(": ") + path) + QLatin1Char('\n'));
     if (!interactive_)
         return false;
-    PrintErr(QStringLiteral("Path of this file (empty to cancel): "));
-    std::string line;
-    if (!std::getline(std::cin, line))
+    Print(stderr, QStringLiteral("Path of this file (empty to cancel): "));
+    const std::optional<QString> line = ReadLine();
+    if (!line)
         return false;
-    const QString chosen = QString::fromLocal8Bit(line).trimmed();
+    const QString chosen = line->trimmed();
     if (chosen.isEmpty())
         return false;
     path = QFileInfo(chosen).absoluteFilePath();
@@ -190,7 +138,7 @@ bool TTerminalUserPort::ChooseFile(QString& path, const QString& title, const QS
 
 std::unique_ptr<TProgressWindow> TTerminalUserPort::OpenProgress(const QString& caption,
                                                                  const QString&) {
-    return std::make_unique<TTerminalProgress>(caption, ::isatty(STDERR_FILENO) == 1);
+    return progress_.OpenWindow(ForTerminal(caption));
 }
 
 int TTerminalUserPort::ConfirmDelete(const QString& path) {

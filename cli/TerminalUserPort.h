@@ -1,17 +1,21 @@
 #pragma once
 
 #include "base/port/UserPort.h"
+#include "cli/CliOutput.h"
+#include "cli/ProgressLine.h"
 
 #include <QStringList>
 
 // The engine's user on a terminal: messages go to standard error as "caption: text";
 // questions are asked on the terminal when standard input is one, otherwise answered as the
 // options say (--yes answers Yes to replace and delete questions, everything else Cancel).
-// Ctrl-C, SIGTERM and SIGHUP close the progress window, which the copy reports as a
-// cancellation.
+// Progress goes into one TProgressLine for the command; with `quiet` there is none, and no
+// report of success either. Ctrl-C, SIGTERM and SIGHUP close the progress window, which the
+// copy reports as a cancellation (Interrupts.h).
 class TTerminalUserPort : public TUserPort {
 public:
-    explicit TTerminalUserPort(bool assumeYes);
+    explicit TTerminalUserPort(bool assumeYes, const TReportOptions& reports = {});
+    ~TTerminalUserPort() override { ClearStatusLine(); }
 
     int MsgBox(const QString& text, const QString& caption, int flags,
                TAsk ask = TAsk::Nothing) override;
@@ -36,8 +40,6 @@ private:
     bool assumeYes_;
     QStringList autoYesGiven_;
     bool interactive_;
+    bool quiet_;
+    TProgressLine progress_;
 };
-
-// Installs the handler of Ctrl-C, SIGTERM and SIGHUP that makes progress windows die instead of
-// killing the process.
-void InstallInterruptHandler();

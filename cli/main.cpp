@@ -3,6 +3,7 @@
 #include "base/settings/Settings.h"
 #include "base/text/Utf8Text.h"
 #include "cli/CliCommands.h"
+#include "cli/CliOutput.h"
 #include "cli/ExitStatus.h"
 #include "i18n/Language.h"
 
@@ -24,5 +25,8 @@ int main(int argc, char** argv) {
             std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
             return CliExit::Stopped;
         }
-    return RunCli(app.arguments().mid(1));
+    const int status = RunCli(app.arguments().mid(1));
+    // Whatever path the command ended by, the shell's prompt does not land in a progress line.
+    ClearStatusLine();
+    return status;
 }

@@ -21,10 +21,14 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <poll.h>
+#include <pty.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -34,8 +38,30 @@ struct TCliRun {
     QString program;
     int exitCode = -1;
     QString out, err;
-    QString problem; // set when the program did not start, crashed or hung
+    QStringList progress; // the plain progress lines of standard error, kept out of `err`
+    QString problem;      // set when the program did not start, crashed or hung
 };
+
+// A plain progress line as the program prints one per finished piece when standard error is
+// no terminal: "Piece 2 of 4, 57 % (2000 B / 3.4 KiB)", in the current language.
+bool IsProgressLine(const QString& line) {
+    static const QRegularExpression shape(QStringLiteral(
+        "^\\S.* \\(\\d+(\\.\\d)? (B|KiB|MiB|GiB|TiB) / \\d+(\\.\\d)? (B|KiB|MiB|GiB|TiB)\\)$"));
+    return shape.match(line).hasMatch();
+}
+
+// Moves the progress lines of `run.err` into `run.progress`, so that a test of messages sees
+// the messages alone.
+void SeparateProgress(TCliRun& run) {
+    const QStringList lines = run.err.split(QLatin1Char('\n'));
+    run.err = lines.last(); // what follows the last line feed
+    for (qsizetype i = lines.size() - 2; i >= 0; --i) {
+        if (IsProgressLine(lines[i]))
+            run.progress.prepend(lines[i]);
+        else
+            run.err.prepend(lines[i] + QLatin1Char('\n'));
+    }
+}
 
 // Runs `program` (tessaloom-cli, a shell, a stock tool) with its stdin a closed pipe.
 TCliRun RunProgram(const QString& program, const QStringList& arguments,
@@ -58,6 +84,7 @@ TCliRun RunProgram(const QString& program, const QStringList& arguments,
     run.exitCode = end.exitCode;
     run.out = QString::fromUtf8(end.out);
     run.err = QString::fromUtf8(end.err);
+    SeparateProgress(run);
     return run;
 }
 
@@ -83,6 +110,84 @@ bool PollWhileRunning(const QProcess& process, const std::function<bool()>& cond
     return condition();
 }
 
+// What the program wrote to its terminal, as the terminal got it: the line discipline makes
+// every "\n" a "\r\n".
+struct TTerminalRun {
+    int exitCode = -1;
+    QByteArray screen;
+    qint64 elapsedMs = 0;
+    QString problem; // set when it did not start, was killed or hung
+};
+
+// Runs tessaloom-cli on a new pseudo-terminal, 200 columns wide, that is its standard input,
+// output and error and its controlling terminal, as in an interactive shell. `typeAfter` is
+// typed into the terminal once the screen shows `typeWhen` (a Ctrl-C is "\x03").
+TTerminalRun RunCliOnTerminal(const QStringList& arguments, const QString& workingDir,
+                              const QByteArray& typeWhen = {}, const QByteArray& typeAfter = {}) {
+    TTerminalRun run;
+    QList<QByteArray> words{QByteArray(TESSALOOM_CLI)};
+    for (const QString& argument : arguments)
+        words << argument.toUtf8();
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const QByteArray dir = workingDir.toUtf8();
+    struct winsize size {};
+    size.ws_row = 40;
+    size.ws_col = 200;
+    int master = -1;
+    QElapsedTimer clock;
+    clock.start();
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+    if (pid < 0) {
+        run.problem = QStringLiteral("forkpty failed");
+        return run;
+    }
+    if (pid == 0) {
+        if (::chdir(dir.constData()) == 0)
+            ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    bool typed = typeWhen.isEmpty();
+    for (;;) {
+        if (clock.elapsed() > kTimeoutMs) {
+            ::kill(-pid, SIGKILL);
+            run.problem = QStringLiteral("timed out");
+        }
+        pollfd ready{master, POLLIN, 0};
+        if (::poll(&ready, 1, 100) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t got = ::read(master, buffer, sizeof buffer);
+        if (got <= 0) // EIO: the program and everything it started closed the terminal
+            break;
+        run.screen.append(buffer, got);
+        if (!typed && run.screen.contains(typeWhen)) {
+            typed = true;
+            if (::write(master, typeAfter.constData(), size_t(typeAfter.size())) < 0)
+                run.problem = QStringLiteral("could not type");
+        }
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.elapsedMs = clock.elapsed();
+    ::close(master);
+    if (WIFEXITED(status))
+        run.exitCode = WEXITSTATUS(status);
+    else if (run.problem.isEmpty())
+        run.problem = QStringLiteral("ended by signal %1").arg(WTERMSIG(status));
+    return run;
+}
+
+QString Describe(const TTerminalRun& run, int expectedExit) {
+    return QStringLiteral("%1 with exit %2, expected %3, on the terminal:\n%4")
+        .arg(run.problem.isEmpty() ? QStringLiteral("ended") : run.problem)
+        .arg(run.exitCode)
+        .arg(expectedExit)
+        .arg(QString::fromUtf8(run.screen.toPercentEncoding(" /:,.%()\n")));
+}
+
 // Runs the program with `arguments` and then `rawName`, bytes that need not be UTF-8: a
 // QProcess argument is text, so the shell's printf makes them.
 TCliRun RunCliWithRawName(const QStringList& arguments, const QByteArray& rawName,
@@ -100,11 +205,11 @@ TCliRun RunCliWithRawName(const QStringList& arguments, const QByteArray& rawNam
 }
 
 QString Describe(const TCliRun& run, int expectedExit) {
-    return QStringLiteral("%1 %2 with exit %3, expected %4\nstdout: %5\nstderr: %6")
+    return QStringLiteral("%1 %2 with exit %3, expected %4\nstdout: %5\nstderr: %6%7")
         .arg(run.program, run.problem.isEmpty() ? QStringLiteral("ended") : run.problem)
         .arg(run.exitCode)
         .arg(expectedExit)
-        .arg(run.out, run.err);
+        .arg(run.out, run.progress.join(QLatin1Char('\n')), run.err);
 }
 
 // Every entry below `dir`, folders ending with "/", files with their size.
@@ -299,9 +404,14 @@ private slots:
                     QStringLiteral("--checksum"), QStringLiteral("--batch"), route, source, set});
         VERIFY_EXIT(split, 0);
         QCOMPARE(split.err, QStringLiteral("Split: Executed.\n"));
-        QCOMPARE(split.out, QString());
-
         const qint64 pieces = PiecesFor(size, 1000);
+        QCOMPARE(split.out, QStringLiteral("Split movie.avi into %1 of 1000 bytes in %2%3\n")
+                                .arg(pieces == 1 ? QStringLiteral("1 piece")
+                                                 : QStringLiteral("%1 pieces").arg(pieces),
+                                     set.chopped(1),
+                                     size > 0 ? QStringLiteral(", CRC-32 ") + Hex8(ZlibCrc(content))
+                                              : QString()));
+
         QStringList expectedListing;
         for (int i = 1; i <= pieces; ++i) {
             const QByteArray piece = ReadTestFile(set + PieceName(QStringLiteral("movieavi"), i));
@@ -451,44 +561,72 @@ private slots:
         row("no command", {}, "a command is needed");
         row("unknown command", {"chop", "s.bin"}, "unknown command chop");
         row("unknown option", {"split", "--size", "1K", "--fast", "s.bin"},
-            "unknown option --fast");
+            "unknown option '--fast'");
+        row("mistyped option", {"split", "--sise", "1K", "s.bin"}, "unknown option '--sise'");
+        row("mistyped option with a value", {"split", "--sise=1K", "s.bin"},
+            "unknown option '--sise'");
+        row("unknown short option", {"split", "-x", "-s", "1K", "s.bin"}, "unknown option '-x'");
+        row("unknown letter among short options", {"split", "-cz", "-s", "1K", "s.bin"},
+            "unknown option '-z'");
         row("split option given to join", {"join", "--checksum", "s.qvx"},
-            "unknown option --checksum");
+            "join has no option '--checksum'");
+        row("split's short option given to join", {"join", "-c", "s.qvx"},
+            "join has no option '-c'");
+        row("flag with a value", {"split", "-s", "1K", "--checksum=yes", "s.bin"},
+            "--checksum takes no value");
         row("split without size", {"split", "s.bin"}, "split needs --size, --preset or --pieces");
-        row("no piece count", {"split", "--pieces", "0", "s.bin"}, "--pieces needs");
-        row("piece count not a number", {"split", "--pieces", "3x", "s.bin"}, "--pieces needs");
-        row("piece count and size", {"split", "--pieces", "3", "--size", "1K", "s.bin"},
+        row("no piece count", {"split", "--pieces", "0", "s.bin"},
+            "--pieces needs a number of pieces such as 3");
+        row("piece count not a number", {"split", "-n", "3x", "s.bin"},
+            "-n needs a number of pieces such as 3");
+        row("piece count and size", {"split", "-n", "3", "-s", "1K", "s.bin"},
             "--pieces excludes --size and --preset");
         row("hashes onto drive A:", {"split", "--size", "1K", "--hashes", "--to-a", "s.bin"},
-            "--hashes, --script and --recovery need the whole set in one folder");
+            "--hashes, --script and --recovery need the whole set in one folder, and --to-a "
+            "spreads it over disks");
         row("script onto drive A:", {"split", "--size", "1K", "--script", "--to-a", "s.bin"},
-            "--hashes, --script and --recovery need the whole set in one folder");
+            "--hashes, --script and --recovery need the whole set in one folder, and --to-a "
+            "spreads it over disks");
         row("recovery onto drive A:",
             {"split", "--size", "1K", "--recovery", "10", "--to-a", "s.bin"},
-            "--hashes, --script and --recovery need the whole set in one folder");
+            "--hashes, --script and --recovery need the whole set in one folder, and --to-a "
+            "spreads it over disks");
         row("recovery of 0 percent", {"split", "--size", "1K", "--recovery", "0", "s.bin"},
             "--recovery needs a percent from 1 to 100");
         row("json for split", {"split", "--size", "1K", "--json", "s.bin"},
-            "unknown option --json");
-        row("join option given to verify", {"verify", "--yes", "s.qvx"}, "unknown option --yes");
+            "split has no option '--json'");
+        row("join option given to verify", {"verify", "--yes", "s.qvx"},
+            "verify has no option '--yes'");
+        row("quiet for info", {"info", "-q", "s.qvx"}, "info has no option '-q'");
         row("verify without descriptor", {"verify", "--json"},
             "verify needs exactly one DESCRIPTOR");
         row("verify with two", {"verify", "a.qvx", "b.qvx"}, "verify needs exactly one DESCRIPTOR");
-        row("size without number", {"split", "--size", "12X", "s.bin"}, "--size needs");
-        row("negative size", {"split", "--size", "-5", "s.bin"}, "--size needs");
-        row("size as last argument", {"split", "s.bin", "--size"}, "--size needs");
-        row("unknown preset", {"split", "--preset", "dvd", "s.bin"}, "--preset needs");
-        row("split without source", {"split", "--size", "1K"}, "split needs SOURCE");
+        row("size without number", {"split", "--size", "12X", "s.bin"},
+            "--size needs a byte count such as 1457664, 100K or 650M");
+        row("negative size", {"split", "--size", "-5", "s.bin"},
+            "--size needs a byte count such as 1457664, 100K or 650M");
+        row("size as last argument", {"split", "s.bin", "--size"},
+            "--size needs a byte count such as 1457664, 100K or 650M");
+        row("short size as last argument", {"split", "s.bin", "-cs"},
+            "-s needs a byte count such as 1457664, 100K or 650M");
+        row("unknown preset", {"split", "--preset", "dvd", "s.bin"},
+            "--preset needs one of floppy35, floppy525, zip100, cd650, cd700");
+        row("split without source", {"split", "--size", "1K"},
+            "split needs SOURCE and optionally DESTDIR");
         row("split with three paths", {"split", "--size", "1K", "s.bin", "a", "b"},
-            "split needs SOURCE");
+            "split needs SOURCE and optionally DESTDIR");
         row("split into an empty DESTDIR", {"split", "--size", "1K", "s.bin", ""},
             "DESTDIR must not be empty");
         row("join into an empty DESTDIR", {"join", "s.qvx", ""}, "DESTDIR must not be empty");
-        row("join without descriptor", {"join"}, "join needs DESCRIPTOR");
+        row("join without descriptor", {"join"}, "join needs DESCRIPTOR and optionally DESTDIR");
+        row("repair with two", {"repair", "-q", "a.qvx", "b.qvx"},
+            "repair needs exactly one DESCRIPTOR");
         row("info with two", {"info", "a.qvx", "b.qvx"}, "info needs exactly one DESCRIPTOR");
         row("crc32 without file", {"crc32"}, "crc32 needs at least one FILE");
     }
 
+    // A usage error is one line that names the problem and points to the help, exit 2, and
+    // nothing is touched.
     void usageErrors() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, problem);
@@ -496,12 +634,38 @@ private slots:
         WriteTestFile(dir + QStringLiteral("s.bin"), RandomBytes(5000, 4));
         const TCliRun run = RunCli(arguments, dir);
         VERIFY_EXIT(run, 2);
-        QVERIFY2(run.err.startsWith(QStringLiteral("tessaloom-cli: ") + problem),
-                 qPrintable(run.err));
-        QVERIFY2(run.err.contains(QStringLiteral("\n\nUsage:\n  tessaloom-cli split")),
-                 qPrintable(run.err));
+        QCOMPARE(run.err,
+                 QStringLiteral("tessaloom-cli: %1; see 'tessaloom-cli --help'.\n").arg(problem));
         QCOMPARE(run.out, QString());
         QCOMPARE(Listing(dir), QStringList{QStringLiteral("s.bin 5000")});
+    }
+
+    // The short options do what their long forms do, alone, bundled, and with the value joined.
+    void shortOptions_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("pieces");
+        QTest::addColumn<bool>("checksum");
+        QTest::newRow("-s") << QStringList{"-s", "1000"} << 4 << false;
+        QTest::newRow("-s -c") << QStringList{"-s", "1000", "-c"} << 4 << true;
+        QTest::newRow("-cs1000") << QStringList{"-cs1000"} << 4 << true;
+        QTest::newRow("-cqs 1000") << QStringList{"-cqs", "1000"} << 4 << true;
+        QTest::newRow("-n 2") << QStringList{"-n", "2"} << 2 << false;
+        QTest::newRow("-cn3") << QStringList{"-cn3"} << 3 << true;
+        QTest::newRow("--size=1000 --checksum")
+            << QStringList{"--size=1000", "--checksum"} << 4 << true;
+    }
+
+    void shortOptions() {
+        QFETCH(QStringList, options);
+        QFETCH(int, pieces);
+        QFETCH(bool, checksum);
+        const QByteArray content = RandomBytes(3500, 35);
+        const QString set = SplitFresh(QStringLiteral("s.bin"), content, options);
+        QVERIFY(!set.isEmpty());
+        QCOMPARE(ReadTestFile(set + QStringLiteral("sbin.qvx")),
+                 DescriptorBytes(QStringLiteral("sbin"), QStringLiteral("s.bin"), pieces,
+                                 checksum ? ZlibCrc(content) : 0));
+        QCOMPARE(Listing(set).size(), pieces + 1);
     }
 
     void help_data() {
@@ -510,6 +674,7 @@ private slots:
         QTest::newRow("-h") << QStringList{"-h"};
         QTest::newRow("help") << QStringList{"help"};
         QTest::newRow("split --help") << QStringList{"split", "--size", "1K", "--help"};
+        QTest::newRow("split -h") << QStringList{"split", "-s", "1K", "-h"};
     }
 
     void help() {
@@ -519,8 +684,9 @@ private slots:
         QVERIFY2(run.out.startsWith(QStringLiteral("Usage:\n")), qPrintable(run.out));
         QVERIFY(run.out.contains(QStringLiteral("Exit status: 0 done")));
         for (const char* named :
-             {"tessaloom-cli verify [--json] DESCRIPTOR", "--pieces N", "--hashes", "--script",
-              "--json", "NAME.001", "NAME.crc", "3 a checksum did not match"})
+             {"tessaloom-cli verify [--json] [-q] DESCRIPTOR", "-n, --pieces N", "-s, --size SIZE",
+              "-c, --checksum", "-q, --quiet", "--parents", "--hashes", "--script", "--json",
+              "NAME.001", "NAME.crc", "3 a checksum did not match", "130 interrupted by Ctrl-C"})
             QVERIFY2(run.out.contains(QLatin1String(named)), named);
         QCOMPARE(run.err, QString());
     }
@@ -1384,33 +1550,247 @@ private slots:
         QCOMPARE(Listing(output), QStringList());
     }
 
-    void noProgressWithoutTerminal_data() {
+    void reportsWithoutTerminal_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("quiet");
+        for (const char* route : {"--direct", "--via-temp"})
+            for (const bool quiet : {false, true})
+                QTest::addRow("%s%s", route, quiet ? ", -q" : "") << route << quiet;
+    }
+
+    // stderr is a pipe here: a plain line for each finished piece and no redrawing, then the
+    // summary on stdout. With -q neither, nor "Executed.".
+    void reportsWithoutTerminal() {
+        QFETCH(QString, route);
+        QFETCH(bool, quiet);
+        const QByteArray content = RandomBytes(3 * 1024 * 1024 + 5, 91);
+        const QString sourceDir = TestEnvironment().NewFolder(QStringLiteral("progress"));
+        WriteTestFile(sourceDir + QStringLiteral("big.bin"), content);
+        const QString set = TestEnvironment().NewFolder(QStringLiteral("set"));
+        QStringList options{route};
+        if (quiet)
+            options << QStringLiteral("-q");
+        const TCliRun split = RunCli(
+            QStringList{QStringLiteral("split"), QStringLiteral("-cs"), QStringLiteral("1M")} +
+            options + QStringList{sourceDir + QStringLiteral("big.bin"), set});
+        VERIFY_EXIT(split, 0);
+        const QString output = TestEnvironment().NewFolder(QStringLiteral("joined"));
+        const TCliRun join = RunCli(QStringList{QStringLiteral("join")} + options +
+                                    QStringList{set + QStringLiteral("bigbin.qvx"), output});
+        VERIFY_EXIT(join, 0);
+        QVERIFY(ReadTestFile(output + QStringLiteral("big.bin")) == content);
+        for (const TCliRun* run : {&split, &join})
+            QVERIFY2(!run->err.contains(QLatin1Char('\r')), qPrintable(run->err));
+        const QString crc = Hex8(ZlibCrc(content));
+        if (quiet) {
+            for (const TCliRun* run : {&split, &join}) {
+                QCOMPARE(run->progress, QStringList());
+                QCOMPARE(run->err, QString());
+                QCOMPARE(run->out, QString());
+            }
+            return;
+        }
+        const QStringList pieces = {
+            QStringLiteral("Piece 1 of 4, 33 % (1.0 MiB / 3.0 MiB)"),
+            QStringLiteral("Piece 2 of 4, 66 % (2.0 MiB / 3.0 MiB)"),
+            QStringLiteral("Piece 3 of 4, 99 % (3.0 MiB / 3.0 MiB)"),
+            QStringLiteral("Piece 4 of 4, 100 % (3.0 MiB / 3.0 MiB)"),
+        };
+        QCOMPARE(split.progress, pieces);
+        QCOMPARE(join.progress, pieces);
+        QCOMPARE(split.err, QStringLiteral("Split: Executed.\n"));
+        QCOMPARE(join.err, QStringLiteral("Join: Executed.\n"));
+        QCOMPARE(split.out,
+                 QStringLiteral("Split big.bin into 4 pieces of 1 MiB in %1, CRC-32 %2\n")
+                     .arg(set.chopped(1), crc));
+        QCOMPARE(join.out,
+                 QStringLiteral("Joined big.bin from 4 pieces into %1, CRC-32 %2 checked\n")
+                     .arg(output.chopped(1), crc));
+    }
+
+    void progressOnTerminal_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("quiet");
+        for (const char* command : {"split", "join"})
+            for (const bool quiet : {false, true})
+                QTest::addRow("%s%s", command, quiet ? " -q" : "") << command << quiet;
+    }
+
+    // On a terminal one line is drawn over itself for the whole operation, at most ten times a
+    // second, and cleared before the closing message; the summary follows. With -q the
+    // terminal stays empty.
+    void progressOnTerminal() {
+        QFETCH(QString, command);
+        QFETCH(bool, quiet);
+        // Sparse, so that it costs little but takes long enough to be drawn a few times.
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("terminal"));
+        WriteTestFile(dir + QStringLiteral("s.bin"), "start");
+        QVERIFY(QFile::resize(dir + QStringLiteral("s.bin"), 512 * 1024 * 1024));
+        const QString set = TestEnvironment().NewFolder(QStringLiteral("set"));
+        const QStringList splitArguments = {QStringLiteral("split"), QStringLiteral("-s"),
+                                            QStringLiteral("64M"),   QStringLiteral("--direct"),
+                                            QStringLiteral("s.bin"), set};
+        QString folder = set;
+        QString made = set + PieceName(QStringLiteral("sbin"), 8);
+        QStringList arguments = splitArguments;
+        if (command == QLatin1String("join")) {
+            const TCliRun split = RunCli(splitArguments, dir);
+            VERIFY_EXIT(split, 0);
+            QVERIFY(QFile::remove(dir + QStringLiteral("s.bin")));
+            folder = dir;
+            made = dir + QStringLiteral("s.bin");
+            arguments = {command, QStringLiteral("--direct"), set + QStringLiteral("sbin.qvx"),
+                         dir};
+        }
+        if (quiet)
+            arguments.insert(1, QStringLiteral("-q"));
+        const TTerminalRun run = RunCliOnTerminal(arguments, dir);
+        QVERIFY2(run.problem.isEmpty() && run.exitCode == 0, qPrintable(Describe(run, 0)));
+        QCOMPARE(QFileInfo(made).size(),
+                 command == QLatin1String("split") ? 64 * 1024 * 1024 : 512 * 1024 * 1024);
+        if (quiet) {
+            QCOMPARE(run.screen, QByteArray());
+            return;
+        }
+        const QByteArray screen = run.screen;
+        const qsizetype draws = screen.count("\r\x1b[KPiece ");
+        QVERIFY2(draws >= 1 && draws <= run.elapsedMs / 100 + 1,
+                 qPrintable(QStringLiteral("%1 draws in %2 ms").arg(draws).arg(run.elapsedMs)));
+        static const QRegularExpression firstDraw(QStringLiteral(
+            "^\r\x1b\\[KPiece 1 of 8, \\d+ %(, .+ left)? \\(\\d+(\\.\\d)? [KMG]?i?B / 512\\.0 "
+            "MiB, \\d+(\\.\\d)? [KMG]?i?B/s\\)"));
+        QVERIFY2(firstDraw.match(QString::fromUtf8(screen)).hasMatch(),
+                 qPrintable(Describe(run, 0)));
+        const QString closing =
+            command == QLatin1String("split")
+                ? QStringLiteral(
+                      "Split: Executed.\r\nSplit s.bin into 8 pieces of 64 MiB in %1\r\n")
+                : QStringLiteral("Join: Executed.\r\nJoined s.bin from 8 pieces into %1\r\n");
+        QVERIFY2(screen.endsWith("\r\x1b[K" + closing.arg(folder.chopped(1)).toUtf8()),
+                 qPrintable(Describe(run, 0)));
+    }
+
+    void interruptedByCtrlC_data() {
         QTest::addColumn<QString>("route");
         QTest::newRow("direct") << "--direct";
         QTest::newRow("via temp") << "--via-temp";
     }
 
-    // stderr is a pipe here, so a long copy prints its result line and nothing else.
-    void noProgressWithoutTerminal() {
+    // Ctrl-C on the terminal, a SIGINT to the program's process group, in the middle of a
+    // large split: exit 130 as shells expect, the finished pieces whole, no descriptor, and
+    // nothing left in the temporary folder. Built in place (--direct), the piece being written
+    // stays as far as it got, as a cancelled direct split always leaves it.
+    void interruptedByCtrlC() {
         QFETCH(QString, route);
-        const QByteArray content = RandomBytes(6 * 1024 * 1024 + 5, 91);
-        const QString source =
-            TestEnvironment().NewFolder(QStringLiteral("progress")) + QStringLiteral("big.bin");
-        WriteTestFile(source, content);
-        const TCliRun split = RunCli({QStringLiteral("split"), QStringLiteral("--size"),
-                                      QStringLiteral("2M"), route, source});
-        VERIFY_EXIT(split, 0);
-        const QString output = TestEnvironment().NewFolder(QStringLiteral("joined"));
-        const TCliRun join =
-            RunCli({QStringLiteral("join"), route,
-                    QFileInfo(source).path() + QStringLiteral("/bigbin.qvx"), output});
-        VERIFY_EXIT(join, 0);
-        for (const TCliRun* run : {&split, &join})
-            QVERIFY2(!run->err.contains(QLatin1Char('\r')) && !run->err.contains(QLatin1Char('%')),
-                     qPrintable(run->err));
-        QCOMPARE(split.err, QStringLiteral("Split: Executed.\n"));
-        QCOMPARE(join.err, QStringLiteral("Join: Executed.\n"));
-        QVERIFY(ReadTestFile(output + QStringLiteral("big.bin")) == content);
+        const qint64 pieceSize = 256 * 1024 * 1024;
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("interrupt"));
+        WriteTestFile(dir + QStringLiteral("s.bin"), "start");
+        QVERIFY(QFile::resize(dir + QStringLiteral("s.bin"), 4 * pieceSize));
+        const QString set = TestEnvironment().NewFolder(QStringLiteral("set"));
+        const TTerminalRun run =
+            RunCliOnTerminal({QStringLiteral("split"), QStringLiteral("-s"), QStringLiteral("256M"),
+                              route, QStringLiteral("s.bin"), set},
+                             dir, "Piece 2 of 4", "\x03");
+        QVERIFY2(run.problem.isEmpty() && run.exitCode == 130, qPrintable(Describe(run, 130)));
+        QVERIFY2(run.screen.endsWith("\r\x1b[KTessaloom: Canceled by user!\r\n"),
+                 qPrintable(Describe(run, 130)));
+        const QStringList left = Listing(set);
+        QVERIFY2(!left.isEmpty() && left.size() < 4, qPrintable(left.join(' ')));
+        const qsizetype whole = route == QLatin1String("--direct") ? left.size() - 1 : left.size();
+        for (qsizetype i = 0; i < left.size(); ++i)
+            QVERIFY2(QRegularExpression(
+                         QStringLiteral("^sbin\\.%1__ %2$")
+                             .arg(i + 1)
+                             .arg(i < whole ? QString::number(pieceSize) : QStringLiteral("\\d+")))
+                         .match(left[i])
+                         .hasMatch(),
+                     qPrintable(left.join(' ')));
+    }
+
+    void questionOnTerminal_data() {
+        QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("Cancel") << QByteArray("c\n") << 4;
+        QTest::newRow("Ctrl-C") << QByteArray("\x03") << 130;
+    }
+
+    // A question on the terminal answered Cancel ends with 4; Ctrl-C at the question with 130.
+    // Either way the file in the way is kept.
+    void questionOnTerminal() {
+        QFETCH(QByteArray, typed);
+        QFETCH(int, exitCode);
+        const TCheckedSet set = SplitChecked(QStringLiteral("q.bin"), 2500, {});
+        QVERIFY(!set.dir.isEmpty());
+        const QString output = TestEnvironment().NewFolder(QStringLiteral("output"));
+        WriteTestFile(output + QStringLiteral("q.bin"), "in the way");
+        const TTerminalRun run = RunCliOnTerminal(
+            {QStringLiteral("join"), QStringLiteral("--direct"), set.Descriptor(), output}, output,
+            "[c]ancel? ", typed);
+        QVERIFY2(run.problem.isEmpty() && run.exitCode == exitCode,
+                 qPrintable(Describe(run, exitCode)));
+        QVERIFY2(run.screen.endsWith("Tessaloom: Canceled by user!\r\n"),
+                 qPrintable(Describe(run, exitCode)));
+        QCOMPARE(ReadTestFile(output + QStringLiteral("q.bin")), QByteArray("in the way"));
+    }
+
+    void destinationFolders_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("destination"); // below the test's folder
+        QTest::addColumn<bool>("parents");
+        QTest::addColumn<QString>("refusal"); // what the parent is called in it; empty: made
+        for (const char* command : {"split", "join"}) {
+            auto row = [&](const char* name, const char* destination, bool parents,
+                           const char* refusal) {
+                QTest::addRow("%s, %s", command, name)
+                    << command << destination << parents << refusal;
+            };
+            row("existing folder", "out", false, "");
+            row("new folder in an existing one", "out/new", false, "");
+            row("mistyped parent", "ot/new", false, "ot/");
+            row("two folders missing", "out/a/b", false, "out/a/");
+            row("--parents", "ot/a/b", true, "");
+        }
+    }
+
+    // A missing destination folder is made as mkdir makes one: only in a folder that exists,
+    // unless --parents asks for the whole path. A mistyped path is refused, naming it, and
+    // nothing is made.
+    void destinationFolders() {
+        QFETCH(QString, command);
+        QFETCH(QString, destination);
+        QFETCH(bool, parents);
+        QFETCH(QString, refusal);
+        const TCheckedSet set = SplitChecked(QStringLiteral("d.bin"), 2500, {});
+        QVERIFY(!set.dir.isEmpty());
+        const QString dir = TestEnvironment().NewFolder(QStringLiteral("destinations"));
+        QVERIFY(QDir().mkpath(dir + QStringLiteral("out")));
+        QStringList arguments =
+            command == QLatin1String("split")
+                ? QStringList{command, QStringLiteral("-s"), QStringLiteral("1000"),
+                              set.dir + QStringLiteral("d.bin")}
+                : QStringList{command, set.Descriptor()};
+        if (command == QLatin1String("split"))
+            WriteTestFile(set.dir + QStringLiteral("d.bin"), set.content);
+        arguments << dir + destination;
+        if (parents)
+            arguments.insert(1, QStringLiteral("--parents"));
+        const TCliRun run = RunCli(arguments);
+        const QString made = dir + destination + QLatin1Char('/');
+        if (!refusal.isEmpty()) {
+            VERIFY_EXIT(run, 1);
+            QCOMPARE(run.err,
+                     QStringLiteral("Error: %1: the folder %2 is not there; --parents makes the "
+                                    "whole path\n")
+                         .arg(made, dir + refusal));
+            QCOMPARE(Listing(dir), QStringList{QStringLiteral("out/")});
+            return;
+        }
+        VERIFY_EXIT(run, 0);
+        if (command == QLatin1String("split"))
+            QCOMPARE(ReadTestFile(made + PieceName(QStringLiteral("dbin"), 3)),
+                     set.content.mid(2000));
+        else
+            QVERIFY(ReadTestFile(made + QStringLiteral("d.bin")) == set.content);
     }
 
     void verify_data() {

@@ -150,7 +150,9 @@ private slots:
                                        QStringLiteral("movie.avi")},
                    content);
         VERIFY_EXIT(split, 0);
-        QCOMPARE(split.out, QByteArray());
+        // Standard output holds only the summary: standard input was the file.
+        QVERIFY2(split.out.startsWith("Split movie.avi into ") && split.out.count('\n') == 1,
+                 split.out.constData());
         QCOMPARE(Listing(fromPipe), Listing(fromFile));
         for (const QString& entry : Listing(fromFile)) {
             const QString name = entry.section(QLatin1Char(' '), 0, 0);
@@ -163,7 +165,7 @@ private slots:
                     QStringLiteral("-")});
         VERIFY_EXIT(join, 0);
         QVERIFY(join.out == content);
-        QVERIFY2(join.err.endsWith(QStringLiteral("Join: Executed.\n")), qPrintable(join.err));
+        QVERIFY2(join.err.contains(QStringLiteral("Join: Executed.\n")), qPrintable(join.err));
         QCOMPARE(Listing(fromPipe), Listing(fromFile));
     }
 
@@ -258,7 +260,7 @@ private slots:
         if (writerEnds)
             process.closeWriteChannel();
         const TPipeRun run = Finish(process);
-        VERIFY_EXIT(run, 4);
+        VERIFY_EXIT(run, 130);
         QVERIFY2(run.err.contains(QStringLiteral("Canceled by user!")), qPrintable(run.err));
         QCOMPARE(Listing(set), QStringList());
     }
@@ -316,7 +318,10 @@ private slots:
         VERIFY_EXIT(head, 0);
         QVERIFY(head.out == content.left(10));
         QCOMPARE(ReadTestFile(dir + QStringLiteral("status")), QByteArray("141\n"));
-        QCOMPARE(head.err, QString());
+        // Quietly: the pieces' progress, and not a word of the closed pipe.
+        QVERIFY2(!head.err.contains(QStringLiteral("Error")) &&
+                     !head.err.contains(QStringLiteral("pipe"), Qt::CaseInsensitive),
+                 qPrintable(head.err));
 
         const QString again = TestEnvironment().NewFolder(QStringLiteral("again"));
         VERIFY_EXIT(RunCli({QStringLiteral("join"), dir + QStringLiteral("hbin.qvx"), again}), 0);

@@ -246,6 +246,9 @@ private slots:
             row("destination folder", "tessaloom-cli join a.qvx ", {"folder/"},
                 {"B.QVX", "other.txt"});
             row("file to split", "tessaloom-cli split --size 1M ", {"other.txt", "a.qvx"}, {});
+            row("destination after bundled short options", "tessaloom-cli split -cs 1M a.qvx ",
+                {"folder/"}, {"other.txt"});
+            row("long option", "tessaloom-cli join --par", {"--parents"}, {"--pieces"});
         }
     }
     void completesInShells() {

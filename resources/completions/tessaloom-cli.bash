@@ -9,10 +9,10 @@ _tessaloom_cli()
 
     local commands='split join verify repair info crc32'
     local presets='floppy35 floppy525 zip100 cd650 cd700'
-    local split_options='--size --preset --pieces --name --checksum --hashes --script
-        --recovery --batch --new-dir --to-a --direct --via-temp --yes'
-    local join_options='--direct --via-temp --yes'
-    local info_options='--json' verify_options='--json' repair_options='--yes'
+    local split_options='-s --size --preset -n --pieces --name -c --checksum --hashes --script
+        --recovery --batch --new-dir --to-a --direct --via-temp --parents --yes -q --quiet'
+    local join_options='--direct --via-temp --parents --yes -q --quiet'
+    local info_options='--json' verify_options='--json -q --quiet' repair_options='--yes -q --quiet'
     # A set: our descriptor, or the first piece or .crc file of a plain numbered set.
     local set_files='@([qQ][vV][xX]|[cC][rR][cC]|000|001)'
 
@@ -26,7 +26,7 @@ _tessaloom_cli()
             COMPREPLY=($(compgen -W "$presets" -- "$cur"))
             return
             ;;
-        --size | --pieces | --recovery | --name)
+        --size | --pieces | --recovery | --name | -*([cq])[sn])
             return # a number, or the name a split of standard input records
             ;;
     esac
@@ -57,7 +57,7 @@ _tessaloom_cli()
             ((operands++))
         elif [[ ${words[i]} == -- ]]; then
             after_dashes=true
-        elif [[ ${words[i]} == @(--size|--preset|--pieces|--recovery|--name) ]]; then
+        elif [[ ${words[i]} == @(--size|--preset|--pieces|--recovery|--name|-*([cq])[sn]) ]]; then
             ((i++))
         fi
     done

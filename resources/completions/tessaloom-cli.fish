@@ -20,6 +20,9 @@ function __tessaloom_cli_operands
         switch $words[1]
             case --size --preset --pieces --recovery --name
                 set -e words[1]
+            case '--*'
+            case '-*s' '-*n' # -s, -n and a bundle ending in one of them: its value follows
+                set -e words[1]
             case '-?*'
             case '*'
                 set count (math $count + 1)
@@ -40,16 +43,16 @@ complete -c tessaloom-cli -n "not __fish_seen_subcommand_from $commands" -a info
 complete -c tessaloom-cli -n "not __fish_seen_subcommand_from $commands" -a crc32 -d 'Print the CRC-32 of files'
 
 # split SOURCE [DESTDIR]
-complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -l size -x -d 'Piece size; K, M and G multiply by powers of 1024'
+complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -s s -l size -x -d 'Piece size; K, M and G multiply by powers of 1024'
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -l preset -x -d 'Piece size of a medium' -a '
     floppy35\t"3.5\" HD disk (1457664 bytes)"
     floppy525\t"5.25\" HD disk (1213952 bytes)"
     zip100\t"ZIP 100 MB (104857600 bytes)"
     cd650\t"CD-ROM 650 MB (681574400 bytes)"
     cd700\t"CD-ROM 700 MB (734003200 bytes)"'
-complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -l pieces -x -d 'Number of pieces of one size, 1 to 999'
+complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -s n -l pieces -x -d 'Number of pieces of one size, 1 to 999'
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -l name -x -d 'With SOURCE -, the file name the set records for standard input'
-complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -l checksum -d 'Store the CRC-32 of the file in the descriptor'
+complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -s c -l checksum -d 'Store the CRC-32 of the file in the descriptor'
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -l hashes -d 'Also write BASE.sha256, the SHA-256 of each piece'
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -l script -d 'Also write BASE.sh, a shell script that rebuilds the file'
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -l batch -d 'Also write a .bat file that joins the pieces on Windows'
@@ -62,6 +65,8 @@ complete -c tessaloom-cli -n "__fish_seen_subcommand_from split join; and test (
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split join" -l direct -d 'Write straight into the destination folder'
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split join" -l via-temp -d 'Build every file in the temporary folder first'
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split join" -l yes -d 'Without a terminal, answer Yes to replace and delete questions'
+complete -c tessaloom-cli -n "__fish_seen_subcommand_from split join" -l parents -d 'Make the destination folder with every missing folder above it'
+complete -c tessaloom-cli -n "__fish_seen_subcommand_from split join verify repair" -s q -l quiet -d 'No progress and no summary'
 
 # join DESCRIPTOR [DESTDIR], verify DESCRIPTOR, info DESCRIPTOR
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from join info verify repair; and test (__tessaloom_cli_operands) -eq 0" -a '(__tessaloom_cli_sets)'

@@ -4,7 +4,7 @@
 
 local curcontext=$curcontext state line ret=1
 local -a commands presets descriptor destination split_options transfer_options
-local -a info_options verify_options
+local -a info_options verify_options quiet_option
 
 commands=(
   'split:cut a file into numbered pieces and write a .qvx descriptor'
@@ -24,17 +24,20 @@ presets=(
 # A set: our descriptor, or the first piece or .crc file of a plain numbered set.
 descriptor=':set:_files -g "*.((#i)qvx|(#i)crc|00[01])(-.)"'
 destination=':destination folder:_files -/'
+quiet_option=('(-q --quiet)'{-q,--quiet}'[no progress and no summary]')
 transfer_options=(
   '(--via-temp)--direct[write straight into the destination folder]'
   '(--direct)--via-temp[build every file in the temporary folder first]'
+  '--parents[make the destination folder with every missing folder above it]'
   '--yes[without a terminal, answer Yes to replace and delete questions]'
+  $quiet_option
 )
 split_options=(
-  '(--preset --pieces)--size=[piece size; K, M and G multiply by powers of 1024]:bytes'
-  '(--size --pieces)--preset=[piece size of a medium]:medium:->preset'
-  '(--size --preset)--pieces=[number of pieces of one size, 1 to 999]:count'
+  '(-s --size --preset -n --pieces)'{-s+,--size=}'[piece size; K, M and G multiply by powers of 1024]:bytes'
+  '(-s --size -n --pieces)--preset=[piece size of a medium]:medium:->preset'
+  '(-s --size --preset -n --pieces)'{-n+,--pieces=}'[number of pieces of one size, 1 to 999]:count'
   '--name=[with SOURCE -, the file name the set records for standard input]:name'
-  '--checksum[store the CRC-32 of the file in the descriptor]'
+  '(-c --checksum)'{-c,--checksum}'[store the CRC-32 of the file in the descriptor]'
   '--hashes[also write BASE.sha256, the SHA-256 of each piece]'
   '--script[also write BASE.sh, a POSIX shell script that rebuilds the file]'
   '--recovery=[also write PAR 2.0 recovery files of this percent, 1 to 100]:percent'
@@ -43,7 +46,7 @@ split_options=(
   '--to-a[split onto drive A: (the DriveA setting)]'
 )
 info_options=('--json[print one JSON document]')
-verify_options=('--json[print one JSON document]')
+verify_options=('--json[print one JSON document]' $quiet_option)
 
 _arguments -C \
   '(- :)--help[print a summary of the commands and options]' \
@@ -59,7 +62,7 @@ case $state in
     curcontext=${curcontext%:*:*}:tessaloom-cli-$words[1]:
     case $words[1] in
       split)
-        _arguments -C $split_options $transfer_options \
+        _arguments -s -C $split_options $transfer_options \
           '1:source file:_files' "2$destination" && ret=0
         ;;
       join)
@@ -72,7 +75,7 @@ case $state in
         _arguments $verify_options "1$descriptor" && ret=0
         ;;
       repair)
-        _arguments '--yes[answer Yes without a terminal]' "1$descriptor" && ret=0
+        _arguments '--yes[answer Yes without a terminal]' $quiet_option "1$descriptor" && ret=0
         ;;
       crc32)
         _arguments '*:file:_files' && ret=0
