@@ -205,7 +205,7 @@ QString StreamNameProblem(const QString& name) {
         return problem;
     for (const QChar c : name)
         if (c.category() == QChar::Other_Control)
-            return QStringLiteral("The name \"%1\" holds a control character.").arg(name);
+            return QStringLiteral("The name \"%1\" holds a control character").arg(name);
     return {};
 }
 
@@ -214,7 +214,8 @@ QString StreamSplitProblem(const TOptions& options) {
     if (!options.name)
         return QStringLiteral("split - needs --name NAME, the file name the set records");
     if (const QString problem = StreamNameProblem(*options.name); !problem.isEmpty())
-        return QStringLiteral("--name: ") + problem;
+        return QStringLiteral("--name: ") +
+               (problem.endsWith(QLatin1Char('.')) ? problem.chopped(1) : problem);
     if (options.pieces)
         return QStringLiteral("--pieces needs the file's size, which standard input does not "
                               "tell; give --size or --preset");
