@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -71,12 +72,10 @@ QImage DrawFrame(int index) {
 }
 } // namespace
 
-const QList<QImage>& CopyAnimationFrames() {
-    static const QList<QImage> frames = [] {
-        QList<QImage> all;
-        for (int i = 0; i < CopyAnimationFrameCount; ++i)
-            all << DrawFrame(i);
-        return all;
-    }();
-    return frames;
+const QImage& CopyAnimationFrame(int index) {
+    static std::array<QImage, CopyAnimationFrameCount> frames;
+    QImage& frame = frames.at(size_t(index));
+    if (frame.isNull())
+        frame = DrawFrame(index);
+    return frame;
 }

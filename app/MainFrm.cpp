@@ -28,6 +28,7 @@
 #include "controls/VxSpeed2Btn.h"
 #include "controls/VxSpeedBtn.h"
 #include "controls/VxXPForm.h"
+#include "controls/WindowMsgBox.h"
 #include "engine/SplitRequest.h"
 #include "engine/copy/FileHelpers.h"
 #include "engine/recovery/SetRecovery.h"
@@ -400,6 +401,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == MainPanel && event->type() == QEvent::Paint) {
         MainPanel->removeEventFilter(this);
         QMetaObject::invokeMethod(this, &TMainForm::RegisterWithDesktop, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &PrepareMessageBoxIcons, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -41,7 +41,7 @@ TProgressForm::TProgressForm(const QString& caption, const QString& abortText, Q
 
     animation_->setGeometry(margin, 4, inner, 60);
     animation_->setAlignment(Qt::AlignCenter);
-    animation_->setPixmap(QPixmap::fromImage(CopyAnimationFrames().first()));
+    animation_->setPixmap(QPixmap::fromImage(CopyAnimationFrame(0)));
 
     const int buttonWidth = qMax(DialogUnits(this, 48, 0).x(), abortBtn_->sizeHint().width());
     const int barTop = height() - 34;
@@ -139,5 +139,5 @@ void TProgressForm::NextFrame() {
     if (pendingTimer_->isActive())
         ShowPercent();
     frame_ = (frame_ + 1) % CopyAnimationFrameCount;
-    animation_->setPixmap(QPixmap::fromImage(CopyAnimationFrames()[frame_]));
+    animation_->setPixmap(QPixmap::fromImage(CopyAnimationFrame(frame_)));
 }

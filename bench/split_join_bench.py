@@ -5,6 +5,13 @@ Run by hand after a build (never by CI), as root so that it can mount its filesy
     python3 bench/split_join_bench.py [--cli build/cli/tessaloom-cli] [--size-mib 1024]
         [--pairs 7] [--work DIR] [--filesystems xfs,btrfs,tmpfs,disk]
         [--pieces 104857600,1457664] [--memory-sizes-mib 1024,4096] [--images DIR]
+        [--shared-mib 4096] [--piece-cost-only] [--cases "split,split --hashes,join --checksum"]
+
+The closing table, case | now | goal | met at, gives each goal; its last rows give what each
+piece costs beyond its bytes: a join of --shared-mib (4 GiB) in pieces of 10 MiB on XFS and
+btrfs, where every piece is shared extents and nothing but the per-piece work takes time, against
+`cat` of the pieces (which shares them through copy_file_range), and the joins of floppy-sized
+pieces on ext4 (the disk) and tmpfs against `cat`. --piece-cost-only measures those rows alone.
 
 It makes its own filesystems under the work folder (by default a new folder in the current
 one, on the machine's disk): XFS with reflink and btrfs on 4 GiB loop files, and a tmpfs; the
@@ -18,7 +25,8 @@ The virtual machines this runs on give memory back to their host, so single runs
 Each comparison therefore runs its two commands alternately, A B A B, for --pairs pairs, and
 reports the median of the per-pair ratios beside the median time of each command. The table
 it prints ends with the peak resident memory (wait4's ru_maxrss) of a split for each source
-size in --memory-sizes-mib, on the disk.
+size in --memory-sizes-mib, on the disk. A second table holds the cases with a goal of their
+own (case | now | goal | met at); --cases runs only the comparisons of those names.
 """
 import argparse
 import os
@@ -31,6 +39,13 @@ import time
 
 MIB = 1 << 20
 LOOP_BYTES = 4 << 30
+FLOPPY = 1457664
+SHARED_PIECE = 10 * MIB
+# The per-piece table: case, goal, met at.
+PIECE_COST_GOALS = {
+    "shared": (1.2, 1.5),
+    "floppy": (1.0, 1.05),
+}
 TOOLS = {"xfs": ("mkfs.xfs", "xfsprogs"), "btrfs": ("mkfs.btrfs", "btrfs-progs")}
 
 
@@ -118,7 +133,7 @@ class Filesystems:
         self.mounted = []
         self.images = []
 
-    def make(self, kind):
+    def make(self, kind, loop_bytes=LOOP_BYTES):
         """Returns (folder to work in, None) or (None, why it was skipped)."""
         if kind == "disk":
             folder = os.path.join(self.work, "disk")
@@ -129,14 +144,14 @@ class Filesystems:
         mount_point = os.path.join(self.work, "mnt-" + kind)
         os.makedirs(mount_point, exist_ok=True)
         if kind == "tmpfs":
-            problem = quiet(["mount", "-t", "tmpfs", "-o", f"size={LOOP_BYTES}", "tmpfs",
+            problem = quiet(["mount", "-t", "tmpfs", "-o", f"size={loop_bytes}", "tmpfs",
                              mount_point])
         else:
             problem = ensure_tool(kind)
             if problem is None:
                 image = os.path.join(self.images_dir, kind + ".img")
                 with open(image, "wb") as f:
-                    f.truncate(LOOP_BYTES)
+                    f.truncate(loop_bytes)
                 self.images.append(image)
                 mkfs = (["mkfs.xfs", "-q", "-f", "-m", "reflink=1", image] if kind == "xfs"
                         else ["mkfs.btrfs", "-q", "-f", image])
@@ -160,6 +175,20 @@ def piece_names(folder):
     return [os.path.join(folder, n) for n in names]
 
 
+def split_set(cli, env, source, piece, pieces_dir):
+    """Splits source with the checksum into pieces_dir; returns the descriptor with the checksum,
+    a second one beside it that stores none, and cat's command line of the pieces."""
+    run([cli, "split", "--direct", "--checksum", "--size", str(piece), source, pieces_dir], env)
+    with_crc = os.path.join(pieces_dir, os.path.basename(source).replace(".", "") + ".qvx")
+    lines = open(with_crc, "rb").read().split(b"\r\n")
+    lines[3] = b"0"
+    without_crc = os.path.join(pieces_dir, "nocrc.qvx")
+    with open(without_crc, "wb") as f:
+        f.write(b"\r\n".join(lines))
+    cat_line = " ".join(f'"{p}"' for p in piece_names(pieces_dir))
+    return with_crc, without_crc, cat_line
+
+
 def compare(env, pairs, ours, peer, make_outputs):
     """Runs ours and peer alternately; returns (median s of ours, of peer, median pair ratio,
     largest peak memory of ours in KiB)."""
@@ -178,14 +207,17 @@ def compare(env, pairs, ours, peer, make_outputs):
     return statistics.median(a), statistics.median(b), statistics.median(ratios), memory
 
 
-def bench_filesystem(kind, folder, args, cli, rows):
+def folder_env(folder):
+    """An environment whose settings and temporary files live in folder."""
     env = dict(os.environ)
     env["XDG_CONFIG_HOME"] = os.path.join(folder, "config")
     env["TMPDIR"] = os.path.join(folder, "tmp")  # temporary files on the same filesystem
     os.makedirs(env["TMPDIR"], exist_ok=True)
-    source = os.path.join(folder, "source.bin")
-    make_source(source, args.size_mib)
-    sharing = kind in ("xfs", "btrfs")
+    return env
+
+
+def output_folders(folder):
+    """A function that makes a new output folder in folder each time it is called."""
     counter = [0]
 
     def fresh():
@@ -193,20 +225,56 @@ def bench_filesystem(kind, folder, args, cli, rows):
         path = os.path.join(folder, f"out{counter[0]}")
         os.makedirs(path)
         return path
+    return fresh
+
+
+def filesystem_type(folder):
+    proc = subprocess.run(["findmnt", "-no", "FSTYPE", "-T", folder], capture_output=True,
+                          text=True)
+    return proc.stdout.strip() or "disk"
+
+
+def bench_piece_cost(kind, folder, args, cli, cost_rows):
+    """Joins a set whose copy costs next to nothing per piece, against cat of its pieces: shared
+    extents in 10 MiB pieces on a sharing filesystem, floppy-sized pieces elsewhere."""
+    env = folder_env(folder)
+    shared = kind in ("xfs", "btrfs")
+    mib, piece = (args.shared_mib, SHARED_PIECE) if shared else (args.size_mib, FLOPPY)
+    source = os.path.join(folder, "source.bin")
+    make_source(source, mib)
+    pieces_dir = os.path.join(folder, "cost-set")
+    _, without_crc, cat_line = split_set(cli, env, source, piece, pieces_dir)
+    os.remove(source)  # room: the pieces hold its bytes
+    count = len(piece_names(pieces_dir))
+    if shared:
+        size = f"{mib / 1024:g} GiB" if mib % 1024 == 0 else f"{mib} MiB"
+        name = "XFS" if kind == "xfs" else kind
+        case = (f"join of {size} in {count} pieces of 10 MiB on {name} (extents shared), "
+                f"against `cat` of the pieces")
+    else:
+        case = f"join of floppy-sized pieces on {filesystem_type(folder)}, against `cat`"
+    goal, met_at = PIECE_COST_GOALS["shared" if shared else "floppy"]
+    mine, theirs, ratio, _ = compare(env, args.pairs,
+                             lambda out: [cli, "join", "--direct", without_crc, out],
+                             lambda out: ["sh", "-c", f'cat {cat_line} > "{out}/joined"'],
+                             output_folders(folder))
+    cost_rows.append((case, ratio, goal, met_at))
+    print(f"  {case}: {mine:.3f} s / {theirs:.3f} s = {ratio:.2f}x", flush=True)
+    clean(pieces_dir)
+
+
+def bench_filesystem(kind, folder, args, cli, rows):
+    env = folder_env(folder)
+    source = os.path.join(folder, "source.bin")
+    make_source(source, args.size_mib)
+    sharing = kind in ("xfs", "btrfs")
+    fresh = output_folders(folder)
 
     for piece in [int(p) for p in args.pieces.split(",") if p]:
         label = "100 MiB" if piece == 100 * MIB else f"{piece} B"
         # One set, split with the checksum; a second descriptor beside it stores none.
         pieces_dir = os.path.join(folder, "set")
-        run([cli, "split", "--direct", "--checksum", "--size", str(piece), source, pieces_dir],
-            env)
-        with_crc = os.path.join(pieces_dir, "sourcebin.qvx")
-        lines = open(with_crc, "rb").read().split(b"\r\n")
-        lines[3] = b"0"
-        without_crc = os.path.join(pieces_dir, "nocrc.qvx")
-        with open(without_crc, "wb") as f:
-            f.write(b"\r\n".join(lines))
-        cat_line = " ".join(f'"{p}"' for p in piece_names(pieces_dir))
+        with_crc, without_crc, cat_line = split_set(cli, env, source, piece, pieces_dir)
         # Pieces of whole blocks on a sharing filesystem: every copy can be metadata only.
         shared_pieces = sharing and piece % 4096 == 0
 
@@ -222,6 +290,7 @@ def bench_filesystem(kind, folder, args, cli, rows):
         cases = [
             ("split", split("--direct"), "split -b", gnu_split, 1.05),
             ("split --checksum", split("--direct", "--checksum"), "split -b", gnu_split, 1.25),
+            ("split --hashes", split("--direct", "--hashes"), "split -b", gnu_split, None),
             ("join", join(without_crc), "cat", cat, 2.0 if shared_pieces else 1.05),
             # Where cat only shares extents, the checksum's read is measured against crc32.
             ("join --checksum", join(with_crc), "cat", cat, None if shared_pieces else 1.25),
@@ -240,12 +309,47 @@ def bench_filesystem(kind, folder, args, cli, rows):
             reflink = lambda out: ["cp", "--reflink=always", source, out + "/copy"]
             cases.append(("join", join(without_crc), "cp --reflink=always", reflink, None))
         for name, ours, peer_name, peer, target in cases:
+            if args.cases and name not in args.cases:
+                continue
             mine, theirs, ratio, memory = compare(env, args.pairs, ours, peer, fresh)
-            rows.append((kind, label, name, peer_name, mine, theirs, ratio, target, memory))
+            rows.append((kind, label, name, peer_name, mine, theirs, ratio, target, memory,
+                         shared_pieces))
             print(f"  {kind:5s} {label:9s} {name:17s} {mine:7.3f} s / {peer_name:19s} "
                   f"{theirs:7.3f} s = {ratio:5.2f}", flush=True)
         clean(pieces_dir)
     os.remove(source)
+
+
+# Cases with a goal of their own: the name, which rows make it up, the goal and the ratio at
+# which it counts as met.
+GOALS = [
+    ("`split --hashes`, 1 GiB, 100 MiB pieces, ext4, against `split -b`",
+     lambda kind, label, name, peer, shared: (kind, label, name, peer) ==
+     ("disk", "100 MiB", "split --hashes", "split -b"), 1.2, 1.5),
+    ("join with the checksum where `cat` copies in the kernel (tmpfs, XFS, btrfs), against `cat`",
+     lambda kind, label, name, peer, shared: kind in ("tmpfs", "xfs", "btrfs") and not shared
+     and (name, peer) == ("join --checksum", "cat"), 1.1, 1.2),
+]
+
+
+def print_goals(rows, cost_rows):
+    """The goal table: the median pair ratio of each case, or the range over its rows, then
+    what each piece costs."""
+    if not rows and not cost_rows:
+        return
+    print("\n| case | now | goal | met at |")
+    print("|---|---|---|---|")
+    for case, belongs, goal, met_at in GOALS:
+        ratios = sorted(r[6] for r in rows if belongs(r[0], r[1], r[2], r[3], r[9]))
+        if not ratios:
+            continue
+        now = (f"{ratios[0]:.2f}x" if len(ratios) == 1
+               else f"{ratios[0]:.2f}-{ratios[-1]:.2f}x")
+        verdict = "" if ratios[-1] <= met_at else " **missed**"
+        print(f"| {case} | {now}{verdict} | {goal}x | {met_at}x |")
+    for case, ratio, goal, met_at in cost_rows:
+        verdict = "" if ratio <= met_at else " **missed**"
+        print(f"| {case} | {ratio:.2f}x{verdict} | {goal}x | {met_at}x |")
 
 
 def main():
@@ -257,16 +361,24 @@ def main():
     parser.add_argument("--filesystems", default="xfs,btrfs,tmpfs,disk")
     parser.add_argument("--pieces", default=f"{100 * MIB},1457664")
     parser.add_argument("--memory-sizes-mib", default="1024,4096")
+    parser.add_argument("--shared-mib", type=int, default=4096,
+                        help="size of the set joined from shared 10 MiB pieces on XFS and btrfs")
+    parser.add_argument("--piece-cost-only", action="store_true",
+                        help="measure only the per-piece table")
+    parser.add_argument("--cases", default="",
+                        help="comma-separated names of the comparisons to run (default: all)")
     args = parser.parse_args()
+    args.cases = [c.strip() for c in args.cases.split(",") if c.strip()]
     cli = os.path.abspath(args.cli)
     work = os.path.abspath(args.work or tempfile.mkdtemp(prefix="tessaloom-bench-",
                                                          dir=os.getcwd()))
     os.makedirs(work, exist_ok=True)
     filesystems = Filesystems(work, os.path.abspath(args.images or work))
-    rows, skipped, memory = [], [], []
+    rows, cost_rows, skipped, memory = [], [], [], []
     load_before = os.getloadavg()
+    kinds = [k for k in args.filesystems.split(",") if k]
     try:
-        for kind in [k for k in args.filesystems.split(",") if k]:
+        for kind in kinds if not args.piece_cost_only else []:
             folder, problem = filesystems.make(kind)
             if problem:
                 skipped.append(f"{kind}: {problem}")
@@ -274,10 +386,22 @@ def main():
                 continue
             bench_filesystem(kind, folder, args, cli, rows)
             filesystems.take_down()  # frees the memory a tmpfs or loop file holds
+        for kind in kinds:
+            # The shared set and its joins need room beside it for the metadata only.
+            loop_bytes = max(LOOP_BYTES, 2 * args.shared_mib * MIB)
+            folder, problem = filesystems.make(kind, loop_bytes)
+            if problem:
+                if args.piece_cost_only:
+                    skipped.append(f"{kind}: {problem}")
+                print(f"skipping {kind}: {problem}", flush=True)
+                continue
+            bench_piece_cost(kind, folder, args, cli, cost_rows)
+            filesystems.take_down()
         disk = os.path.join(work, "disk")
         os.makedirs(disk, exist_ok=True)
         env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(disk, "config"))
-        for mib in [int(x) for x in args.memory_sizes_mib.split(",") if x]:
+        for mib in [int(x) for x in args.memory_sizes_mib.split(",") if x and
+                    not args.piece_cost_only]:
             path = os.path.join(disk, f"mem{mib}.bin")
             make_source(path, mib)
             out = os.path.join(disk, "mem")
@@ -294,18 +418,21 @@ def main():
 
     print(f"\n{args.size_mib} MiB source, {args.pairs} pairs A B A B per comparison; "
           f"load average {load_before[0]:.2f} before, {load_after[0]:.2f} after\n")
-    print("| filesystem | pieces | ours | s | against | s | median pair ratio | target | "
-          "peak memory |")
-    print("|---|---|---|---|---|---|---|---|---|")
-    for kind, label, name, peer, mine, theirs, ratio, target, rss in rows:
+    if rows:
+        print("| filesystem | pieces | ours | s | against | s | median pair ratio | target | "
+              "peak memory |")
+        print("|---|---|---|---|---|---|---|---|---|")
+    for kind, label, name, peer, mine, theirs, ratio, target, rss, _ in rows:
         verdict = "" if target is None else (f"≤ {target} ok" if ratio <= target
                                              else f"≤ {target} **missed**")
         print(f"| {kind} | {label} | {name} | {mine:.3f} | {peer} | {theirs:.3f} | "
               f"{ratio:.2f} | {verdict} | {rss / 1024:.1f} MiB |")
+    print_goals(rows, cost_rows)
     for line in skipped:
         print(f"\nskipped {line}")
-    print("\npeak resident memory of split --checksum --direct on the disk: " + ", ".join(
-        f"{rss / 1024:.1f} MiB for {mib} MiB" for mib, rss in memory))
+    if memory:
+        print("\npeak resident memory of split --checksum --direct on the disk: " + ", ".join(
+            f"{rss / 1024:.1f} MiB for {mib} MiB" for mib, rss in memory))
 
 
 if __name__ == "__main__":

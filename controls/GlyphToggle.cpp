@@ -88,9 +88,15 @@ template <class TButtonBase> void TVXGlyphToggle<TButtonBase>::SetAutoSize(bool 
 
 template <class TButtonBase> QSize TVXGlyphToggle<TButtonBase>::FittedSize() const {
     const int box = CheckMarkWidth(this);
+    if (box == measuredBox_ && this->text() == measuredText_ && this->font() == measuredFont_)
+        return measured_;
     const QFontMetrics metrics(this->font());
     const int textWidth = metrics.horizontalAdvance(RemoveChars(this->text(), QStringLiteral("&")));
-    return {box + textWidth + 4, qMax(metrics.height() + 2, box)};
+    measuredBox_ = box;
+    measuredText_ = this->text();
+    measuredFont_ = this->font();
+    measured_ = {box + textWidth + 4, qMax(metrics.height() + 2, box)};
+    return measured_;
 }
 
 template <class TButtonBase> void TVXGlyphToggle<TButtonBase>::AdjustBounds() {

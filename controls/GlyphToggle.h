@@ -3,6 +3,7 @@
 #include "controls/SkinnedControl.h"
 
 #include <QCheckBox>
+#include <QFont>
 #include <QImage>
 #include <QRadioButton>
 #include <QString>
@@ -99,6 +100,11 @@ private:
     bool autoSize_;
     TLeftRight alignment_ = TLeftRight::taRightJustify;
     QString fittedCaption_;
+    // The last measurement and what it was taken for: every move, resize and size hint asks.
+    mutable QString measuredText_;
+    mutable QFont measuredFont_;
+    mutable int measuredBox_ = -1;
+    mutable QSize measured_;
 };
 
 extern template class TVXGlyphToggle<QCheckBox>;

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QPainter>
 #include <QPalette>
+#include <QRegion>
 #include <QWidget>
+#include <cstring>
 
 QColor ToQColor(TColor color) {
     if ((color & 0xFF000000) == SystemColorFlag) {
@@ -157,26 +159,47 @@ void FlipBitmapVertical(QImage& bitmap) {
 }
 
 std::optional<QRegion> RegionFromBitmap(const QImage& bitmap, TColor leaveOut) {
-    const QRgb skip = qRgb(RedOf(leaveOut), GreenOf(leaveOut), BlueOf(leaveOut));
-    std::optional<QRegion> region;
-    auto add = [&](int x0, int y, int x1) {
-        const QRegion run(x0, y, x1 - x0, 1);
-        region = region ? region->united(run) : run;
+    const QRgb skip = qRgb(RedOf(leaveOut), GreenOf(leaveOut), BlueOf(leaveOut)) & 0xFFFFFF;
+    const QImage pixels = bitmap.convertToFormat(QImage::Format_RGB32);
+    // Rows with the same runs make one band, and the bands go to the region in one call:
+    // uniting run by run rebuilt the region for every run, a good part of the window's start.
+    QList<QRect> rects;
+    QList<QPair<int, int>> runs, bandRuns;
+    int bandTop = 0;
+    auto closeBand = [&](int bottom) {
+        for (const auto& [x0, x1] : bandRuns)
+            rects.append(QRect(x0, bandTop, x1 - x0, bottom - bandTop));
     };
-    for (int y = 0; y < bitmap.height(); ++y) {
+    const auto rowBytes = size_t(pixels.width()) * sizeof(QRgb);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        // Most of a frame's rows repeat the one above; those add nothing to look at.
+        if (y > 0 && std::memcmp(line, pixels.constScanLine(y - 1), rowBytes) == 0)
+            continue;
+        runs.clear();
         int start = -1;
-        for (int x = 0; x < bitmap.width(); ++x) {
-            const bool kept = (bitmap.pixel(x, y) & 0xFFFFFF) != (skip & 0xFFFFFF);
+        for (int x = 0; x < pixels.width(); ++x) {
+            const bool kept = (line[x] & 0xFFFFFF) != skip;
             if (kept && start < 0) {
                 start = x;
             } else if (!kept && start >= 0) {
-                add(start, y, x);
+                runs.append({start, x});
                 start = -1;
             }
         }
         if (start >= 0)
-            add(start, y, bitmap.width());
+            runs.append({start, int(pixels.width())});
+        if (runs != bandRuns) {
+            closeBand(y);
+            bandRuns = runs;
+            bandTop = y;
+        }
     }
+    closeBand(pixels.height());
+    if (rects.isEmpty())
+        return std::nullopt;
+    QRegion region;
+    region.setRects(rects.constData(), int(rects.size()));
     return region;
 }
 

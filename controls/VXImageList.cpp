@@ -89,16 +89,20 @@ QList<QImage> CutStrip(const QImage& strip, int width, int height, TColor maskCo
     const QRgb mask = qRgb(RedOf(maskColor), GreenOf(maskColor), BlueOf(maskColor));
     const QImage source = strip.convertToFormat(QImage::Format_RGB32);
     QList<QImage> images;
+    // Line by line: a call per pixel made the strips a noticeable part of the window's start.
     for (int left = 0; left + width <= source.width(); left += width) {
         QImage image(width, height, QImage::Format_ARGB32);
-        for (int y = 0; y < height; ++y)
+        for (int y = 0; y < height; ++y) {
+            auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+            const auto* in = y < source.height()
+                                 ? reinterpret_cast<const QRgb*>(source.constScanLine(y)) + left
+                                 : nullptr; // a short strip
             for (int x = 0; x < width; ++x) {
-                const QRgb pixel =
-                    y < source.height() ? source.pixel(left + x, y) : mask; // short strip
-                image.setPixel(x, y,
-                               (pixel & 0xFFFFFF) == (mask & 0xFFFFFF) ? (pixel & 0x00FFFFFF)
-                                                                       : (pixel | 0xFF000000));
+                const QRgb pixel = in ? in[x] : mask;
+                out[x] = (pixel & 0xFFFFFF) == (mask & 0xFFFFFF) ? (pixel & 0x00FFFFFF)
+                                                                 : (pixel | 0xFF000000);
             }
+        }
         images.append(image);
     }
     return images;
@@ -127,15 +131,17 @@ void TVXImageList::LoadResourceImages(int id) {
     source = source.convertToFormat(QImage::Format_RGB32);
     const QRgb fuchsia = qRgb(255, 0, 255);
     if (disabledImages_)
-        for (int y = 0; y < source.height(); ++y)
+        for (int y = 0; y < source.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(source.scanLine(y));
             for (int x = 0; x < source.width(); ++x) {
-                const QRgb pixel = source.pixel(x, y);
+                const QRgb pixel = line[x];
                 if (pixel == fuchsia)
                     continue;
                 const TColor grey =
                     GrayedColor(RgbColor(qRed(pixel), qGreen(pixel), qBlue(pixel)), 40);
-                source.setPixel(x, y, qRgb(RedOf(grey), GreenOf(grey), BlueOf(grey)));
+                line[x] = qRgb(RedOf(grey), GreenOf(grey), BlueOf(grey));
             }
+        }
     // Whole rows only: a last row shorter than the image height is dropped.
     const int rows = source.height() / height_;
     for (int row = 0; row < rows; ++row)

@@ -2,10 +2,12 @@
 
 #include "base/port/MessageFlags.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QSpacerItem>
+#include <QStyle>
 
 namespace {
 QMessageBox::Icon IconOf(int flags) {
@@ -72,6 +74,14 @@ void FitCaption(QMessageBox& box, const QString& caption) {
                       grid->rowCount(), 0, 1, grid->columnCount());
 }
 } // namespace
+
+void PrepareMessageBoxIcons() {
+    // Qt keeps every theme icon it has looked up, so the boxes find these at once.
+    for (QStyle::StandardPixmap icon :
+         {QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxWarning,
+          QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxQuestion})
+        QApplication::style()->standardIcon(icon);
+}
 
 int MsgBox(QWidget* owner, const QString& text, const QString& caption, int flags) {
     QMessageBox box(IconOf(flags), caption, text, ButtonsOf(flags), owner);

@@ -8,3 +8,8 @@ class QWidget;
 // buttons) and returns the classic answer code of the button pressed. The text is always
 // plain text, never markup, since it may come from outside the program.
 int MsgBox(QWidget* owner, const QString& text, const QString& caption, int flags);
+
+// Looks up the boxes' icons in the desktop's icon theme once, while the program waits for
+// the user: the first lookup reads the theme's index, several milliseconds that would
+// otherwise come between the end of an operation and its message.
+void PrepareMessageBoxIcons();

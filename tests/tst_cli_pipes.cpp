@@ -6,6 +6,7 @@
 #include "tests/support/ToolRun.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -124,11 +125,12 @@ private slots:
         QTest::addColumn<qint64>("size");
         QTest::addColumn<QStringList>("options");
         for (const char* route : {"--direct", "--via-temp"})
-            for (const bool checksum : {false, true})
+            for (const char* hashes : {"", "--checksum", "--hashes -c"})
                 for (const qint64 size : {0, 1, 3000, 3001})
-                    QTest::addRow("%lld bytes %s%s", size, route, checksum ? " --checksum" : "")
+                    QTest::addRow("%lld bytes %s %s", size, route, hashes)
                         << size
-                        << (checksum ? QStringList{route, "--checksum"} : QStringList{route});
+                        << QStringList{route} + QString::fromLatin1(hashes).split(
+                                                    QLatin1Char(' '), Qt::SkipEmptyParts);
     }
 
     void pipeRoundTrip() {
@@ -158,6 +160,20 @@ private slots:
             const QString name = entry.section(QLatin1Char(' '), 0, 0);
             QVERIFY2(ReadTestFile(fromPipe + name) == ReadTestFile(fromFile + name),
                      qPrintable(name));
+        }
+        // The hash list's digests were read back from the pieces, not from the spent stream.
+        if (options.contains(QStringLiteral("--hashes"))) {
+            // With no piece, the list holds only the whole file's line, which sha256sum skips.
+            if (size > 0) {
+                const TToolRun check =
+                    RunTool(QStringLiteral("sha256sum"),
+                            {QStringLiteral("-c"), QStringLiteral("movieavi.sha256")},
+                            QProcessEnvironment::systemEnvironment(), fromPipe);
+                QVERIFY2(check.Succeeded(), qPrintable(check.output + check.errors));
+            }
+            const QByteArray whole =
+                QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex();
+            QVERIFY(ReadTestFile(fromPipe + QStringLiteral("movieavi.sha256")).contains(whole));
         }
 
         const TPipeRun join =

@@ -347,6 +347,32 @@ private slots:
         QVERIFY(QDir(TempDir()).entryList({"Qvx*.tmp"}, QDir::Files).isEmpty());
     }
 
+    // A join learns once what the filesystems allow and keeps it from piece to piece, but a
+    // piece the user picked on another filesystem learns for its own pair: the refusal to share
+    // from the tmpfs must not keep the pieces after it, back on the sharing filesystem, from
+    // sharing their extents.
+    void pieceFromAnotherFilesystemLearnsItsOwnWays() {
+        if (sharing_.Root().isEmpty() || ram_.Root().isEmpty())
+            QSKIP(qPrintable((sharing_.Root().isEmpty() ? sharing_ : ram_).Problem()));
+        const QString dir = sharing_.Root() + QString::number(++folders_) + "/";
+        const QString elsewhere = ram_.Root() + QString::number(++folders_) + "/";
+        QDir().mkpath(elsewhere);
+        const QByteArray data = RandomBytes(3 * 65536, 31);
+        WriteTestFile(dir + "m.bin", data);
+        TScriptedUserPort splitter;
+        SplitFile(splitter, SplitRequestFor(dir + "m.bin", dir + "set/", true, 65536, false));
+        QCOMPARE(splitter.Messages(), QStringList{kSplitDone});
+        QVERIFY(QFile::copy(dir + "set/mbin.1__", elsewhere + "mbin.1__"));
+        QVERIFY(QFile::remove(dir + "set/mbin.1__"));
+        QDir().mkpath(dir + "out");
+        TScriptedUserPort port;
+        port.ThenChoose(elsewhere + "mbin.1__");
+        JoinFiles(port, JoinRequestFor(dir + "set/mbin.qvx", dir + "out/"));
+        QCOMPARE(port.Messages(), QStringList{kJoinDone});
+        QCOMPARE(ReadTestFile(dir + "out/m.bin"), data);
+        QVERIFY(HasSharedExtent(dir + "out/m.bin"));
+    }
+
     // The kernel's pace goes from piece to piece: only the first piece of a split starts with
     // one-buffer steps, and the set still joins to the same bytes.
     void laterPiecesStartAtThePaceReached() {

@@ -42,8 +42,10 @@
 #include <QTimer>
 #include <QUrl>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 std::unique_ptr<TMainForm> NewMainForm(const QStringList& arguments = {}) {
@@ -79,6 +81,25 @@ std::unique_ptr<TMainForm> FormWithSizeTyped(qint64 fileSize, const QString& typ
     QTest::keyClicks(form->MediaSizeEdit, typed);
     return form;
 }
+
+// Runs `action` once, at the event loop's next turn after a progress window appears: the copy
+// turns the loop as it opens the window, so the action comes while the copy runs, where a
+// poll on a timer may find a short copy already done.
+class TWhenProgressShows : public QObject {
+public:
+    explicit TWhenProgressShows(std::function<void()> action) : action_(std::move(action)) {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && action_ &&
+            watched->objectName() == QLatin1String("ProgressForm"))
+            QMetaObject::invokeMethod(this, std::exchange(action_, nullptr), Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> action_;
+};
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -770,7 +791,9 @@ private slots:
 
         answers.messages.clear();
         answers.Then("Yes").Then("Yes"); // replace the pieces of the first try
-        answers.onProgress = [&](QWidget*) { form->close(); };
+        answers.onProgress = nullptr;
+        // At the copy's first turn of the event loop, however soon the copy ends after it.
+        const TWhenProgressShows closing([&] { form->close(); });
         form->StartBtnClick();
         QVERIFY(answers.messages.contains(ApplicationTitle() + "|Canceled by user!"));
         QVERIFY(!form->isVisible());

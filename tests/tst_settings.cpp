@@ -103,6 +103,30 @@ private slots:
         QCOMPARE(ReadInitialDirSetting(), QStringLiteral("/a,b/"));
     }
 
+    // Writing what the store already holds leaves the file alone (a rewrite would drop the
+    // hand-written comment); a changed value is written.
+    void unchangedValuesAreNotRewritten_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("flag") << SettingName::Batch << QStringLiteral("1");
+        QTest::newRow("text") << SettingName::InitialDir
+                              << QString::fromUtf8("/home/ünï/x = \"y\" ; z\\");
+    }
+    void unchangedValuesAreNotRewritten() {
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QVERIFY(WriteStringSetting(name, value));
+        QFile store(file_);
+        QVERIFY(store.open(QIODevice::Append));
+        store.write("; kept\n");
+        store.close();
+        QVERIFY(WriteStringSetting(name, value));
+        QVERIFY(ReadTestFile(file_).contains("; kept"));
+        QVERIFY(WriteStringSetting(name, value + QStringLiteral("0")));
+        QVERIFY(!ReadTestFile(file_).contains("; kept"));
+        QCOMPARE(RegReadString(SettingsKey, name, QString()), value + QStringLiteral("0"));
+    }
+
     void otherKeysAreRefused() {
         QCOMPARE(RegReadInteger(QStringLiteral("Hardware\\X"), "a", 5), 5);
         QVERIFY(!RegWriteInteger(QStringLiteral("Software\\..\\x"), "a", 5));

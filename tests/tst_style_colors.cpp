@@ -3,6 +3,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QProcess>
 
 class TestStyleColors : public QObject {
@@ -97,6 +98,30 @@ private slots:
         tail.setPixel(2, 1, qRgb(1, 2, 3));
         tail.setPixel(3, 1, qRgb(1, 2, 3));
         QCOMPARE(*RegionFromBitmap(tail, RgbColor(255, 255, 255)), QRegion(2, 1, 2, 1));
+    }
+
+    void regionFromBitmapMatchesItsPixels() {
+        // A rounded frame like the window's (rows of one run that repeat) with a hole and
+        // a second run in some rows: the region must cover exactly the pixels kept.
+        QImage shape(64, 40, QImage::Format_RGB32);
+        shape.fill(Qt::white);
+        {
+            QPainter painter(&shape);
+            painter.setPen(Qt::black);
+            painter.setBrush(QColor(10, 20, 30));
+            painter.drawRoundedRect(QRect(0, 0, 63, 39), 10, 10);
+            painter.fillRect(QRect(20, 12, 8, 5), Qt::white);
+        }
+        shape.setPixel(62, 20, qRgb(255, 255, 255));
+        QRegion pixels;
+        for (int y = 0; y < shape.height(); ++y)
+            for (int x = 0; x < shape.width(); ++x)
+                if ((shape.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                    pixels += QRect(x, y, 1, 1);
+        const auto region = RegionFromBitmap(shape, RgbColor(255, 255, 255));
+        QVERIFY(region);
+        QVERIFY(region->xored(pixels).isEmpty());
+        QCOMPARE(region->boundingRect(), pixels.boundingRect());
     }
 
     void themesFollowTheUsersStyleChoice() {

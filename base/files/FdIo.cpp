@@ -56,6 +56,12 @@ bool KernelCannotCopy(int code) {
            code == EBADF || code == ETXTBSY || code == EPERM;
 }
 
+// The refusals, of sharing or of the kernel's copy, that hold for any two files of the same two
+// filesystems; the others (a range, a file's flags) are the files' own.
+bool FilesystemsCannot(int code) {
+    return code == EXDEV || code == EOPNOTSUPP || code == ENOTTY || code == ENOSYS;
+}
+
 // The errors of copy_file_range and of sharing that come from the writing side. Any other
 // refusal to share only means that these bytes are copied instead.
 bool IsWriteError(int code) {
@@ -72,23 +78,55 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 }
 } // namespace
 
-TFdCopy::TFdCopy(size_t bufferBytes, TBytesSeen onBytes, TCopyPace* kernelPace)
-    : bufferBytes_(bufferBytes), onBytes_(std::move(onBytes)),
-      kernelPace_(kernelPace ? kernelPace : &ownKernelPace_) {}
+TFdCopy::TFdCopy(size_t bufferBytes, TBytesSeen onBytes, TCopyWays* ways)
+    : bufferBytes_(bufferBytes), onBytes_(std::move(onBytes)), ways_(ways ? ways : &ownWays_) {}
 
 bool TFdCopy::Step(int in, int out, size_t length, size_t& moved, TFileError& error) {
     writeFailed_ = false;
     moved = 0;
     if (length == 0)
         return true;
-    TTry tried = mayShare_ ? ShareStep(in, out, length, moved, error) : TTry::Declined;
+    if (!learned_)
+        LearnWays(in, out);
+    TTry tried =
+        mayShare_ && ways_->mayShare ? ShareStep(in, out, length, moved, error) : TTry::Declined;
     // The kernel's copy never shows the bytes.
-    if (tried == TTry::Declined && !onBytes_ && inKernel_ &&
-        (kernelOffBlock_ || ::lseek(out, 0, SEEK_CUR) % static_cast<off_t>(blockBytes_) == 0))
+    if (tried == TTry::Declined && !onBytes_ && inKernel_ && ways_->inKernel &&
+        (ways_->kernelOffBlock ||
+         ::lseek(out, 0, SEEK_CUR) % static_cast<off_t>(ways_->blockBytes) == 0))
         tried = KernelStep(in, out, length, moved, error);
     if (tried != TTry::Declined)
         return tried == TTry::Done;
     return BufferStep(in, out, length, moved, error);
+}
+
+void TFdCopy::LearnWays(int in, int out) {
+    learned_ = true;
+    struct stat source {};
+    struct stat target {};
+    if (::fstat(in, &source) != 0 || ::fstat(out, &target) != 0) {
+        // Nothing to tell these filesystems by: this copy learns for itself, and copies.
+        ways_ = &ownWays_;
+        mayShare_ = false;
+        return;
+    }
+    sourceBytes_ = source.st_size;
+    if (ways_->learned && ways_->from == source.st_dev && ways_->to == target.st_dev)
+        return;
+    *ways_ = TCopyWays{};
+    ways_->learned = true;
+    ways_->from = source.st_dev;
+    ways_->to = target.st_dev;
+    struct statfs volume {};
+    if (::fstatfs(out, &volume) != 0 || volume.f_bsize <= 0) {
+        ways_->mayShare = false;
+        return;
+    }
+    ways_->blockBytes = static_cast<size_t>(volume.f_bsize);
+    // btrfs writes the destination's block back before every kernel copy that starts inside
+    // it, before it finds that nothing can be shared: a join of floppy-sized pieces took twice
+    // as long as reading and writing.
+    ways_->kernelOffBlock = volume.f_type != BTRFS_SUPER_MAGIC;
 }
 
 bool TFdCopy::ToEnd(int in, int out, TFileError& error) {
@@ -101,27 +139,13 @@ bool TFdCopy::ToEnd(int in, int out, TFileError& error) {
 
 TFdCopy::TTry TFdCopy::ShareStep(int in, int out, size_t& length, size_t& moved,
                                  TFileError& error) {
-    if (blockBytes_ == 0) {
-        struct statfs volume {};
-        if (::fstatfs(out, &volume) != 0 || volume.f_bsize <= 0) {
-            mayShare_ = false;
-            return TTry::Declined;
-        }
-        blockBytes_ = static_cast<size_t>(volume.f_bsize);
-        // btrfs writes the destination's block back before every kernel copy that starts
-        // inside it, before it finds that nothing can be shared: a join of floppy-sized pieces
-        // took twice as long as reading and writing.
-        kernelOffBlock_ = volume.f_type != BTRFS_SUPER_MAGIC;
-    }
+    const size_t blockBytes = ways_->blockBytes;
     const off_t from = ::lseek(in, 0, SEEK_CUR);
     const off_t to = ::lseek(out, 0, SEEK_CUR);
-    struct stat source {};
-    struct stat target {};
-    const auto block = static_cast<off_t>(blockBytes_);
+    const auto block = static_cast<off_t>(blockBytes);
     // Both positions move on together, so offsets that differ within a block never reach a
     // boundary at the same time: the whole copy is bytes.
-    if (from < 0 || to < 0 || ::fstat(in, &source) != 0 || ::fstat(out, &target) != 0 ||
-        from % block != to % block) {
+    if (from < 0 || to < 0 || from % block != to % block) {
         mayShare_ = false;
         return TTry::Declined;
     }
@@ -130,19 +154,24 @@ TFdCopy::TTry TFdCopy::ShareStep(int in, int out, size_t& length, size_t& moved,
         length = std::min(length, static_cast<size_t>(block - from % block));
         return TTry::Declined;
     }
-    if (from >= source.st_size)
+    // Measured at the first step; a source that changed since is found by the share's refusal
+    // or by the byte copy's end.
+    if (from >= sourceBytes_)
         return TTry::Declined; // the byte copy tells that the source has ended
-    const size_t paced = std::max(StepBytes(sharePace_), blockBytes_);
-    const size_t whole = paced - paced % blockBytes_;
+    const size_t paced = std::max(StepBytes(ways_->sharePace), blockBytes);
+    const size_t whole = paced - paced % blockBytes;
     size_t count = std::min(length, whole);
-    const auto rest = static_cast<size_t>(source.st_size - from);
+    const auto rest = static_cast<size_t>(sourceBytes_ - from);
     // The source's last block may be shared though it is partial, where it also ends the
     // destination: anywhere else its zeros behind the source's end would cover bytes. Any other
     // step ends on a boundary, and the part of a stretch short of one is copied.
-    if (count >= rest && to + static_cast<off_t>(rest) >= target.st_size)
+    struct stat target {};
+    if (count >= rest &&
+        (rest % blockBytes == 0 ||
+         (::fstat(out, &target) == 0 && to + static_cast<off_t>(rest) >= target.st_size)))
         count = rest;
     else
-        count = std::min(count, rest) / blockBytes_ * blockBytes_;
+        count = std::min(count, rest) / blockBytes * blockBytes;
     if (count == 0)
         return TTry::Declined;
     const auto start = std::chrono::steady_clock::now();
@@ -160,6 +189,8 @@ TFdCopy::TTry TFdCopy::ShareStep(int in, int out, size_t& length, size_t& moved,
             return TTry::Failed;
         }
         mayShare_ = false;
+        if (FilesystemsCannot(errno))
+            ways_->mayShare = false;
         return TTry::Declined;
     }
     if (onBytes_ && !ShowSource(in, from, count, error))
@@ -170,16 +201,15 @@ TFdCopy::TTry TFdCopy::ShareStep(int in, int out, size_t& length, size_t& moved,
         return TTry::Failed;
     }
     if (count == whole)
-        Measure(sharePace_, count, SecondsSince(start));
+        Measure(ways_->sharePace, count, SecondsSince(start));
     moved = count;
     return TTry::Done;
 }
 
 TFdCopy::TTry TFdCopy::KernelStep(int in, int out, size_t length, size_t& moved,
                                   TFileError& error) {
-    if (!kernelPaceChecked_)
-        CheckKernelPace(in, out);
-    const size_t paced = StepBytes(*kernelPace_);
+    TCopyPace& pace = ways_->kernelPace;
+    const size_t paced = StepBytes(pace);
     const size_t count = std::min(length, paced);
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
@@ -187,7 +217,7 @@ TFdCopy::TTry TFdCopy::KernelStep(int in, int out, size_t length, size_t& moved,
         if (copied >= 0) {
             moved = static_cast<size_t>(copied);
             if (count == paced)
-                Measure(*kernelPace_, moved, SecondsSince(start));
+                Measure(pace, moved, SecondsSince(start));
             return TTry::Done;
         }
         if (errno == EINTR)
@@ -198,6 +228,8 @@ TFdCopy::TTry TFdCopy::KernelStep(int in, int out, size_t length, size_t& moved,
             return TTry::Failed;
         }
         inKernel_ = false;
+        if (FilesystemsCannot(errno))
+            ways_->inKernel = false;
         return TTry::Declined;
     }
 }
@@ -231,20 +263,6 @@ bool TFdCopy::ShowSource(int in, off_t from, size_t count, TFileError& error) {
         count -= static_cast<size_t>(got);
     }
     return true;
-}
-
-void TFdCopy::CheckKernelPace(int in, int out) {
-    kernelPaceChecked_ = true;
-    struct stat source {};
-    struct stat target {};
-    const bool known = ::fstat(in, &source) == 0 && ::fstat(out, &target) == 0;
-    if (known && kernelPace_->from == source.st_dev && kernelPace_->to == target.st_dev)
-        return;
-    *kernelPace_ = TCopyPace{};
-    if (known) {
-        kernelPace_->from = source.st_dev;
-        kernelPace_->to = target.st_dev;
-    }
 }
 
 size_t TFdCopy::StepBytes(const TCopyPace& pace) const {

@@ -20,15 +20,28 @@ bool WriteAll(int fd, const char* data, size_t length, TFileError& error);
 // when it has none yet or a signal came first, so that the caller can look why and wait again.
 bool WaitForInput(int fd, int timeoutMs);
 
-// How fast one way of copying went between two filesystems, and so how much its next step takes.
-// An operation hands the kernel's pace from piece to piece (TFdCopy's constructor): each piece
-// measuring it anew in small steps made a join of 100 MiB pieces on ext4 take six calls per
-// piece where two do, and 13 % longer than cat.
+// How fast one way of copying went, and so how much its next step takes.
 struct TCopyPace {
     int steps = 0;
     size_t nextBytes = 0;
-    dev_t from = 0; // the filesystems it was measured between
+};
+
+// What an operation learns about copying between two filesystems, kept from one copy (a piece)
+// to the next (TFdCopy's constructor): their block, which ways they refuse, and each way's pace.
+// Learning it for every piece cost a join of 410 pieces on XFS a filesystem query, four shares
+// of one-buffer first steps and eight fstat calls a piece, and on ext4 and tmpfs a refused share
+// a piece. A copy between other filesystems (a piece the user picked elsewhere) learns afresh.
+struct TCopyWays {
+    bool learned = false;
+    dev_t from = 0; // the filesystems it was learned between
     dev_t to = 0;
+    size_t blockBytes = 0; // of the destination; 0 where it cannot be known
+    bool mayShare = true;  // no share was refused as something these filesystems cannot do
+    bool inKernel = true;  // nor a copy in the kernel
+    // Whether the kernel's copy may start inside a block of the destination.
+    bool kernelOffBlock = true;
+    TCopyPace sharePace;
+    TCopyPace kernelPace;
 };
 
 // Copies from one descriptor to another at both files' current offsets: the one copy loop of
@@ -47,14 +60,15 @@ struct TCopyPace {
 // A step in the kernel is sized by time, so that the caller can serve a progress window between
 // steps: the first few of each way take a buffer each (short stretches step as before) and
 // measure the rate; later ones take what that rate says fits in kStepSeconds, and a copy given
-// the pace an earlier one reached between the same filesystems starts at it.
+// the ways an earlier one learned between the same filesystems starts at its pace.
 class TFdCopy {
 public:
     using TBytesSeen = std::function<void(const char* bytes, size_t count)>;
 
     // `bufferBytes` is the size of the read and write buffer, allocated when first needed.
-    // `kernelPace`, when given, is taken up and kept up to date across copies.
-    explicit TFdCopy(size_t bufferBytes, TBytesSeen onBytes = {}, TCopyPace* kernelPace = nullptr);
+    // `ways`, when given, is taken up and kept up to date across copies. Between its steps the
+    // copy's files are only the copy's to move or resize.
+    explicit TFdCopy(size_t bufferBytes, TBytesSeen onBytes = {}, TCopyWays* ways = nullptr);
     TFdCopy(const TFdCopy&) = delete;
     TFdCopy& operator=(const TFdCopy&) = delete;
 
@@ -84,24 +98,23 @@ private:
     // Reads `count` bytes of the source from `from` into onBytes_, leaving its offset alone.
     bool ShowSource(int in, off_t from, size_t count, TFileError& error);
     size_t StepBytes(const TCopyPace& pace) const;
-    // Starts the kernel's pace afresh unless it was measured between the filesystems of `in`
-    // and `out`.
-    void CheckKernelPace(int in, int out);
+    // On the first step: the source's size, and the ways between the two files' filesystems,
+    // learned unless ways_ holds them already.
+    void LearnWays(int in, int out);
     void Measure(TCopyPace& pace, size_t bytes, double seconds);
     char* Buffer();
 
     size_t bufferBytes_;
     TBytesSeen onBytes_;
+    // This copy's own refusals: offsets that differ within a block, or a refusal for reasons of
+    // these files alone.
     bool mayShare_ = true;
     bool inKernel_ = true;
-    // Whether the kernel's copy may start inside a block of the destination.
-    bool kernelOffBlock_ = true;
     bool timed_ = true;
     bool writeFailed_ = false;
-    size_t blockBytes_ = 0;
-    TCopyPace sharePace_;
-    TCopyPace ownKernelPace_;
-    TCopyPace* kernelPace_;
-    bool kernelPaceChecked_ = false;
+    bool learned_ = false;
+    off_t sourceBytes_ = 0; // the source's size at the first step
+    TCopyWays ownWays_;
+    TCopyWays* ways_;
     std::unique_ptr<char[]> buffer_;
 };

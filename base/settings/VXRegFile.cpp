@@ -54,6 +54,12 @@ bool WriteValue(const QString& keyPath, const QString& name, const QVariant& val
         return false;
     if (!where->group.isEmpty())
         store.beginGroup(where->group);
+    // Each write rewrites the file and syncs it to the disk, several milliseconds; the window
+    // stores its options after every change and every operation, most of them unchanged.
+    if (value.typeId() == QMetaType::QString && store.contains(name) &&
+        store.value(name).typeId() == QMetaType::QString &&
+        store.value(name).toString() == value.toString())
+        return true;
     store.setValue(name, value);
     store.sync();
     return store.status() == QSettings::NoError;

@@ -36,15 +36,19 @@ int RoundedPercent(qint64 done, qint64 total) {
     return static_cast<int>(percent);
 }
 
+// A source that could not be read, or (no system error) ended before its size said.
+void ShowReadFailure(TUserPort& port, const QString& path, const TFileError& error) {
+    port.MsgBox(error.code == 0
+                    ? LangFormat(StringId::FileSizeChanged, path)
+                    : TFileError::OnFile(LangText(StringId::CannotReadFile), path, error.code).text,
+                ErrorCaption(), MsgFlags::ErrorOk);
+}
+
 enum class TCopyStep { Done, Cancelled, Failed, Retry, OutputClosed };
 
 // How long a copy from a stream waits for bytes before it asks its progress window again, so
 // that Abort (or Ctrl-C) ends the wait for a writer that has stalled.
 constexpr int kStreamWaitMs = 100;
-
-QString ReadErrorText(const TWorkFile& source, const TFileError& error) {
-    return TFileError::OnFile(LangText(StringId::CannotReadFile), source.Path(), error.code).text;
-}
 
 enum class TAhead { Read, Stopped, ReadFailed };
 
@@ -104,8 +108,8 @@ public:
                                  : sourceSize - sourceStart;
         progress_->SetBytes(0, total);
         ReportOperation(0);
-        const TFdCopy::TBytesSeen fold = FoldInto();
-        TFdCopy copy(static_cast<size_t>(run_.bufferBytes), fold, &run_.pace);
+        TFdCopy copy(static_cast<size_t>(run_.bufferBytes), {}, &run_.ways);
+        THashFollower* const follower = run_.follower.get();
         qint64 sourcePosition = sourceStart;
         qint64 destinationPosition = destinationStart;
         qint64 moved = 0;
@@ -113,15 +117,16 @@ public:
         for (;;) {
             // The rest of the stretch; the copy takes a buffer of it, or in the kernel as much
             // as leaves the window its turn.
-            const qint64 n =
-                std::min(sourceSize - sourcePosition, destinationEnd - destinationPosition);
+            qint64 n = std::min(sourceSize - sourcePosition, destinationEnd - destinationPosition);
             if (n < 1)
                 break;
+            if (follower)
+                n = std::min(n, static_cast<qint64>(THashFollower::kStepBytes));
             size_t got = 0;
             bool writeFailed = false;
             bool ok = true;
             if (!run_.ahead.isEmpty()) {
-                ok = WriteAhead(n, fold, got, error);
+                ok = WriteAhead(n, got, error);
                 writeFailed = !ok;
             } else if (run_.sourceStream && !WaitForInput(source_.Fd(), kStreamWaitMs)) {
                 if (progress_->SetPercent(percent, QString::number(percent) + QLatin1Char('%')) ==
@@ -137,7 +142,7 @@ public:
                 return WriteFailed(caption, error);
             if (!ok) {
                 Finish();
-                port_.MsgBox(ReadErrorText(source_, error), ErrorCaption(), MsgFlags::ErrorOk);
+                ShowReadFailure(port_, source_.Path(), error);
                 return TCopyStep::Failed;
             }
             if (got == 0 && run_.sourceStream) {
@@ -151,8 +156,14 @@ public:
             // A source that ended before its size said.
             if (got == 0) {
                 Finish();
-                port_.MsgBox(LangFormat(StringId::FileSizeChanged, source_.Path()), ErrorCaption(),
-                             MsgFlags::ErrorOk);
+                ShowReadFailure(port_, source_.Path(), TFileError{});
+                return TCopyStep::Failed;
+            }
+            // A stream is followed in the piece it was written to, having no bytes to read again.
+            const qint64 followed = run_.sourceStream ? destinationPosition : sourcePosition;
+            if (follower && !follower->Moved(static_cast<off_t>(followed), got)) {
+                Finish();
+                ShowReadFailure(port_, follower->FailedPath(), follower->Failure());
                 return TCopyStep::Failed;
             }
             const auto count = static_cast<qint64>(got);
@@ -178,7 +189,7 @@ public:
                 return Cancelled();
             case TAhead::ReadFailed:
                 Finish();
-                port_.MsgBox(ReadErrorText(source_, error), ErrorCaption(), MsgFlags::ErrorOk);
+                ShowReadFailure(port_, source_.Path(), error);
                 return TCopyStep::Failed;
             }
         }
@@ -190,26 +201,11 @@ public:
     }
 
 private:
-    // With a checksum or a digest, every byte copied goes into them, in order; without, the
-    // kernel may copy without showing the bytes.
-    TFdCopy::TBytesSeen FoldInto() {
-        if (!run_.checksum && !run_.pieceDigest)
-            return {};
-        return [this](const char* bytes, size_t count) {
-            if (run_.checksum)
-                run_.crc = Crc32Update(bytes, count, run_.crc);
-            if (run_.pieceDigest)
-                run_.pieceDigest->Update(bytes, count);
-        };
-    }
-
     // Writes up to `most` bytes of what was read ahead of this stretch.
-    bool WriteAhead(qint64 most, const TFdCopy::TBytesSeen& fold, size_t& got, TFileError& error) {
+    bool WriteAhead(qint64 most, size_t& got, TFileError& error) {
         const auto count = static_cast<qsizetype>(std::min<qint64>(most, run_.ahead.size()));
         if (!WriteAll(destination_.Fd(), run_.ahead.constData(), static_cast<size_t>(count), error))
             return false;
-        if (fold)
-            fold(run_.ahead.constData(), static_cast<size_t>(count));
         run_.ahead.remove(0, count);
         got = static_cast<size_t>(count);
         return true;
@@ -265,26 +261,54 @@ private:
 TOutcome BlockCopy(TUserPort& port, TWorkFile& source, TWorkFile& destination,
                    const QString& caption, qint64 sourceStart, qint64 destinationStart,
                    qint64 destinationEnd, TCopyRun& run) {
-    const std::uint32_t registerAtEntry = run.crc;
-    for (bool retry = false;; retry = true) {
-        run.crc = registerAtEntry;
-        // The digest holds one copy's bytes; a retry's bytes start it afresh.
-        if (retry && run.pieceDigest)
-            run.pieceDigest->Final();
-        TCopyAttempt attempt(port, source, destination, run);
-        switch (attempt.Run(caption, sourceStart, destinationStart, destinationEnd)) {
-        case TCopyStep::Done:
-            return TOutcome::Done;
-        case TCopyStep::Cancelled:
-            return TOutcome::Cancelled;
-        case TCopyStep::Failed:
-            return TOutcome::Failed;
-        case TCopyStep::OutputClosed:
-            return TOutcome::OutputClosed;
-        case TCopyStep::Retry:
-            continue;
-        }
+    if (!run.follower && (run.checksum || run.pieceDigests || run.wholeDigest))
+        run.follower =
+            std::make_unique<THashFollower>(THashFollower::TWants{run.checksum, run.wholeDigest});
+    // A stream's bytes pass once: they are read back from the destination just written.
+    const TWorkFile& followed = run.sourceStream ? destination : source;
+    if (TFileError error; run.follower && !run.follower->BeginCopy(followed.Fd(), followed.Path(),
+                                                                   run.pieceDigests, error)) {
+        run.follower.reset();
+        ShowReadFailure(port, followed.Path(), error);
+        return TOutcome::Failed;
     }
+    for (bool retry = false;; retry = true) {
+        if (retry && run.follower)
+            run.follower->Rewind();
+        TCopyAttempt attempt(port, source, destination, run);
+        const TCopyStep step = attempt.Run(caption, sourceStart, destinationStart, destinationEnd);
+        if (step == TCopyStep::Retry)
+            continue;
+        if (step == TCopyStep::Done) {
+            if (run.follower)
+                run.follower->EndCopy();
+            return TOutcome::Done;
+        }
+        // The values are of no use now, and the thread stops before the files close.
+        run.follower.reset();
+        return step == TCopyStep::Cancelled      ? TOutcome::Cancelled
+               : step == TCopyStep::OutputClosed ? TOutcome::OutputClosed
+                                                 : TOutcome::Failed;
+    }
+}
+
+TOutcome SettleHashes(TUserPort& port, TCopyRun& run) {
+    if (!run.follower) {
+        // Nothing was copied: the digest of no bytes.
+        if (run.wholeDigest)
+            run.digest = TSha256().Final();
+        return TOutcome::Done;
+    }
+    if (!run.follower->Settle()) {
+        ShowReadFailure(port, run.follower->FailedPath(), run.follower->Failure());
+        run.follower.reset();
+        return TOutcome::Failed;
+    }
+    run.crc = run.follower->CrcRegister();
+    run.digests += run.follower->TakePieceDigests();
+    if (run.wholeDigest)
+        run.digest = run.follower->WholeDigest();
+    return TOutcome::Done;
 }
 
 TOutcome LookAhead(TUserPort& port, TWorkFile& source, const QString& caption, TCopyRun& run) {
@@ -302,7 +326,7 @@ TOutcome LookAhead(TUserPort& port, TWorkFile& source, const QString& caption, T
     case TAhead::Stopped:
         return ShowCanceledByUser(port);
     case TAhead::ReadFailed:
-        port.MsgBox(ReadErrorText(source, error), ErrorCaption(), MsgFlags::ErrorOk);
+        ShowReadFailure(port, source.Path(), error);
         return TOutcome::Failed;
     }
     return TOutcome::Done;

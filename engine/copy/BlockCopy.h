@@ -5,13 +5,16 @@
 #include "engine/checksum/Crc32.h"
 #include "i18n/StringId.h"
 
+#include "engine/copy/HashFollower.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 class TUserPort;
 class TWorkFile;
-class TSha256;
 
 // The copy buffer in bytes for a BufferSize setting in KB, clamped to 4..1024 KB.
 qint64 BufferBytesForSetting(qint32 kilobytes);
@@ -22,10 +25,16 @@ QString CopyCaption(StringId operationWord, qint32 pieceNumber);
 // What the copies of one operation share.
 struct TCopyRun {
     qint64 bufferBytes = 100 * 1024;
-    bool checksum = false; // fold every byte copied into `crc`, in order
+    // What is computed from the bytes copied, in order, beside the copies (THashFollower):
+    bool checksum = false;     // the CRC-32 of every byte, into `crc`
+    bool pieceDigests = false; // each copy's own SHA-256, appended to `digests`
+    bool wholeDigest = false;  // the SHA-256 of every byte, into `digest`
+    // The values, once SettleHashes has returned Done.
     std::uint32_t crc = Crc32Preset;
-    TSha256* pieceDigest = nullptr; // when set, each copy's bytes go into it as well
-    TCopyPace pace;                 // the kernel's speed, carried from one piece to the next
+    QList<QByteArray> digests;
+    QByteArray digest;
+    std::unique_ptr<THashFollower> follower; // started by the first copy that needs it
+    TCopyWays ways; // what the filesystems allow and how fast, carried from piece to piece
     // The whole operation, for the progress window: the piece copied of how many (0: none
     // shown), and the operation's bytes copied before this piece of how many. A finished copy
     // adds its bytes to bytesBefore.
@@ -46,8 +55,10 @@ struct TCopyRun {
 // as ~25 ms allows), with a progress window titled `caption` that is updated and served after
 // every step; the window's answer Stop cancels. Returns Cancelled or Failed after telling the
 // user when the copy did not complete; a retry after a write error starts the stretch over with
-// the checksum and digest as they were on entry. Both files stay open, positioned behind the
-// last byte copied. From a stream source a copy whose stretch is full reads on until the stream
+// the checksum and digests as they were on entry. Both files stay open, positioned behind the
+// last byte copied. The checksum and digests may still be folding when it returns Done; a copy
+// that does not complete stops them. They follow the source, or the destination when the source
+// is a stream. From a stream source a copy whose stretch is full reads on until the stream
 // shows more bytes (into run.ahead) or its end. Writing to a stream whose reader has gone (a
 // closed pipe) ends the copy as OutputClosed, without a message.
 TOutcome BlockCopy(TUserPort& port, TWorkFile& source, TWorkFile& destination,
@@ -57,3 +68,7 @@ TOutcome BlockCopy(TUserPort& port, TWorkFile& source, TWorkFile& destination,
 // Before the first copy from a stream source: waits for its first bytes (into run.ahead) or its
 // end (run.sourceEnded), with a progress window titled `caption` whose Abort ends the wait.
 TOutcome LookAhead(TUserPort& port, TWorkFile& source, const QString& caption, TCopyRun& run);
+
+// Waits until the checksum and digests of the run's copies are complete and puts them in the
+// run. Failed, after telling the user, when the bytes could not be read again for them.
+TOutcome SettleHashes(TUserPort& port, TCopyRun& run);

@@ -182,7 +182,7 @@ qint64 FileSizeOf(const QString& path) {
     return info.st_size;
 }
 
-QString VolumeRootOf(const QString& path) {
+QString NearestExistingPath(const QString& path) {
     QString existing = path;
     while (!existing.isEmpty()) {
         struct stat info {};
@@ -193,6 +193,11 @@ QString VolumeRootOf(const QString& path) {
         const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'), existing.size() - 2);
         existing = slash < 0 ? QString() : existing.left(slash + 1);
     }
+    return existing;
+}
+
+QString VolumeRootOf(const QString& path) {
+    const QString existing = NearestExistingPath(path);
     if (existing.isEmpty())
         return {};
     const QStorageInfo storage(existing);
@@ -212,10 +217,10 @@ bool IsMountPoint(const QString& dir) {
     return storage.isValid() && storage.rootPath() == path;
 }
 
-bool VolumeFreeBytes(const QString& root, qint64& freeBytes, TFileError& error) {
+bool VolumeFreeBytes(const QString& path, qint64& freeBytes, TFileError& error) {
     struct statvfs info {};
-    if (root.isEmpty() || ::statvfs(Native(root).constData(), &info) != 0) {
-        error = TFileError::System(root.isEmpty() ? ENOENT : errno);
+    if (path.isEmpty() || ::statvfs(Native(path).constData(), &info) != 0) {
+        error = TFileError::System(path.isEmpty() ? ENOENT : errno);
         return false;
     }
     freeBytes = static_cast<qint64>(info.f_bfree) * static_cast<qint64>(info.f_frsize);

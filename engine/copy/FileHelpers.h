@@ -34,6 +34,9 @@ bool DeleteFileQuietly(const QString& path);
 // The size of the file at `path`, 0 when there is none.
 qint64 FileSizeOf(const QString& path);
 
+// `path` when something exists there, else its nearest existing folder; empty when none.
+QString NearestExistingPath(const QString& path);
+
 // The mount point, ending with "/", of the filesystem that holds `path` (or its nearest
 // existing folder); empty when none can be found.
 QString VolumeRootOf(const QString& path);
@@ -41,8 +44,9 @@ QString VolumeRootOf(const QString& path);
 // Whether a filesystem is mounted right at `dir` (a drive with its medium in).
 bool IsMountPoint(const QString& dir);
 
-// Free bytes of the filesystem mounted at `root` (all of them, not only the user's share).
-bool VolumeFreeBytes(const QString& root, qint64& freeBytes, TFileError& error);
+// Free bytes of the filesystem that holds `path`, an existing file or folder (all of them, not
+// only the user's share).
+bool VolumeFreeBytes(const QString& path, qint64& freeBytes, TFileError& error);
 
 // Whether a file to read exists at `path`: a regular file, symlinks followed. Folders,
 // pipes and devices do not count (a pipe would block the reader for ever).

@@ -118,11 +118,12 @@ bool OpenLocked(const QString& path, TWorkFileMode mode, TWorkFile& file, TFileE
     const QByteArray native = path.toUtf8();
     // Non-blocking, so that a pipe swapped in after the existence test cannot hang the open. A
     // temporary file sits in a folder others share while it holds the user's data: only its
-    // owner may read it.
+    // owner may read it. A new file is readable through its descriptor too, so that the hashes
+    // of a stream's bytes can be read back from the piece they were written to.
     TScopedFd fd(mode == TWorkFileMode::Existing
                      ? ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
                      : ::open(native.constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                               mode == TWorkFileMode::Private ? 0600 : 0666));
     if (!fd.IsValid()) {
         error = TFileError::System(errno);
@@ -147,15 +148,16 @@ enum class TFreeSpace { Enough, AskAgain, Stop };
 // Whether the filesystem that will hold `path` has `requiredBytes` free. When it has not, the
 // user may make room and try again (Retry) or stop.
 TFreeSpace CheckFreeSpace(TUserPort& port, const QString& path, qint64 requiredBytes) {
-    const QString root = VolumeRootOf(path);
     qint64 free = 0;
-    if (TFileError error; !VolumeFreeBytes(root, free, error)) {
+    if (TFileError error; !VolumeFreeBytes(NearestExistingPath(path), free, error)) {
         port.MsgBox(ErrorTextOr(error.code, StringId::ErrorOccurred), ErrorCaption(),
                     MsgFlags::ErrorOk);
         return TFreeSpace::Stop;
     }
     if (free >= requiredBytes)
         return TFreeSpace::Enough;
+    // The mount table is read only for the caption: a split read it for every piece.
+    const QString root = VolumeRootOf(path);
     const QString text = LangText(StringId::TooFewFreeSpace) + QStringLiteral("\r\n\r\n") +
                          QString::number(free) + QStringLiteral(" Bytes Free.");
     if (port.MsgBox(text, root, MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel) ==

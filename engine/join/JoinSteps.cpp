@@ -3,12 +3,12 @@
 #include "base/files/FdIo.h"
 #include "base/files/FileError.h"
 #include "base/files/FilePaths.h"
+#include "base/files/FolderBounds.h"
 #include "base/files/WholeFile.h"
 #include "base/port/MessageFlags.h"
 #include "base/port/UserPort.h"
 #include "engine/OperationMessages.h"
 #include "engine/checksum/Crc32.h"
-#include "engine/checksum/Sha256.h"
 #include "engine/copy/BlockCopy.h"
 #include "engine/copy/FileHelpers.h"
 #include "engine/copy/WorkFile.h"
@@ -68,7 +68,7 @@ TOutcome AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set,
     QMultiHash<QString, QByteArray> listed;
     for (const THashEntry& entry : hashList.entries)
         listed.insert(entry.name, entry.digest);
-    TSha256 digest;
+    const TFolderBounds folder(set.folder);
     // The whole as the pieces in their folder make it up; one picked from elsewhere may differ.
     run.pieces = set.pieceCount;
     for (qint32 i = 1; i <= set.pieceCount; ++i)
@@ -82,24 +82,26 @@ TOutcome AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set,
             return opened;
         // A piece found by its name in the set's folder must be a file of that folder; one the
         // user picked may be anywhere.
-        if (QString realPath; piecePath == PiecePath(set, i) &&
-                              !LiesWithinFolder(piece.Fd(), piecePath, set.folder, realPath))
+        if (QString realPath;
+            piecePath == PiecePath(set, i) && !folder.Hold(piece.Fd(), piecePath, realPath))
             return ShowFailure(port, LeadsOutOfFolderText(piecePath, realPath));
         qint64 outputSize = 0, pieceSize = 0;
         if (TFileError error; !output.Size(outputSize, error) || !piece.Size(pieceSize, error))
             return ShowFailure(port, error.text);
         // The bytes are checked as they are written: a piece changed after the check before
         // the join (while a question waited, say) cannot slip in.
-        run.pieceDigest = listed.contains(name) ? &digest : nullptr;
+        run.pieceDigests = listed.contains(name);
         run.piece = i;
         const TOutcome copied = BlockCopy(port, piece, output, CopyCaption(StringId::Join, i), 0,
                                           outputSize, outputSize + pieceSize, run);
         piece.Close();
         if (copied != TOutcome::Done)
             return copied;
-        if (!run.pieceDigest)
+        if (!run.pieceDigests)
             continue;
-        const QByteArray written = digest.Final();
+        if (const TOutcome settled = SettleHashes(port, run); settled != TOutcome::Done)
+            return settled;
+        const QByteArray written = run.digests.takeLast();
         for (const QByteArray& expected : listed.values(name))
             if (expected != written) {
                 TPieceCheck bad;
@@ -115,8 +117,8 @@ TOutcome AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set,
                 return TOutcome::ChecksumMismatch;
             }
     }
-    run.pieceDigest = nullptr;
-    return TOutcome::Done;
+    run.pieceDigests = false;
+    return SettleHashes(port, run);
 }
 
 bool ChecksumAccepted(TUserPort& port, const TJoinSet& set, std::uint32_t crcRegister) {

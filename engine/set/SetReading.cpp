@@ -3,6 +3,7 @@
 #include "base/files/FdIo.h"
 #include "base/files/FileError.h"
 #include "base/files/FilePaths.h"
+#include "base/files/FolderBounds.h"
 #include "base/files/ScopedFd.h"
 #include "base/files/WholeFile.h"
 #include "base/port/UserPort.h"
@@ -32,7 +33,7 @@ public:
     }
 
     // Reads one piece, which must lie in `folder`; Cancelled when the user stopped it.
-    TOutcome Read(const QString& path, const QString& folder, TPieceReading& piece) {
+    TOutcome Read(const QString& path, const TFolderBounds& folder, TPieceReading& piece) {
         // Non-blocking, so that a pipe put where a piece belongs cannot hang the open.
         const TScopedFd fd(::open(path.toUtf8().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
         struct stat info {};
@@ -46,7 +47,7 @@ public:
             piece.error = LangText(StringId::NotARegularFile);
             return TOutcome::Done;
         }
-        if (QString realPath; !LiesWithinFolder(fd.Get(), path, folder, realPath)) {
+        if (QString realPath; !folder.Hold(fd.Get(), path, realPath)) {
             piece.state = TPieceRead::Unreadable;
             piece.error = LeadsOutOfFolderText(path, realPath);
             return TOutcome::Done;
@@ -129,10 +130,11 @@ TOutcome ReadSetPieces(TUserPort& port, const TJoinSet& set, const TSetReadingWa
                        TSetReading& reading) {
     reading = TSetReading{};
     TSetReader reader(port, wants);
+    const TFolderBounds folder(set.folder);
     bool complete = true;
     for (qint32 i = 1; i <= set.pieceCount; ++i) {
         TPieceReading piece;
-        if (const TOutcome read = reader.Read(PiecePath(set, i), set.folder, piece);
+        if (const TOutcome read = reader.Read(PiecePath(set, i), folder, piece);
             read != TOutcome::Done)
             return read;
         complete = complete && piece.state == TPieceRead::Read;

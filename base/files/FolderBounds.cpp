@@ -1,0 +1,35 @@
+#include "base/files/FolderBounds.h"
+
+#include "base/files/WholeFile.h"
+
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+TFolderBounds::TFolderBounds(const QString& folder)
+    : folder_(folder), dir_(::open(folder.isEmpty() ? "." : folder.toUtf8().constData(),
+                                   O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+
+bool TFolderBounds::Hold(int fd, const QString& path, QString& realPath) const {
+    realPath = path;
+    const QString name = path.startsWith(folder_) ? path.mid(folder_.size()) : QString();
+    if (dir_.IsValid() && !name.isEmpty() && !name.contains(QLatin1Char('/'))) {
+        // The kernel refuses any step out of the folder: "..", a link to an absolute path or
+        // through /proc. What it refuses may still come back into the folder, and is looked at
+        // the long way below.
+        open_how how{};
+        how.flags = O_PATH | O_CLOEXEC;
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+        const TScopedFd found(static_cast<int>(
+            ::syscall(SYS_openat2, dir_.Get(), name.toUtf8().constData(), &how, sizeof how)));
+        // The file found there must be the one open: a name swapped meanwhile proves nothing.
+        struct stat named {
+        }, opened{};
+        if (found.IsValid() && ::fstat(found.Get(), &named) == 0 && ::fstat(fd, &opened) == 0 &&
+            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            return true;
+    }
+    return LiesWithinFolder(fd, path, folder_, realPath);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "base/files/ScopedFd.h"
+
+#include <QString>
+
+// The folder whose files an operation may read by name (a set's folder), opened once for the
+// operation. Each file found there is checked against it by the kernel, without resolving the
+// whole path again: a join of 410 pieces spent eleven readlink calls a piece on that.
+class TFolderBounds {
+public:
+    explicit TFolderBounds(const QString& folder);
+
+    // Whether the file open as `fd`, opened by `path`, lies in the folder or below it once every
+    // symlink on the way is followed (LiesWithinFolder's rule); when it does not, `realPath`
+    // tells where it lies.
+    bool Hold(int fd, const QString& path, QString& realPath) const;
+
+private:
+    QString folder_;
+    TScopedFd dir_;
+};
