@@ -19,24 +19,31 @@
 #include "engine/checksum/Crc32.h"
 #include "engine/copy/FileHelpers.h"
 #include "engine/recovery/SetRecovery.h"
+#include "engine/set/Descriptor.h"
 #include "engine/set/JoinSet.h"
 #include "engine/set/SetCheck.h"
 #include "i18n/Language.h"
 
 #include <QFileInfo>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+// Which standard streams the caller closed (HoldStandardStreams).
+bool gStreamClosed[3] = {false, false, false};
+
 const char kUsage[] =
     "Usage:\n"
     "  tessaloom-cli split (-s SIZE | --preset NAME | -n PIECES) [options] SOURCE\n"
     "                [DESTDIR]\n"
-    "  tessaloom-cli join [options] DESCRIPTOR [DESTDIR]\n"
+    "  tessaloom-cli split (-s SIZE | --preset NAME) --name NAME [options] - [DESTDIR]\n"
+    "  tessaloom-cli join [options] DESCRIPTOR [DESTDIR | -]\n"
     "  tessaloom-cli verify [--json] [-q] DESCRIPTOR\n"
     "  tessaloom-cli repair [--yes] [-q] DESCRIPTOR\n"
     "  tessaloom-cli info [--json] DESCRIPTOR\n"
@@ -51,12 +58,16 @@ const char kUsage[] =
     "numbered set of another program, or (verify, repair) a .par2 recovery file.\n"
     "DESTDIR defaults to the folder of SOURCE or DESCRIPTOR; a DESTDIR that does not\n"
     "exist is made when its parent folder exists (with --parents, the whole path).\n"
+    "SOURCE - reads the file from standard input; join's DESTDIR - writes it to\n"
+    "standard output.\n"
     "\n"
     "Split options:\n"
     "  -s, --size SIZE  piece size; K, M and G multiply by 1024, 1024^2, 1024^3\n"
     "  --preset NAME    floppy35 (1457664), floppy525 (1213952), zip100 (104857600),\n"
     "                   cd650 (681574400), cd700 (734003200)\n"
     "  -n, --pieces N   N pieces of one size, the last perhaps shorter (1 to 999)\n"
+    "  --name NAME      with SOURCE -: the file name the set records (and its pieces'\n"
+    "                   names); pieces are written as the bytes arrive\n"
     "  -c, --checksum   store the CRC-32 of the file in the descriptor\n"
     "  --hashes         also write BASE.sha256, the SHA-256 of each piece in the format\n"
     "                   that sha256sum -c and shasum -a 256 -c check\n"
@@ -92,7 +103,8 @@ const char kUsage[] =
     "3 a checksum did not match (verify: everything else is whole; join: the joined\n"
     "file is kept, or nothing was joined when a piece failed its SHA-256; repair: the\n"
     "set cannot be repaired), 4 cancelled (a question answered Cancel, SIGTERM or\n"
-    "SIGHUP), 130 interrupted by Ctrl-C.\n";
+    "SIGHUP), 130 interrupted by Ctrl-C, 141 the reader of join's standard output\n"
+    "went away.\n";
 
 // One line: what is wrong and where to read more; the whole help would bury it.
 int UsageError(const QString& problem) {
@@ -126,6 +138,8 @@ int ExitStatusFor(TOutcome outcome) {
         return CliExit::BadChecksum;
     case TOutcome::Cancelled:
         return CancelledExitStatus();
+    case TOutcome::OutputClosed:
+        return CliExit::OutputClosed;
     case TOutcome::Failed:
         break;
     }
@@ -172,14 +186,50 @@ TReportOptions ReportOptionsFor(const TOptions& options) {
 // The summary of a finished split, from the descriptor it wrote.
 void PrintSplitSummary(const TSplitRequest& request, const TReportOptions& reports) {
     TJoinSet written;
-    const QString descriptor =
-        request.destinationDir + PieceBaseName(request.sourcePath) + DescriptorExtension;
+    const QString name =
+        request.streamFd >= 0 ? request.streamName : FileNameOf(request.sourcePath);
+    const QString descriptor = request.destinationDir + PieceBaseName(name) + DescriptorExtension;
     if (TFileError ignored; reports.quiet || !ReadJoinSet(descriptor, written, ignored))
         return;
-    Print(SummaryStream(reports),
-          SplitSummary(FileNameOf(request.sourcePath), written.pieceCount, request.pieceSize,
-                       request.destinationDir, written.checksum) +
-              QLatin1Char('\n'));
+    Print(SummaryStream(reports), SplitSummary(name, written.pieceCount, request.pieceSize,
+                                               request.destinationDir, written.checksum) +
+                                      QLatin1Char('\n'));
+}
+
+// "-" for standard input or output, where a path may stand.
+bool IsStandardStream(const QString& path) {
+    return path == QLatin1String("-");
+}
+
+// What keeps `name` from being recorded as the file a split of standard input holds.
+QString StreamNameProblem(const QString& name) {
+    if (const QString problem = DescriptorNameProblem(name); !problem.isEmpty())
+        return problem;
+    for (const QChar c : name)
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("The name \"%1\" holds a control character").arg(name);
+    return {};
+}
+
+// The usage problem of a split of standard input, or empty.
+QString StreamSplitProblem(const TOptions& options) {
+    if (!options.name)
+        return QStringLiteral("split - needs --name NAME, the file name the set records");
+    if (const QString problem = StreamNameProblem(*options.name); !problem.isEmpty())
+        return QStringLiteral("--name: ") +
+               (problem.endsWith(QLatin1Char('.')) ? problem.chopped(1) : problem);
+    if (options.pieces)
+        return QStringLiteral("--pieces needs the file's size, which standard input does not "
+                              "tell; give --size or --preset");
+    if (options.toA)
+        return QStringLiteral("--to-a asks for disks on the terminal, and standard input "
+                              "carries the file");
+    if (::isatty(STDIN_FILENO) == 1)
+        return QStringLiteral("split - reads the file from standard input, which is a "
+                              "terminal; pipe or redirect the file into it");
+    if (gStreamClosed[STDIN_FILENO])
+        return QStringLiteral("split - reads the file from standard input, which is closed");
+    return {};
 }
 
 int Split(const QStringList& args) {
@@ -188,7 +238,7 @@ int Split(const QStringList& args) {
         ParseOptions(QStringLiteral("split"), args,
                      {"--size", "--preset", "--checksum", "--batch", "--new-dir", "--to-a",
                       "--direct", "--via-temp", "--yes", "--force", "--pieces", "--hashes",
-                      "--script", "--recovery", "--quiet", "--parents"},
+                      "--script", "--recovery", "--quiet", "--parents", "--name"},
                      options);
     if (!problem.isEmpty())
         return UsageError(problem);
@@ -205,12 +255,26 @@ int Split(const QStringList& args) {
                                          "one folder, and --to-a spreads it over disks"));
     if (EmptyDestination(options.positional))
         return UsageError(QStringLiteral("DESTDIR must not be empty"));
+    const bool stream = IsStandardStream(options.positional[0]);
+    if (const QString streamProblem = stream ? StreamSplitProblem(options) : QString();
+        !streamProblem.isEmpty())
+        return UsageError(streamProblem);
+    if (!stream && options.name)
+        return UsageError(QStringLiteral("--name is only for a split of standard input (-)"));
     TSplitRequest request;
     request.options = OperationOptionsFor(options);
-    request.sourcePath = QFileInfo(options.positional[0]).absoluteFilePath();
+    // Standard input's file lies, as far as DESTDIR and --new-dir go, in the current folder.
+    const QString source =
+        QFileInfo(stream ? *options.name : options.positional[0]).absoluteFilePath();
     request.destinationDir =
-        OperationDestination(true, request.sourcePath, ChosenDestination(options), options.newDir,
-                             options.toA, request.options.driveA);
+        OperationDestination(true, source, ChosenDestination(options), options.newDir, options.toA,
+                             request.options.driveA);
+    if (stream) {
+        request.streamFd = STDIN_FILENO;
+        request.streamName = *options.name;
+    } else {
+        request.sourcePath = source;
+    }
     request.pieceSize = options.size.value_or(0);
     request.pieceCount = options.pieces.value_or(0);
     request.toA = options.toA;
@@ -225,11 +289,15 @@ int Split(const QStringList& args) {
     if (const QString chosen = ChosenDestination(options);
         !chosen.isEmpty() && !DestinationMayBeMade(port, chosen, options.parents))
         return CliExit::Stopped;
+    // A stream's pieces are counted as they come; only a size of 0 is refused before.
+    if (stream &&
+        !ShowSplitStartProblem(port, SplitStartProblem(0, request.pieceSize, false, {}), request))
+        return CliExit::Stopped;
     // These work from the file itself, so it must be there rather than be picked on the way.
-    if ((options.pieces || options.hashes || options.script) &&
+    if (!stream && (options.pieces || options.hashes || options.script) &&
         !SourceReadable(port, request.sourcePath))
         return CliExit::Stopped;
-    if (!CheckSplitStart(port, request))
+    if (!stream && !CheckSplitStart(port, request))
         return CliExit::Stopped;
     InstallInterruptHandler();
     const TOutcome outcome = RunSplit(port, request);
@@ -249,17 +317,33 @@ int Join(const QStringList& args) {
         return UsageError(QStringLiteral("join needs DESCRIPTOR and optionally DESTDIR"));
     if (EmptyDestination(options.positional))
         return UsageError(QStringLiteral("DESTDIR must not be empty"));
+    const bool toStdout = options.positional.size() > 1 && IsStandardStream(options.positional[1]);
+    // Binary bytes on a terminal garble it and help nobody.
+    if (toStdout && ::isatty(STDOUT_FILENO) == 1)
+        return UsageError(QStringLiteral("join DESCRIPTOR - writes the file to standard output, "
+                                         "which is a terminal; pipe or redirect it"));
+    if (toStdout && gStreamClosed[STDOUT_FILENO])
+        return UsageError(QStringLiteral("join DESCRIPTOR - writes the file to standard output, "
+                                         "which is closed"));
     TJoinRequest request;
     request.options = OperationOptionsFor(options);
     request.descriptorPath = QFileInfo(options.positional[0]).absoluteFilePath();
-    request.destinationDir = OperationDestination(
-        false, request.descriptorPath, ChosenDestination(options), false, false, QString());
-    const TReportOptions reports = ReportOptionsFor(options);
+    if (toStdout)
+        request.outputFd = STDOUT_FILENO;
+    else
+        request.destinationDir = OperationDestination(
+            false, request.descriptorPath, ChosenDestination(options), false, false, QString());
+    TReportOptions reports = ReportOptionsFor(options);
+    reports.dataOnStdout = toStdout;
     TTerminalUserPort port(options.yes, reports, options.force);
-    if (const QString chosen = ChosenDestination(options);
+    if (const QString chosen = toStdout ? QString() : ChosenDestination(options);
         !chosen.isEmpty() && !DestinationMayBeMade(port, chosen, options.parents))
         return CliExit::Stopped;
     InstallInterruptHandler();
+    // A reader that goes away shows as EPIPE on the next write, which ends the join quietly,
+    // rather than as a signal that kills the program before it can let go of the set.
+    if (toStdout)
+        std::signal(SIGPIPE, SIG_IGN);
     // A set that cannot be read is left to the join's own message.
     TJoinSet set;
     TFileError unreadable;
@@ -269,7 +353,9 @@ int Join(const QStringList& args) {
             return ExitStatusFor(repaired);
     const TOutcome outcome = RunJoin(port, request);
     if (outcome == TOutcome::Done && readable && !reports.quiet)
-        Print(SummaryStream(reports), JoinSummary(set, request.destinationDir) + QLatin1Char('\n'));
+        Print(SummaryStream(reports), JoinSummary(set, toStdout ? QStringLiteral("standard output")
+                                                                : request.destinationDir) +
+                                          QLatin1Char('\n'));
     return ExitStatusFor(outcome);
 }
 
@@ -391,6 +477,13 @@ int Crc32(const QStringList& args) {
     return status;
 }
 } // namespace
+
+void HoldStandardStreams() {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF)
+            // The lowest free number is this one.
+            gStreamClosed[fd] = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) == fd;
+}
 
 int RunCli(const QStringList& arguments) {
     if (arguments.isEmpty())

@@ -19,7 +19,7 @@ constexpr TOptionSpec kOptions[] = {
     {"--script", 0, false},     {"--recovery", 0, true}, {"--batch", 0, false},
     {"--new-dir", 0, false},    {"--to-a", 0, false},    {"--direct", 0, false},
     {"--via-temp", 0, false},   {"--yes", 0, false},     {"--json", 0, false},
-    {"--parents", 0, false},    {"--force", 'f', false},
+    {"--parents", 0, false},    {"--force", 'f', false}, {"--name", 0, true},
 };
 
 const TOptionSpec* SpecNamed(const QString& name) {
@@ -71,6 +71,10 @@ QString Apply(const TOptionSpec& spec, const QString& shown, const std::optional
         options.recovery = value ? value->toInt(&ok) : 0;
         if (!ok || options.recovery < 1 || options.recovery > 100)
             return QStringLiteral("%1 needs a percent from 1 to 100").arg(shown);
+    } else if (name == QLatin1String("--name")) {
+        options.name = value;
+        if (!value)
+            return QStringLiteral("%1 needs the file name the set records").arg(shown);
     } else if (name == QLatin1String("--checksum")) {
         options.checksum = true;
     } else if (name == QLatin1String("--quiet")) {

@@ -14,7 +14,8 @@ struct TOptions {
     bool hashes = false, script = false, json = false;
     int recovery = 0; // percent, 0 for none
     bool quiet = false;
-    bool parents = false; // make the whole destination path, not only its last folder
+    bool parents = false;        // make the whole destination path, not only its last folder
+    std::optional<QString> name; // the file name a split of standard input records
 };
 
 // Parses the arguments of `command`, which allows the long options `allowed` ("--size") and

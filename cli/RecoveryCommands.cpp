@@ -144,6 +144,7 @@ int RepairCommand(const QString& setPath, bool assumeYes, const TReportOptions& 
         return CancelledExitStatus();
     case TOutcome::Failed:
     case TOutcome::ChecksumMismatch:
+    case TOutcome::OutputClosed:
         break;
     }
     return CliExit::BadChecksum;

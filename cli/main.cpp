@@ -11,6 +11,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    HoldStandardStreams();
     QCoreApplication app(argc, argv);
     // The command-line program speaks as the program it belongs to: the same title in its
     // messages and the same external language file beside it.

@@ -41,6 +41,12 @@ struct TSplitRequest {
     bool hashList = false;    // also write BASE.sha256
     bool shellScript = false; // also write BASE.sh
     int recoveryPercent = 0;  // recovery data in percent of the file; 0 makes none
+    // Instead of the file at sourcePath, a stream to cut (standard input) as its bytes arrive,
+    // its size known only at its end, recorded in the set as the file `streamName`. Pieces take
+    // their names only when complete, and a split that stops before its descriptor is written
+    // removes the pieces it placed: the stream cannot be read again to finish them.
+    int streamFd = -1;
+    QString streamName;
     TOperationOptions options;
 };
 
@@ -48,5 +54,8 @@ struct TSplitRequest {
 struct TJoinRequest {
     QString descriptorPath; // the descriptor, or the first piece or .crc of a numbered set
     QString destinationDir; // where the file is rebuilt, ending with "/"; made when missing
+    // Instead of a file in destinationDir, the stream (standard output) the joined bytes go to
+    // as they are read; a checksum is compared once they are out.
+    int outputFd = -1;
     TOperationOptions options;
 };

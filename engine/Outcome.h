@@ -11,4 +11,6 @@ enum class TOutcome {
     Cancelled,        // the user stopped it: Cancel, Abort, an interrupt ("Canceled by user!")
     Failed,           // an error stopped it; the message named what failed and where
     ChecksumMismatch, // a join's bytes differ from the checksum or hash list they were made for
+    OutputClosed,     // the reader of the stream it wrote to went away (a closed pipe); nothing
+                      // is said, as a filter whose reader stopped ends quietly
 };

@@ -101,6 +101,7 @@ TOutcome RunJoin(TUserPort& port, const TJoinRequest& request) {
     // A folder typed on the command line may not exist yet; a picked one always does. When it
     // cannot be made, creating the joined file reports why.
     TFileError ignored;
-    MakeDirectoryPath(request.destinationDir, ignored);
+    if (request.outputFd < 0)
+        MakeDirectoryPath(request.destinationDir, ignored);
     return JoinFiles(port, request);
 }

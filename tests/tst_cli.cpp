@@ -2,6 +2,7 @@
 // Its stdin is a closed pipe, so every question takes the answer meant for scripts.
 
 #include "i18n/Language.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -78,16 +79,11 @@ TCliRun RunProgram(const QString& program, const QStringList& arguments,
         return run;
     }
     process.closeWriteChannel();
-    if (!process.waitForFinished(kTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        run.problem = QStringLiteral("timed out");
-    } else if (process.exitStatus() != QProcess::NormalExit) {
-        run.problem = QStringLiteral("crashed");
-    }
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
+    const TChildEnd end = WaitForChild(process, kTimeoutMs);
+    run.problem = end.problem;
+    run.exitCode = end.exitCode;
+    run.out = QString::fromUtf8(end.out);
+    run.err = QString::fromUtf8(end.err);
     SeparateProgress(run);
     return run;
 }

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -41,6 +42,11 @@ bool WriteAll(int fd, const char* data, size_t length, TFileError& error) {
         length -= static_cast<size_t>(written);
     }
     return true;
+}
+
+bool WaitForInput(int fd, int timeoutMs) {
+    pollfd wanted{fd, POLLIN, 0};
+    return ::poll(&wanted, 1, timeoutMs) > 0;
 }
 
 namespace {

@@ -16,6 +16,10 @@ bool ReadSome(int fd, char* buffer, size_t length, size_t& got, TFileError& erro
 // Writes all `length` bytes; a write that takes nothing fails as ENOSPC.
 bool WriteAll(int fd, const char* data, size_t length, TFileError& error);
 
+// Waits up to `timeoutMs` for `fd` (a stream) to have bytes, its end or an error to read; false
+// when it has none yet or a signal came first, so that the caller can look why and wait again.
+bool WaitForInput(int fd, int timeoutMs);
+
 // How fast one way of copying went, and so how much its next step takes.
 struct TCopyPace {
     int steps = 0;

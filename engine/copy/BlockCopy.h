@@ -40,6 +40,14 @@ struct TCopyRun {
     // adds its bytes to bytesBefore.
     qint32 piece = 0, pieces = 0;
     qint64 bytesBefore = 0, bytesTotal = 0;
+    // A source or destination that is a stream (a pipe, standard input or output): never
+    // positioned, and a failed write is not tried again, as its bytes pass only once. A stream
+    // source is read until the stretch is full or the stream ends (`sourceEnded`); `ahead`
+    // holds what was read beyond a full stretch to learn whether the stream goes on, and the
+    // next copy writes it first.
+    bool sourceStream = false, destinationStream = false;
+    bool sourceEnded = false;
+    QByteArray ahead;
 };
 
 // Copies the stretch [destinationStart, destinationEnd) of `destination` from `source` starting
@@ -49,11 +57,18 @@ struct TCopyRun {
 // user when the copy did not complete; a retry after a write error starts the stretch over with
 // the checksum and digests as they were on entry. Both files stay open, positioned behind the
 // last byte copied. The checksum and digests may still be folding when it returns Done; a copy
-// that does not complete stops them.
+// that does not complete stops them. They follow the source, or the destination when the source
+// is a stream. From a stream source a copy whose stretch is full reads on until the stream
+// shows more bytes (into run.ahead) or its end. Writing to a stream whose reader has gone (a
+// closed pipe) ends the copy as OutputClosed, without a message.
 TOutcome BlockCopy(TUserPort& port, TWorkFile& source, TWorkFile& destination,
                    const QString& caption, qint64 sourceStart, qint64 destinationStart,
                    qint64 destinationEnd, TCopyRun& run);
 
+// Before the first copy from a stream source: waits for its first bytes (into run.ahead) or its
+// end (run.sourceEnded), with a progress window titled `caption` whose Abort ends the wait.
+TOutcome LookAhead(TUserPort& port, TWorkFile& source, const QString& caption, TCopyRun& run);
+
 // Waits until the checksum and digests of the run's copies are complete and puts them in the
-// run. Failed, after telling the user, when the source could not be read again for them.
+// run. Failed, after telling the user, when the bytes could not be read again for them.
 TOutcome SettleHashes(TUserPort& port, TCopyRun& run);

@@ -51,6 +51,19 @@ int AskAboutExisting(TUserPort& port, const QString& path, const QString& captio
 }
 } // namespace
 
+bool OpenStream(TWorkFile& file, int fd, TFileError& error) {
+    TScopedFd own(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    if (!own.IsValid()) {
+        error = TFileError::System(errno);
+        return false;
+    }
+    const QString name = fd == STDIN_FILENO    ? QStringLiteral("standard input")
+                         : fd == STDOUT_FILENO ? QStringLiteral("standard output")
+                                               : QStringLiteral("file descriptor %1").arg(fd);
+    file.Adopt(std::move(own), name);
+    return true;
+}
+
 TOutcome MediumInDriveA(TUserPort& port, const QString& path, const QString& driveA) {
     while (!driveA.isEmpty() && path.startsWith(driveA) && !IsMountPoint(driveA))
         if (port.MsgBox(ErrorTextOr(ENOMEDIUM, StringId::ErrorOccurred), ErrorCaption(),
@@ -100,11 +113,12 @@ bool OpenLocked(const QString& path, TWorkFileMode mode, TWorkFile& file, TFileE
     const QByteArray native = path.toUtf8();
     // Non-blocking, so that a pipe swapped in after the existence test cannot hang the open. A
     // temporary file sits in a folder others share while it holds the user's data: only its
-    // owner may read it.
+    // owner may read it. A new file is readable through its descriptor too, so that the hashes
+    // of a stream's bytes can be read back from the piece they were written to.
     TScopedFd fd(mode == TWorkFileMode::Existing
                      ? ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
                      : ::open(native.constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                               mode == TWorkFileMode::Private ? 0600 : 0666));
     if (!fd.IsValid()) {
         error = TFileError::System(errno);

@@ -47,6 +47,10 @@ enum class TWorkFileMode {
 TOutcome OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFileMode mode,
                       qint64 requiredBytes = 0, const QString& driveA = QString());
 
+// Takes `fd`, a stream the caller keeps (standard input or output), as a work file of its own:
+// a duplicate, closed with the work file and named in messages as the stream it is.
+bool OpenStream(TWorkFile& file, int fd, TFileError& error);
+
 // Whether a medium is in drive A: (`driveA`, empty when none) when `path` lies there. Without
 // one the drive's folder is a bare folder on the system disk, no place for a piece: asks with
 // the system's reason (no medium found), Retry or Cancel, until one is mounted; Failed on

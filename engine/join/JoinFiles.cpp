@@ -1,6 +1,9 @@
 #include "engine/join/JoinFiles.h"
 
+#include "base/files/FileError.h"
 #include "base/files/FilePaths.h"
+#include "base/port/MessageFlags.h"
+#include "base/port/UserPort.h"
 #include "engine/OperationMessages.h"
 #include "engine/OperationRequest.h"
 #include "engine/copy/BlockCopy.h"
@@ -10,6 +13,45 @@
 #include "engine/join/JoinCheck.h"
 #include "engine/join/JoinSteps.h"
 #include "engine/set/SetLock.h"
+#include "i18n/Language.h"
+
+#include <cerrno>
+
+namespace {
+// The join onto a stream: nothing to build or put in place, the bytes go out as they are read,
+// so a checksum can only tell afterwards that what went out is not the file.
+TOutcome JoinToStream(TUserPort& port, const TJoinRequest& request, const TJoinSet& set,
+                      const THashList& hashList) {
+    TWorkFile output;
+    if (TFileError error; !OpenStream(output, request.outputFd, error))
+        return ShowFailure(port, error.text);
+    if (!CheckJoinTarget(port, set, output))
+        return TOutcome::Failed;
+    // Where nobody can be asked for a missing piece, the join would fail on it with the pieces
+    // before it already sent: a reader such as tar would take half a file for the whole.
+    if (!port.CanChooseFiles())
+        for (qint32 i = 1; i <= set.pieceCount; ++i)
+            if (!FileExistsAt(PiecePath(set, i)))
+                return ShowFailure(port, TFileError::OnFile(LangText(StringId::CannotOpenFile),
+                                                            PiecePath(set, i), ENOENT)
+                                             .text);
+    TCopyRun run;
+    run.bufferBytes = request.options.bufferBytes;
+    run.checksum = set.checksum.has_value();
+    run.destinationStream = true;
+    if (const TOutcome appended = AppendPieces(port, output, set, hashList, run);
+        appended != TOutcome::Done)
+        return appended;
+    if (run.checksum && !ChecksumAccepted(port, set, run.crc)) {
+        port.MsgBox(QStringLiteral("The bytes written to %1 are not the file that was split.")
+                        .arg(output.Path()),
+                    ErrorCaption(), MsgFlags::ErrorOk);
+        return TOutcome::ChecksumMismatch;
+    }
+    ShowExecuted(port, StringId::Join);
+    return TOutcome::Done;
+}
+} // namespace
 
 TOutcome JoinFiles(TUserPort& port, const TJoinRequest& request) {
     TJoinSet set;
@@ -21,6 +63,8 @@ TOutcome JoinFiles(TUserPort& port, const TJoinRequest& request) {
     THashList hashList;
     if (const TOutcome checked = CheckBeforeJoin(port, set, hashList); checked != TOutcome::Done)
         return checked;
+    if (request.outputFd >= 0)
+        return JoinToStream(port, request, set, hashList);
     const QString target = request.destinationDir + set.outputName;
     if (!CheckJoinTarget(port, set, target))
         return TOutcome::Failed;

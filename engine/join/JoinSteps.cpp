@@ -18,6 +18,7 @@
 #include "i18n/Language.h"
 
 #include <QMultiHash>
+#include <sys/stat.h>
 
 bool ReadJoinDescriptor(TUserPort& port, const QString& descriptorPath, TJoinSet& set) {
     TFileError error;
@@ -27,10 +28,10 @@ bool ReadJoinDescriptor(TUserPort& port, const QString& descriptorPath, TJoinSet
     return false;
 }
 
-bool CheckJoinTarget(TUserPort& port, const TJoinSet& set, const QString& target) {
-    TFileIdentity targetFile;
-    if (!IdentityOf(target, false, targetFile))
-        return true;
+namespace {
+// False after telling the user when `targetFile`, named `target`, is one of the set's files.
+bool NotOneOfTheSet(TUserPort& port, const TJoinSet& set, const TFileIdentity& targetFile,
+                    const QString& target) {
     // The hash list and the script beside the set belong to it as well: a set keeps its checks.
     QStringList ownFiles = {set.path, HashListPath(set),
                             set.folder + set.stem + ShellScriptExtension};
@@ -45,6 +46,21 @@ bool CheckJoinTarget(TUserPort& port, const TJoinSet& set, const QString& target
                 return false;
             }
     return true;
+}
+} // namespace
+
+bool CheckJoinTarget(TUserPort& port, const TJoinSet& set, const QString& target) {
+    TFileIdentity targetFile;
+    if (!IdentityOf(target, false, targetFile))
+        return true;
+    return NotOneOfTheSet(port, set, targetFile, target);
+}
+
+bool CheckJoinTarget(TUserPort& port, const TJoinSet& set, const TWorkFile& output) {
+    struct stat info {};
+    if (::fstat(output.Fd(), &info) != 0)
+        return true;
+    return NotOneOfTheSet(port, set, {quint64(info.st_dev), quint64(info.st_ino)}, output.Path());
 }
 
 TOutcome AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set,
@@ -95,7 +111,9 @@ TOutcome AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set,
                 bad.expectedDigest = expected;
                 port.MsgBox(PieceLine(bad, TSetCheck{}, FileNameOf(HashListPath(set))),
                             ErrorCaption(), MsgFlags::ErrorOk);
-                port.MsgBox(NothingJoinedText(), ErrorCaption(), MsgFlags::ErrorOk);
+                // Bytes sent to a stream are out: what was joined is not nothing, only wrong.
+                if (!run.destinationStream)
+                    port.MsgBox(NothingJoinedText(), ErrorCaption(), MsgFlags::ErrorOk);
                 return TOutcome::ChecksumMismatch;
             }
     }

@@ -20,6 +20,8 @@ bool ReadJoinDescriptor(TUserPort& port, const QString& descriptorPath, TJoinSet
 // descriptor, a piece, its hash list or script, by whatever path): replacing it would destroy
 // what the join is made from or checked by. False after telling the user.
 bool CheckJoinTarget(TUserPort& port, const TJoinSet& set, const QString& target);
+// The same for a stream opened as `output` (standard output sent to a file of the set).
+bool CheckJoinTarget(TUserPort& port, const TJoinSet& set, const TWorkFile& output);
 
 // Appends pieces 1..pieceCount from the set's folder to `output` through `run` (its checksum
 // folds them). With entries in `hashList`, each piece's bytes are hashed as they are written

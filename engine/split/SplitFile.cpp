@@ -19,6 +19,7 @@
 #include "engine/split/SplitExtras.h"
 #include "i18n/Language.h"
 
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -29,7 +30,7 @@ class TSplit {
 public:
     TSplit(TUserPort& port, const TSplitRequest& request)
         : port_(port), request_(request), dir_(request.destinationDir),
-          direct_(request.options.route == TRoute::Direct) {}
+          direct_(request.options.route == TRoute::Direct), stream_(request.streamFd >= 0) {}
 
     TOutcome Run() {
         using TStep = TOutcome (TSplit::*)();
@@ -37,8 +38,10 @@ public:
              {&TSplit::Begin, &TSplit::MakeDestination, &TSplit::HoldTheSet, &TSplit::ReplaceOldSet,
               &TSplit::CopyPieces, &TSplit::WriteDescriptorFile, &TSplit::WriteBatch,
               &TSplit::WriteExtras})
-            if (const TOutcome outcome = (this->*step)(); outcome != TOutcome::Done)
+            if (const TOutcome outcome = (this->*step)(); outcome != TOutcome::Done) {
+                RemoveUnfinishedStreamSet();
                 return outcome;
+            }
         ShowExecuted(port_, StringId::Split);
         return TOutcome::Done;
     }
@@ -55,13 +58,20 @@ private:
                          MsgFlags::WarningOk);
             return TOutcome::Failed;
         }
-        sourcePath_ = request_.sourcePath;
-        if (const TOutcome opened =
-                OpenWorkFile(port_, source_, sourcePath_, TWorkFileMode::Existing);
-            opened != TOutcome::Done)
-            return opened;
-        set_.SourceName = FileNameOf(sourcePath_);
-        set_.BaseName = PieceBaseName(sourcePath_);
+        if (stream_) {
+            if (TFileError error; !OpenStream(source_, request_.streamFd, error))
+                return ShowFailure(port_, error.text);
+            sourcePath_ = source_.Path();
+            set_.SourceName = request_.streamName;
+        } else {
+            sourcePath_ = request_.sourcePath;
+            if (const TOutcome opened =
+                    OpenWorkFile(port_, source_, sourcePath_, TWorkFileMode::Existing);
+                opened != TOutcome::Done)
+                return opened;
+            set_.SourceName = FileNameOf(sourcePath_);
+        }
+        set_.BaseName = PieceBaseName(set_.SourceName);
         set_.FillChar = request_.options.fillChar;
         QString problem = DescriptorNameProblem(set_.SourceName);
         if (problem.isEmpty() && !DescriptorNameProblem(set_.BaseName).isEmpty())
@@ -71,6 +81,9 @@ private:
             problem = BatchNameProblem(set_.BaseName, set_.SourceName);
         if (!problem.isEmpty())
             return ShowFailure(port_, problem);
+        // A stream's size, and so its piece count, shows only at its end.
+        if (stream_)
+            return TOutcome::Done;
         if (TFileError error; !source_.Size(sourceSize_, error))
             return ShowFailure(port_, error.text);
         // Counted again on the file as it is now: it may have grown since the start check.
@@ -108,6 +121,8 @@ private:
         run_.checksum = request_.checksum;
         // The hash list's digests come from the bytes as they are copied.
         run_.pieceDigests = run_.wholeDigest = request_.hashList;
+        if (stream_)
+            return CopyStreamPieces();
         qint64 position = 0;
         for (;;) {
             if (const TOutcome same = SourceKeptItsSize(); same != TOutcome::Done)
@@ -143,6 +158,55 @@ private:
         }
     }
 
+    // Pieces of a stream as its bytes arrive: each is built under a temporary name (beside its
+    // target on the direct route) and takes its name once full or at the stream's end, so that
+    // no piece is begun that the stream has no byte for. After each piece the copy has read on
+    // far enough to tell whether another follows.
+    TOutcome CopyStreamPieces() {
+        run_.sourceStream = true;
+        TOutcome step = LookAhead(port_, source_, CopyCaption(StringId::Split, 1), run_);
+        while (step == TOutcome::Done && !run_.ahead.isEmpty()) {
+            if (pieces_ == MaxPieceCount) {
+                port_.MsgBox(LangText(StringId::TooManyPieces) + QLatin1Char(' ') +
+                                 QStringLiteral("More than %1 pieces of this size come from "
+                                                "%2; the pieces written were removed.")
+                                     .arg(MaxPieceCount)
+                                     .arg(sourcePath_),
+                             PlainText(StringId::Split), MsgFlags::WarningOk);
+                return TOutcome::Failed;
+            }
+            ++pieces_;
+            const QString target = dir_ + set_.BaseName + PieceExtension(pieces_, set_.FillChar);
+            TReplaceConsent consent;
+            if (direct_ && (step = AskToReplaceExisting(port_, target, FileNameOf(target),
+                                                        consent)) != TOutcome::Done)
+                return step;
+            TTemporaryFile piece(direct_ ? dir_ : request_.options.workingDir,
+                                 request_.options.driveA);
+            if ((step = piece.Create(port_, request_.pieceSize)) != TOutcome::Done)
+                return step;
+            step = BlockCopy(port_, source_, piece.file, CopyCaption(StringId::Split, pieces_), 0,
+                             0, request_.pieceSize, run_);
+            piece.file.Close();
+            if (step != TOutcome::Done)
+                return step;
+            step = direct_ ? piece.RenameTo(port_, target, consent) : piece.MoveTo(port_, target);
+            if (step == TOutcome::Done)
+                placed_ << target;
+            port_.ProcessMessages();
+        }
+        return step == TOutcome::Done ? SettleHashes(port_, run_) : step;
+    }
+
+    // A split of a stream that stopped before its descriptor leaves nothing of its own: its
+    // pieces make no set, and the stream's bytes cannot be read again to finish one.
+    void RemoveUnfinishedStreamSet() {
+        if (descriptorWritten_)
+            return;
+        for (const QString& piece : std::as_const(placed_))
+            DeleteFileQuietly(piece);
+    }
+
     // A source that grows or shrinks while it is cut would give a set of another file's
     // pieces, or more than a set may have.
     TOutcome SourceKeptItsSize() {
@@ -156,11 +220,14 @@ private:
 
     TOutcome WriteDescriptorFile() {
         const quint32 checksum = request_.checksum ? Crc32Final(run_.crc) : 0;
-        return PlaceFile(set_.BaseName + DescriptorExtension, QStringLiteral("\r\n"), false,
-                         [&](const QString& path, TFileError& error) {
-                             return WriteDescriptor(set_.BaseName, set_.SourceName, pieces_,
-                                                    checksum, set_.FillChar, path, error);
-                         });
+        const TOutcome written =
+            PlaceFile(set_.BaseName + DescriptorExtension, QStringLiteral("\r\n"), false,
+                      [&](const QString& path, TFileError& error) {
+                          return WriteDescriptor(set_.BaseName, set_.SourceName, pieces_, checksum,
+                                                 set_.FillChar, path, error);
+                      });
+        descriptorWritten_ = written == TOutcome::Done;
+        return written;
     }
 
     TOutcome WriteBatch() {
@@ -234,6 +301,7 @@ private:
     const TSplitRequest& request_;
     const QString dir_;
     const bool direct_;
+    const bool stream_;
     QString sourcePath_;
     TWorkFile source_;
     qint64 sourceSize_ = 0;
@@ -242,6 +310,8 @@ private:
     TCopyRun run_;
     qint32 pieces_ = 0;
     std::optional<TTemporaryFile> temporary_;
+    QStringList placed_; // the pieces of a stream put in place
+    bool descriptorWritten_ = false;
 };
 } // namespace
 

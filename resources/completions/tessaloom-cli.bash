@@ -9,7 +9,7 @@ _tessaloom_cli()
 
     local commands='split join verify repair info crc32'
     local presets='floppy35 floppy525 zip100 cd650 cd700'
-    local split_options='-s --size --preset -n --pieces -c --checksum --hashes --script
+    local split_options='-s --size --preset -n --pieces --name -c --checksum --hashes --script
         --recovery --batch --new-dir --to-a --direct --via-temp --parents --yes -f --force -q --quiet'
     local join_options='--direct --via-temp --parents --yes -f --force -q --quiet'
     local info_options='--json' verify_options='--json -q --quiet' repair_options='--yes -q --quiet'
@@ -26,8 +26,8 @@ _tessaloom_cli()
             COMPREPLY=($(compgen -W "$presets" -- "$cur"))
             return
             ;;
-        --size | --pieces | --recovery | -*([cq])[sn])
-            return # a number
+        --size | --pieces | --recovery | --name | -*([cq])[sn])
+            return # a number, or the name a split of standard input records
             ;;
     esac
     $split && return
@@ -57,7 +57,7 @@ _tessaloom_cli()
             ((operands++))
         elif [[ ${words[i]} == -- ]]; then
             after_dashes=true
-        elif [[ ${words[i]} == @(--size|--preset|--pieces|--recovery|-*([cq])[sn]) ]]; then
+        elif [[ ${words[i]} == @(--size|--preset|--pieces|--recovery|--name|-*([cq])[sn]) ]]; then
             ((i++))
         fi
     done

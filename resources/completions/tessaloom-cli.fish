@@ -18,7 +18,7 @@ function __tessaloom_cli_operands
     set -l count 0
     while set -q words[1]
         switch $words[1]
-            case --size --preset --pieces --recovery
+            case --size --preset --pieces --recovery --name
                 set -e words[1]
             case '--*'
             case '-*s' '-*n' # -s, -n and a bundle ending in one of them: its value follows
@@ -51,6 +51,7 @@ complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -l preset -x -d
     cd650\t"CD-ROM 650 MB (681574400 bytes)"
     cd700\t"CD-ROM 700 MB (734003200 bytes)"'
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -s n -l pieces -x -d 'Number of pieces of one size, 1 to 999'
+complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -l name -x -d 'With SOURCE -, the file name the set records for standard input'
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -s c -l checksum -d 'Store the CRC-32 of the file in the descriptor'
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -l hashes -d 'Also write BASE.sha256, the SHA-256 of each piece'
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split" -l script -d 'Also write BASE.sh, a shell script that rebuilds the file'

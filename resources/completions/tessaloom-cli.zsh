@@ -37,6 +37,7 @@ split_options=(
   '(-s --size --preset -n --pieces)'{-s+,--size=}'[piece size; K, M and G multiply by powers of 1024]:bytes'
   '(-s --size -n --pieces)--preset=[piece size of a medium]:medium:->preset'
   '(-s --size --preset -n --pieces)'{-n+,--pieces=}'[number of pieces of one size, 1 to 999]:count'
+  '--name=[with SOURCE -, the file name the set records for standard input]:name'
   '(-c --checksum)'{-c,--checksum}'[store the CRC-32 of the file in the descriptor]'
   '--hashes[also write BASE.sha256, the SHA-256 of each piece]'
   '--script[also write BASE.sh, a POSIX shell script that rebuilds the file]'
