@@ -5,13 +5,13 @@ Run by hand after a build (never by CI), as root so that it can mount its filesy
     python3 bench/split_join_bench.py [--cli build/cli/tessaloom-cli] [--size-mib 1024]
         [--pairs 7] [--work DIR] [--filesystems xfs,btrfs,tmpfs,disk]
         [--pieces 104857600,1457664] [--memory-sizes-mib 1024,4096] [--images DIR]
-        [--shared-mib 4096] [--piece-cost-only]
+        [--shared-mib 4096] [--piece-cost-only] [--cases "split,split --hashes,join --checksum"]
 
-A second table, case | now | goal | met at, gives what each piece costs beyond its bytes: a
-join of --shared-mib (4 GiB) in pieces of 10 MiB on XFS and btrfs, where every piece is shared
-extents and nothing but the per-piece work takes time, against `cat` of the pieces (which shares
-them through copy_file_range), and the joins of floppy-sized pieces on ext4 (the disk) and tmpfs
-against `cat`. --piece-cost-only measures that table alone.
+The closing table, case | now | goal | met at, gives each goal; its last rows give what each
+piece costs beyond its bytes: a join of --shared-mib (4 GiB) in pieces of 10 MiB on XFS and
+btrfs, where every piece is shared extents and nothing but the per-piece work takes time, against
+`cat` of the pieces (which shares them through copy_file_range), and the joins of floppy-sized
+pieces on ext4 (the disk) and tmpfs against `cat`. --piece-cost-only measures those rows alone.
 
 It makes its own filesystems under the work folder (by default a new folder in the current
 one, on the machine's disk): XFS with reflink and btrfs on 4 GiB loop files, and a tmpfs; the
@@ -25,7 +25,8 @@ The virtual machines this runs on give memory back to their host, so single runs
 Each comparison therefore runs its two commands alternately, A B A B, for --pairs pairs, and
 reports the median of the per-pair ratios beside the median time of each command. The table
 it prints ends with the peak resident memory (wait4's ru_maxrss) of a split for each source
-size in --memory-sizes-mib, on the disk.
+size in --memory-sizes-mib, on the disk. A second table holds the cases with a goal of their
+own (case | now | goal | met at); --cases runs only the comparisons of those names.
 """
 import argparse
 import os
@@ -289,6 +290,7 @@ def bench_filesystem(kind, folder, args, cli, rows):
         cases = [
             ("split", split("--direct"), "split -b", gnu_split, 1.05),
             ("split --checksum", split("--direct", "--checksum"), "split -b", gnu_split, 1.25),
+            ("split --hashes", split("--direct", "--hashes"), "split -b", gnu_split, None),
             ("join", join(without_crc), "cat", cat, 2.0 if shared_pieces else 1.05),
             # Where cat only shares extents, the checksum's read is measured against crc32.
             ("join --checksum", join(with_crc), "cat", cat, None if shared_pieces else 1.25),
@@ -307,12 +309,47 @@ def bench_filesystem(kind, folder, args, cli, rows):
             reflink = lambda out: ["cp", "--reflink=always", source, out + "/copy"]
             cases.append(("join", join(without_crc), "cp --reflink=always", reflink, None))
         for name, ours, peer_name, peer, target in cases:
+            if args.cases and name not in args.cases:
+                continue
             mine, theirs, ratio, memory = compare(env, args.pairs, ours, peer, fresh)
-            rows.append((kind, label, name, peer_name, mine, theirs, ratio, target, memory))
+            rows.append((kind, label, name, peer_name, mine, theirs, ratio, target, memory,
+                         shared_pieces))
             print(f"  {kind:5s} {label:9s} {name:17s} {mine:7.3f} s / {peer_name:19s} "
                   f"{theirs:7.3f} s = {ratio:5.2f}", flush=True)
         clean(pieces_dir)
     os.remove(source)
+
+
+# Cases with a goal of their own: the name, which rows make it up, the goal and the ratio at
+# which it counts as met.
+GOALS = [
+    ("`split --hashes`, 1 GiB, 100 MiB pieces, ext4, against `split -b`",
+     lambda kind, label, name, peer, shared: (kind, label, name, peer) ==
+     ("disk", "100 MiB", "split --hashes", "split -b"), 1.2, 1.5),
+    ("join with the checksum where `cat` copies in the kernel (tmpfs, XFS, btrfs), against `cat`",
+     lambda kind, label, name, peer, shared: kind in ("tmpfs", "xfs", "btrfs") and not shared
+     and (name, peer) == ("join --checksum", "cat"), 1.1, 1.2),
+]
+
+
+def print_goals(rows, cost_rows):
+    """The goal table: the median pair ratio of each case, or the range over its rows, then
+    what each piece costs."""
+    if not rows and not cost_rows:
+        return
+    print("\n| case | now | goal | met at |")
+    print("|---|---|---|---|")
+    for case, belongs, goal, met_at in GOALS:
+        ratios = sorted(r[6] for r in rows if belongs(r[0], r[1], r[2], r[3], r[9]))
+        if not ratios:
+            continue
+        now = (f"{ratios[0]:.2f}x" if len(ratios) == 1
+               else f"{ratios[0]:.2f}-{ratios[-1]:.2f}x")
+        verdict = "" if ratios[-1] <= met_at else " **missed**"
+        print(f"| {case} | {now}{verdict} | {goal}x | {met_at}x |")
+    for case, ratio, goal, met_at in cost_rows:
+        verdict = "" if ratio <= met_at else " **missed**"
+        print(f"| {case} | {ratio:.2f}x{verdict} | {goal}x | {met_at}x |")
 
 
 def main():
@@ -328,7 +365,10 @@ def main():
                         help="size of the set joined from shared 10 MiB pieces on XFS and btrfs")
     parser.add_argument("--piece-cost-only", action="store_true",
                         help="measure only the per-piece table")
+    parser.add_argument("--cases", default="",
+                        help="comma-separated names of the comparisons to run (default: all)")
     args = parser.parse_args()
+    args.cases = [c.strip() for c in args.cases.split(",") if c.strip()]
     cli = os.path.abspath(args.cli)
     work = os.path.abspath(args.work or tempfile.mkdtemp(prefix="tessaloom-bench-",
                                                          dir=os.getcwd()))
@@ -382,17 +422,12 @@ def main():
         print("| filesystem | pieces | ours | s | against | s | median pair ratio | target | "
               "peak memory |")
         print("|---|---|---|---|---|---|---|---|---|")
-    for kind, label, name, peer, mine, theirs, ratio, target, rss in rows:
+    for kind, label, name, peer, mine, theirs, ratio, target, rss, _ in rows:
         verdict = "" if target is None else (f"≤ {target} ok" if ratio <= target
                                              else f"≤ {target} **missed**")
         print(f"| {kind} | {label} | {name} | {mine:.3f} | {peer} | {theirs:.3f} | "
               f"{ratio:.2f} | {verdict} | {rss / 1024:.1f} MiB |")
-    if cost_rows:
-        print("\n| case | now | goal | met at |")
-        print("|---|---|---|---|")
-    for case, ratio, goal, met_at in cost_rows:
-        verdict = "" if ratio <= met_at else " **missed**"
-        print(f"| {case} | {ratio:.2f}x{verdict} | {goal}x | {met_at}x |")
+    print_goals(rows, cost_rows)
     for line in skipped:
         print(f"\nskipped {line}")
     if memory:

@@ -134,6 +134,90 @@ private slots:
         QVERIFY(TemporaryFilesLeft().isEmpty());
     }
 
+    // The hash list and the descriptor's CRC-32, computed beside the copy, are what sha256sum
+    // and zlib make of the pieces and the file, whatever the last piece holds; the join of the
+    // set finds the same and rebuilds the file.
+    void hashesMatchTheTools_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("pieceSize");
+        QTest::newRow("empty file") << qint64(0) << qint64(1000);
+        QTest::newRow("short last piece") << qint64(2500) << qint64(1000);
+        QTest::newRow("whole pieces") << qint64(3000) << qint64(1000);
+        QTest::newRow("one piece, smaller than its size") << qint64(999) << qint64(1000);
+        // Pieces of several steps of the copy, off any block boundary.
+        QTest::newRow("pieces of megabytes") << qint64(9 << 20) + 5 << qint64(4 << 20) + 1;
+    }
+    void hashesMatchTheTools() {
+        QFETCH(qint64, size);
+        QFETCH(qint64, pieceSize);
+        const QString sha256sum = QStandardPaths::findExecutable(QStringLiteral("sha256sum"));
+        if (sha256sum.isEmpty())
+            QSKIP("sha256sum is not installed");
+        const QString work = TestEnvironment().NewFolder();
+        const QByteArray data = RandomBytes(size, quint32(size));
+        WriteTestFile(work + "data.bin", data);
+        TScriptedUserPort port;
+        TSplitRequest request =
+            SplitRequestFor(work + "data.bin", work + "set/", true, pieceSize, false);
+        request.hashList = true;
+        QCOMPARE(SplitFile(port, request), TOutcome::Done);
+        QCOMPARE(port.Messages(), QStringList{kSplitDone});
+
+        const auto sumOf = [&](const QString& folder, const QString& name) {
+            QProcess tool;
+            tool.setWorkingDirectory(folder);
+            tool.start(sha256sum, {name});
+            return tool.waitForFinished() ? tool.readAllStandardOutput() : QByteArray();
+        };
+        QByteArray expected;
+        const qint64 pieces = (size + pieceSize - 1) / pieceSize;
+        for (int i = 1; i <= pieces; ++i)
+            expected += sumOf(work + "set/", QStringLiteral("databin") + PieceExtensionForTest(i));
+        expected += "# " + sumOf(work, QStringLiteral("data.bin"));
+        QCOMPARE(ReadTestFile(work + "set/databin.sha256"), expected);
+        const QList<QByteArray> lines = ReadTestFile(work + "set/databin.qvx").split('\r');
+        QCOMPARE(lines.value(3).trimmed(),
+                 QByteArray::number(size > 0 ? qint32(ZlibCrc(data)) : 0));
+
+        TScriptedUserPort joiner;
+        QDir().mkpath(work + "out");
+        QCOMPARE(JoinFiles(joiner, JoinRequestFor(work + "set/databin.qvx", work + "out/")),
+                 TOutcome::Done);
+        QCOMPARE(joiner.Messages(), QStringList{kJoinDone});
+        QCOMPARE(ReadTestFile(work + "out/data.bin"), data);
+    }
+
+    // Stop pressed in the middle of a piece, while the hashes are still being computed beside
+    // the copy, cancels split and join alike: "Canceled by user!" once, no list, no descriptor,
+    // no joined file, and no thread left running.
+    void stopWhileHashing() {
+        const QString work = TestEnvironment().NewFolder();
+        WriteIntegerSetting(SettingName::BufferSize, 4);
+        WriteTestFile(work + "big", RandomBytes(24 << 20, 8));
+        const int threads = ThreadCountForTest();
+        TScriptedUserPort splitter;
+        splitter.abortAfterUpdates = 9; // in piece 2 of 3, each of several steps
+        TSplitRequest request = SplitRequestFor(work + "big", work + "cut/", true, 10 << 20, false);
+        request.hashList = true;
+        QCOMPARE(SplitFile(splitter, request), TOutcome::Cancelled);
+        QCOMPARE(splitter.Messages(), QStringList{ApplicationTitle() + "|Canceled by user!|16"});
+        QCOMPARE(ThreadCountForTest(), threads);
+        QVERIFY(!QFile::exists(work + "cut/big.qvx") && !QFile::exists(work + "cut/big.sha256"));
+
+        TScriptedUserPort whole;
+        request.destinationDir = work + "set/";
+        QCOMPARE(SplitFile(whole, request), TOutcome::Done);
+        TScriptedUserPort joiner;
+        joiner.abortAfterUpdates = 9;
+        QDir().mkpath(work + "out");
+        QCOMPARE(JoinFiles(joiner, JoinRequestFor(work + "set/big.qvx", work + "out/")),
+                 TOutcome::Cancelled);
+        QCOMPARE(joiner.Messages(), QStringList{ApplicationTitle() + "|Canceled by user!|16"});
+        QCOMPARE(ThreadCountForTest(), threads);
+        QVERIFY(Entries(work + "out/").isEmpty());
+        QVERIFY(TemporaryFilesLeft().isEmpty());
+    }
+
     void progressFollowsBlocks() {
         const QString work = TestEnvironment().NewFolder();
         WriteTestFile(work + "src", RandomBytes(250000, 1));
@@ -313,13 +397,13 @@ private slots:
         WriteTestFile(work + "big", RandomBytes(100000, 6));
         for (bool viaTemp : {false, true}) {
             TScriptedUserPort port;
-            port.abortAfterUpdates = 4; // during piece 1
+            port.abortAfterUpdates = 3; // during piece 1, after its first two steps
             Split(port, viaTemp, work + "big", work + (viaTemp ? "t/" : "d/"), true, 50000);
             QCOMPARE(port.Messages(), QStringList{ApplicationTitle() + "|Canceled by user!|16"});
             QCOMPARE(port.openProgressWindows, 0);
             QVERIFY(!QFile::exists(work + "d/big.qvx"));
         }
-        QCOMPARE(QFileInfo(work + "d/big.1__").size(), 3 * 4096); // partial piece stays
+        QCOMPARE(QFileInfo(work + "d/big.1__").size(), 2 * 4096); // partial piece stays
         QVERIFY(Entries(work + "t/").isEmpty());
         QVERIFY(TemporaryFilesLeft().isEmpty());
 

@@ -25,6 +25,11 @@ void TSha256::Update(const void* data, std::size_t length) {
         qFatal("libcrypto cannot compute SHA-256");
 }
 
+void TSha256::CopyFrom(const TSha256& other) {
+    if (this != &other && EVP_MD_CTX_copy_ex(context_, other.context_) != 1)
+        qFatal("libcrypto cannot copy a SHA-256 digest");
+}
+
 QByteArray TSha256::Final() {
     QByteArray digest(EVP_MAX_MD_SIZE, Qt::Uninitialized);
     unsigned int length = 0;

@@ -15,6 +15,8 @@ public:
     TSha256& operator=(const TSha256&) = delete;
 
     void Update(const void* data, std::size_t length);
+    // Takes the state of `other`: from here this digest goes on as `other` would.
+    void CopyFrom(const TSha256& other);
     // The 32-byte digest of everything given since the start or the last Final; starts over.
     QByteArray Final();
 

@@ -9,6 +9,7 @@
 #include "engine/copy/WorkFile.h"
 #include "i18n/Language.h"
 
+#include <algorithm>
 #include <memory>
 
 qint64 BufferBytesForSetting(qint32 kilobytes) {
@@ -31,6 +32,14 @@ int RoundedPercent(qint64 done, qint64 total) {
     if (twiceRest > total || (twiceRest == total && percent % 2 != 0))
         ++percent;
     return static_cast<int>(percent);
+}
+
+// A source that could not be read, or (no system error) ended before its size said.
+void ShowReadFailure(TUserPort& port, const QString& path, const TFileError& error) {
+    port.MsgBox(error.code == 0
+                    ? LangFormat(StringId::FileSizeChanged, path)
+                    : TFileError::OnFile(LangText(StringId::CannotReadFile), path, error.code).text,
+                ErrorCaption(), MsgFlags::ErrorOk);
 }
 
 enum class TCopyStep { Done, Cancelled, Failed, Retry };
@@ -61,7 +70,8 @@ public:
             sourceStart + destinationEnd <= sourceSize ? destinationEnd : sourceSize - sourceStart;
         progress_->SetBytes(0, total);
         ReportOperation(0);
-        TFdCopy copy(static_cast<size_t>(run_.bufferBytes), FoldInto(), &run_.ways);
+        TFdCopy copy(static_cast<size_t>(run_.bufferBytes), {}, &run_.ways);
+        THashFollower* const follower = run_.follower.get();
         qint64 sourcePosition = sourceStart;
         qint64 destinationPosition = destinationStart;
         qint64 moved = 0;
@@ -73,6 +83,8 @@ public:
                 n = destinationEnd - destinationPosition;
             if (n < 1)
                 break;
+            if (follower)
+                n = std::min(n, static_cast<qint64>(THashFollower::kStepBytes));
             size_t got = 0;
             const bool ok =
                 copy.Step(source_.Fd(), destination_.Fd(), static_cast<size_t>(n), got, error);
@@ -81,11 +93,12 @@ public:
             // A read error, or a source that ended before its size said.
             if (!ok || got == 0) {
                 Finish();
-                port_.MsgBox(ok ? LangFormat(StringId::FileSizeChanged, source_.Path())
-                                : TFileError::OnFile(LangText(StringId::CannotReadFile),
-                                                     source_.Path(), error.code)
-                                      .text,
-                             ErrorCaption(), MsgFlags::ErrorOk);
+                ShowReadFailure(port_, source_.Path(), ok ? TFileError{} : error);
+                return TCopyStep::Failed;
+            }
+            if (follower && !follower->Moved(static_cast<off_t>(sourcePosition), got)) {
+                Finish();
+                ShowReadFailure(port_, follower->FailedPath(), follower->Failure());
                 return TCopyStep::Failed;
             }
             const auto count = static_cast<qint64>(got);
@@ -110,19 +123,6 @@ public:
     }
 
 private:
-    // With a checksum or a digest, every byte copied goes into them, in order; without, the
-    // kernel may copy without showing the bytes.
-    TFdCopy::TBytesSeen FoldInto() {
-        if (!run_.checksum && !run_.pieceDigest)
-            return {};
-        return [this](const char* bytes, size_t count) {
-            if (run_.checksum)
-                run_.crc = Crc32Update(bytes, count, run_.crc);
-            if (run_.pieceDigest)
-                run_.pieceDigest->Update(bytes, count);
-        };
-    }
-
     TCopyStep Cancelled() {
         Finish();
         ShowCanceledByUser(port_);
@@ -156,22 +156,48 @@ private:
 TOutcome BlockCopy(TUserPort& port, TWorkFile& source, TWorkFile& destination,
                    const QString& caption, qint64 sourceStart, qint64 destinationStart,
                    qint64 destinationEnd, TCopyRun& run) {
-    const std::uint32_t registerAtEntry = run.crc;
-    for (bool retry = false;; retry = true) {
-        run.crc = registerAtEntry;
-        // The digest holds one copy's bytes; a retry's bytes start it afresh.
-        if (retry && run.pieceDigest)
-            run.pieceDigest->Final();
-        TCopyAttempt attempt(port, source, destination, run);
-        switch (attempt.Run(caption, sourceStart, destinationStart, destinationEnd)) {
-        case TCopyStep::Done:
-            return TOutcome::Done;
-        case TCopyStep::Cancelled:
-            return TOutcome::Cancelled;
-        case TCopyStep::Failed:
-            return TOutcome::Failed;
-        case TCopyStep::Retry:
-            continue;
-        }
+    if (!run.follower && (run.checksum || run.pieceDigests || run.wholeDigest))
+        run.follower =
+            std::make_unique<THashFollower>(THashFollower::TWants{run.checksum, run.wholeDigest});
+    if (TFileError error; run.follower && !run.follower->BeginCopy(source.Fd(), source.Path(),
+                                                                   run.pieceDigests, error)) {
+        run.follower.reset();
+        ShowReadFailure(port, source.Path(), error);
+        return TOutcome::Failed;
     }
+    for (bool retry = false;; retry = true) {
+        if (retry && run.follower)
+            run.follower->Rewind();
+        TCopyAttempt attempt(port, source, destination, run);
+        const TCopyStep step = attempt.Run(caption, sourceStart, destinationStart, destinationEnd);
+        if (step == TCopyStep::Retry)
+            continue;
+        if (step == TCopyStep::Done) {
+            if (run.follower)
+                run.follower->EndCopy();
+            return TOutcome::Done;
+        }
+        // The values are of no use now, and the thread stops before the files close.
+        run.follower.reset();
+        return step == TCopyStep::Cancelled ? TOutcome::Cancelled : TOutcome::Failed;
+    }
+}
+
+TOutcome SettleHashes(TUserPort& port, TCopyRun& run) {
+    if (!run.follower) {
+        // Nothing was copied: the digest of no bytes.
+        if (run.wholeDigest)
+            run.digest = TSha256().Final();
+        return TOutcome::Done;
+    }
+    if (!run.follower->Settle()) {
+        ShowReadFailure(port, run.follower->FailedPath(), run.follower->Failure());
+        run.follower.reset();
+        return TOutcome::Failed;
+    }
+    run.crc = run.follower->CrcRegister();
+    run.digests += run.follower->TakePieceDigests();
+    if (run.wholeDigest)
+        run.digest = run.follower->WholeDigest();
+    return TOutcome::Done;
 }

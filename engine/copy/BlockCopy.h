@@ -5,12 +5,16 @@
 #include "engine/checksum/Crc32.h"
 #include "i18n/StringId.h"
 
+#include "engine/copy/HashFollower.h"
+
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 class TUserPort;
 class TWorkFile;
-class TSha256;
 
 // The copy buffer in bytes for a BufferSize setting in KB, clamped to 4..1024 KB.
 qint64 BufferBytesForSetting(qint32 kilobytes);
@@ -21,9 +25,15 @@ QString CopyCaption(StringId operationWord, qint32 pieceNumber);
 // What the copies of one operation share.
 struct TCopyRun {
     qint64 bufferBytes = 100 * 1024;
-    bool checksum = false; // fold every byte copied into `crc`, in order
+    // What is computed from the bytes copied, in order, beside the copies (THashFollower):
+    bool checksum = false;     // the CRC-32 of every byte, into `crc`
+    bool pieceDigests = false; // each copy's own SHA-256, appended to `digests`
+    bool wholeDigest = false;  // the SHA-256 of every byte, into `digest`
+    // The values, once SettleHashes has returned Done.
     std::uint32_t crc = Crc32Preset;
-    TSha256* pieceDigest = nullptr; // when set, each copy's bytes go into it as well
+    QList<QByteArray> digests;
+    QByteArray digest;
+    std::unique_ptr<THashFollower> follower; // started by the first copy that needs it
     TCopyWays ways; // what the filesystems allow and how fast, carried from piece to piece
     // The whole operation, for the progress window: the piece copied of how many (0: none
     // shown), and the operation's bytes copied before this piece of how many. A finished copy
@@ -37,8 +47,13 @@ struct TCopyRun {
 // as ~25 ms allows), with a progress window titled `caption` that is updated and served after
 // every step; the window's answer Stop cancels. Returns Cancelled or Failed after telling the
 // user when the copy did not complete; a retry after a write error starts the stretch over with
-// the checksum and digest as they were on entry. Both files stay open, positioned behind the
-// last byte copied.
+// the checksum and digests as they were on entry. Both files stay open, positioned behind the
+// last byte copied. The checksum and digests may still be folding when it returns Done; a copy
+// that does not complete stops them.
 TOutcome BlockCopy(TUserPort& port, TWorkFile& source, TWorkFile& destination,
                    const QString& caption, qint64 sourceStart, qint64 destinationStart,
                    qint64 destinationEnd, TCopyRun& run);
+
+// Waits until the checksum and digests of the run's copies are complete and puts them in the
+// run. Failed, after telling the user, when the source could not be read again for them.
+TOutcome SettleHashes(TUserPort& port, TCopyRun& run);

@@ -9,7 +9,6 @@
 #include "base/port/UserPort.h"
 #include "engine/OperationMessages.h"
 #include "engine/checksum/Crc32.h"
-#include "engine/checksum/Sha256.h"
 #include "engine/copy/BlockCopy.h"
 #include "engine/copy/FileHelpers.h"
 #include "engine/copy/WorkFile.h"
@@ -53,7 +52,6 @@ TOutcome AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set,
     QMultiHash<QString, QByteArray> listed;
     for (const THashEntry& entry : hashList.entries)
         listed.insert(entry.name, entry.digest);
-    TSha256 digest;
     const TFolderBounds folder(set.folder);
     // The whole as the pieces in their folder make it up; one picked from elsewhere may differ.
     run.pieces = set.pieceCount;
@@ -76,16 +74,18 @@ TOutcome AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set,
             return ShowFailure(port, error.text);
         // The bytes are checked as they are written: a piece changed after the check before
         // the join (while a question waited, say) cannot slip in.
-        run.pieceDigest = listed.contains(name) ? &digest : nullptr;
+        run.pieceDigests = listed.contains(name);
         run.piece = i;
         const TOutcome copied = BlockCopy(port, piece, output, CopyCaption(StringId::Join, i), 0,
                                           outputSize, outputSize + pieceSize, run);
         piece.Close();
         if (copied != TOutcome::Done)
             return copied;
-        if (!run.pieceDigest)
+        if (!run.pieceDigests)
             continue;
-        const QByteArray written = digest.Final();
+        if (const TOutcome settled = SettleHashes(port, run); settled != TOutcome::Done)
+            return settled;
+        const QByteArray written = run.digests.takeLast();
         for (const QByteArray& expected : listed.values(name))
             if (expected != written) {
                 TPieceCheck bad;
@@ -99,8 +99,8 @@ TOutcome AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set,
                 return TOutcome::ChecksumMismatch;
             }
     }
-    run.pieceDigest = nullptr;
-    return TOutcome::Done;
+    run.pieceDigests = false;
+    return SettleHashes(port, run);
 }
 
 bool ChecksumAccepted(TUserPort& port, const TJoinSet& set, std::uint32_t crcRegister) {

@@ -33,15 +33,17 @@ void MakeExecutable(const QString& path) {
 }
 } // namespace
 
-TOutcome WriteSplitExtras(TUserPort& port, const QString& descriptorPath, bool hashes,
-                          bool script) {
+TOutcome WriteSplitExtras(TUserPort& port, const QString& descriptorPath,
+                          const TSplitDigests* hashes, bool script) {
     TJoinSet set;
     if (TFileError error; !ReadJoinSet(descriptorPath, set, error))
         return ShowFailure(port, error.text);
     TSetReading reading;
-    if (const TOutcome read = ReadSetPieces(port, set, {hashes, hashes, false}, reading);
-        read != TOutcome::Done)
+    if (const TOutcome read = ReadSetPieces(port, set, {}, reading); read != TOutcome::Done)
         return read;
+    // Digests for other pieces than the set's would describe another file.
+    if (hashes && hashes->pieces.size() != set.pieceCount)
+        return ShowFailure(port, LangFormat(StringId::FileSizeChanged, set.outputName));
     QList<THashEntry> entries;
     QStringList names;
     qint64 size = 0;
@@ -51,13 +53,14 @@ TOutcome WriteSplitExtras(TUserPort& port, const QString& descriptorPath, bool h
             return ShowFailure(
                 port, LangText(StringId::CannotReadPiece).arg(PiecePath(set, i), piece.error));
         names << FileNameOf(PiecePath(set, i));
-        entries << THashEntry{names.last(), piece.digest};
+        if (hashes)
+            entries << THashEntry{names.last(), hashes->pieces[i - 1]};
         size += piece.size;
     }
     const QString listPath = HashListPath(set);
     if (hashes) {
-        const TOutcome written = WriteBeside(
-            port, listPath, HashListContent(entries, {set.outputName, reading.wholeDigest}));
+        const TOutcome written =
+            WriteBeside(port, listPath, HashListContent(entries, {set.outputName, hashes->whole}));
         if (written != TOutcome::Done)
             return written;
     }

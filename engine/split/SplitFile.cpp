@@ -120,12 +120,14 @@ private:
     TOutcome CopyPieces() {
         run_.bufferBytes = request_.options.bufferBytes;
         run_.checksum = request_.checksum;
+        // The hash list's digests come from the bytes as they are copied.
+        run_.pieceDigests = run_.wholeDigest = request_.hashList;
         qint64 position = 0;
         for (;;) {
             if (const TOutcome same = SourceKeptItsSize(); same != TOutcome::Done)
                 return same;
             if (position >= sourceSize_)
-                return TOutcome::Done;
+                return SettleHashes(port_, run_);
             ++pieces_;
             const QString target = dir_ + set_.BaseName + PieceExtension(pieces_, set_.FillChar);
             TWorkFile piece;
@@ -187,11 +189,14 @@ private:
 
     TOutcome WriteExtras() {
         const QString descriptor = dir_ + set_.BaseName + DescriptorExtension;
-        if (request_.hashList || request_.shellScript)
+        if (request_.hashList || request_.shellScript) {
+            const TSplitDigests digests{run_.digests, run_.digest};
             if (const TOutcome written =
-                    WriteSplitExtras(port_, descriptor, request_.hashList, request_.shellScript);
+                    WriteSplitExtras(port_, descriptor, request_.hashList ? &digests : nullptr,
+                                     request_.shellScript);
                 written != TOutcome::Done)
                 return written;
+        }
         // Recovery files need the whole set in one folder; a split onto disks spreads it.
         if (request_.recoveryPercent <= 0 || request_.toA)
             return TOutcome::Done;

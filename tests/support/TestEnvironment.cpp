@@ -69,3 +69,9 @@ QByteArray RandomBytes(qsizetype size, quint32 seed) {
         data[i] = static_cast<char>(generator.generate());
     return data;
 }
+
+int ThreadCountForTest() {
+    return int(QDir(QStringLiteral("/proc/self/task"))
+                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                   .size());
+}

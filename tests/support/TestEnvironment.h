@@ -26,6 +26,8 @@ void WriteTestFile(const QString& path, const QByteArray& data);
 QByteArray ReadTestFile(const QString& path);
 // Deterministic pseudo-random bytes.
 QByteArray RandomBytes(qsizetype size, quint32 seed);
+// The threads this process runs now, so a test can tell that none was left behind.
+int ThreadCountForTest();
 
 // Like QTEST_MAIN, after pointing the environment at temporary folders. The test program's
 // language is English.
