@@ -92,12 +92,13 @@ int TGuiUserPort::ConfirmDelete(const QString& path) {
                : MsgAnswer::No;
 }
 
-int TGuiUserPort::ConfirmReplace(const QString& target) {
+int TGuiUserPort::ConfirmReplace(const QString& target, bool offerYesToAll) {
     return ::MsgBox(Owner(),
                     (LangText(StringId::FileNamedAlready) + QStringLiteral("\n\n") +
                      LangText(StringId::ReplaceIt))
                         .arg(QFileInfo(target).fileName()),
-                    LangText(StringId::ReplaceFileCaption), MsgFlags::WarningYesNoCancel);
+                    LangText(StringId::ReplaceFileCaption),
+                    MsgFlags::WarningYesNoCancel | (offerYesToAll ? MsgFlags::YesToAllButton : 0));
 }
 
 void TGuiUserPort::AbortCopy() {

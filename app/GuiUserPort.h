@@ -22,7 +22,7 @@ public:
     std::unique_ptr<TProgressWindow> OpenProgress(const QString& caption,
                                                   const QString& abortText) override;
     int ConfirmDelete(const QString& path) override;
-    int ConfirmReplace(const QString& target) override;
+    int ConfirmReplace(const QString& target, bool offerYesToAll = false) override;
     void ProcessMessages() override;
 
     // Closes the progress window as its Abort button does: the running copy stops.

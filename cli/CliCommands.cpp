@@ -76,6 +76,8 @@ const char kUsage[] =
     "  --parents        make DESTDIR with every missing folder above it\n"
     "  --yes            without a terminal, answer Yes when asked to replace or delete,\n"
     "                   and (join) to repair pieces from recovery files first\n"
+    "  -f, --force      replace the files of an earlier set (join: the file) without\n"
+    "                   asking, on a terminal too\n"
     "  -q, --quiet      no progress and no summary; errors and questions still show\n"
     "Verify and info options:\n"
     "  --json           print one JSON document on standard output\n"
@@ -185,8 +187,8 @@ int Split(const QStringList& args) {
     const QString problem =
         ParseOptions(QStringLiteral("split"), args,
                      {"--size", "--preset", "--checksum", "--batch", "--new-dir", "--to-a",
-                      "--direct", "--via-temp", "--yes", "--pieces", "--hashes", "--script",
-                      "--recovery", "--quiet", "--parents"},
+                      "--direct", "--via-temp", "--yes", "--force", "--pieces", "--hashes",
+                      "--script", "--recovery", "--quiet", "--parents"},
                      options);
     if (!problem.isEmpty())
         return UsageError(problem);
@@ -219,7 +221,7 @@ int Split(const QStringList& args) {
     request.recoveryPercent = options.recovery;
 
     const TReportOptions reports = ReportOptionsFor(options);
-    TTerminalUserPort port(options.yes, reports);
+    TTerminalUserPort port(options.yes, reports, options.force);
     if (const QString chosen = ChosenDestination(options);
         !chosen.isEmpty() && !DestinationMayBeMade(port, chosen, options.parents))
         return CliExit::Stopped;
@@ -238,9 +240,9 @@ int Split(const QStringList& args) {
 
 int Join(const QStringList& args) {
     TOptions options;
-    const QString problem =
-        ParseOptions(QStringLiteral("join"), args,
-                     {"--direct", "--via-temp", "--yes", "--quiet", "--parents"}, options);
+    const QString problem = ParseOptions(
+        QStringLiteral("join"), args,
+        {"--direct", "--via-temp", "--yes", "--force", "--quiet", "--parents"}, options);
     if (!problem.isEmpty())
         return UsageError(problem);
     if (options.positional.size() < 1 || options.positional.size() > 2)
@@ -253,7 +255,7 @@ int Join(const QStringList& args) {
     request.destinationDir = OperationDestination(
         false, request.descriptorPath, ChosenDestination(options), false, false, QString());
     const TReportOptions reports = ReportOptionsFor(options);
-    TTerminalUserPort port(options.yes, reports);
+    TTerminalUserPort port(options.yes, reports, options.force);
     if (const QString chosen = ChosenDestination(options);
         !chosen.isEmpty() && !DestinationMayBeMade(port, chosen, options.parents))
         return CliExit::Stopped;

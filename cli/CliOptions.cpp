@@ -19,7 +19,7 @@ constexpr TOptionSpec kOptions[] = {
     {"--script", 0, false},     {"--recovery", 0, true}, {"--batch", 0, false},
     {"--new-dir", 0, false},    {"--to-a", 0, false},    {"--direct", 0, false},
     {"--via-temp", 0, false},   {"--yes", 0, false},     {"--json", 0, false},
-    {"--parents", 0, false},
+    {"--parents", 0, false},    {"--force", 'f', false},
 };
 
 const TOptionSpec* SpecNamed(const QString& name) {
@@ -91,6 +91,8 @@ QString Apply(const TOptionSpec& spec, const QString& shown, const std::optional
         options.viaTemp = true;
     } else if (name == QLatin1String("--yes")) {
         options.yes = true;
+    } else if (name == QLatin1String("--force")) {
+        options.force = true;
     } else if (name == QLatin1String("--json")) {
         options.json = true;
     } else if (name == QLatin1String("--parents")) {

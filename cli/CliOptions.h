@@ -8,6 +8,7 @@ struct TOptions {
     QStringList positional;
     std::optional<qint64> size;
     bool checksum = false, batch = false, newDir = false, toA = false, yes = false;
+    bool force = false; // replace without asking, on a terminal too
     std::optional<bool> viaTemp;
     std::optional<qint64> pieces;
     bool hashes = false, script = false, json = false;

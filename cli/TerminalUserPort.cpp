@@ -53,12 +53,13 @@ TProgressStyle StyleFor(const TReportOptions& reports) {
 }
 } // namespace
 
-TTerminalUserPort::TTerminalUserPort(bool assumeYes, const TReportOptions& reports)
-    : assumeYes_(assumeYes), interactive_(::isatty(STDIN_FILENO) == 1), quiet_(reports.quiet),
-      progress_(StyleFor(reports)) {}
+TTerminalUserPort::TTerminalUserPort(bool assumeYes, const TReportOptions& reports, bool force)
+    : assumeYes_(assumeYes), force_(force), interactive_(::isatty(STDIN_FILENO) == 1),
+      quiet_(reports.quiet), progress_(StyleFor(reports)) {}
 
-bool TTerminalUserPort::AutoYes(const QString& question) {
-    if (!assumeYes_ || autoYesGiven_.contains(question))
+bool TTerminalUserPort::AutoYes(const QString& question, bool replacing) {
+    const bool allowed = (replacing && force_) || (assumeYes_ && !interactive_);
+    if (!allowed || autoYesGiven_.contains(question))
         return false;
     autoYesGiven_ << question;
     return true;
@@ -108,12 +109,16 @@ int TTerminalUserPort::MsgBox(const QString& text, const QString& caption, int f
     default:
         return Cancel;
     }
-    if (!interactive_) {
-        if ((ask == TAsk::RemoveExisting || ask == TAsk::Repair) &&
-            AutoYes(caption + QChar(0) + text))
-            return Yes;
-        return buttons.answers.contains(Cancel) ? Cancel : buttons.answers.last();
+    if ((flags & MsgFlags::YesToAllButton) && buttons.answers.first() == Yes) {
+        buttons.prompt.replace(QStringLiteral("[y]es, "), QStringLiteral("[y]es, [a]ll, "));
+        buttons.letters.insert(1, QLatin1Char('a'));
+        buttons.answers.insert(1, YesToAll);
     }
+    const bool replacing = ask == TAsk::RemoveExisting || ask == TAsk::ReplaceSet;
+    if ((replacing || ask == TAsk::Repair) && AutoYes(caption + QChar(0) + text, replacing))
+        return Yes;
+    if (!interactive_)
+        return buttons.answers.contains(Cancel) ? Cancel : buttons.answers.last();
     const int index = Ask(buttons.prompt, buttons.letters);
     if (index < 0)
         return buttons.answers.contains(Cancel) ? Cancel : buttons.answers.last();
@@ -142,25 +147,27 @@ std::unique_ptr<TProgressWindow> TTerminalUserPort::OpenProgress(const QString& 
 }
 
 int TTerminalUserPort::ConfirmDelete(const QString& path) {
+    if (AutoYes(QStringLiteral("delete") + QChar(0) + path, true))
+        return MsgAnswer::Yes;
     if (!interactive_)
-        return AutoYes(QStringLiteral("delete") + QChar(0) + path) ? MsgAnswer::Yes : MsgAnswer::No;
+        return MsgAnswer::No;
     return Ask(QStringLiteral("Delete %1 permanently? [y]es, [n]o? ").arg(ForTerminal(path)),
                "yn") == 0
                ? MsgAnswer::Yes
                : MsgAnswer::No;
 }
 
-int TTerminalUserPort::ConfirmReplace(const QString& target) {
-    if (!interactive_)
-        return AutoYes(QStringLiteral("replace") + QChar(0) + target) ? MsgAnswer::Yes
-                                                                      : MsgAnswer::Cancel;
-    switch (Ask(QStringLiteral("Replace %1? [y]es, [n]o, [c]ancel? ").arg(ForTerminal(target)),
-                "ync")) {
-    case 0:
+int TTerminalUserPort::ConfirmReplace(const QString& target, bool offerYesToAll) {
+    if (AutoYes(QStringLiteral("replace") + QChar(0) + target, true))
         return MsgAnswer::Yes;
-    case 1:
-        return MsgAnswer::No;
-    default:
+    if (!interactive_)
         return MsgAnswer::Cancel;
-    }
+    using namespace MsgAnswer;
+    const QList<int> answers =
+        offerYesToAll ? QList<int>{Yes, YesToAll, No, Cancel} : QList<int>{Yes, No, Cancel};
+    const int index =
+        Ask(QStringLiteral("Replace %1? [y]es, %2[n]o, [c]ancel? ")
+                .arg(ForTerminal(target), offerYesToAll ? QStringLiteral("[a]ll, ") : QString()),
+            offerYesToAll ? QStringLiteral("yanc") : QStringLiteral("ync"));
+    return index < 0 ? Cancel : answers[index];
 }

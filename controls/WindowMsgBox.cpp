@@ -1,7 +1,9 @@
 #include "controls/WindowMsgBox.h"
 
 #include "base/port/MessageFlags.h"
+#include "i18n/Language.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -26,6 +28,8 @@ QMessageBox::Icon IconOf(int flags) {
 }
 
 QMessageBox::StandardButtons ButtonsOf(int flags) {
+    if (flags & MsgFlags::YesToAllButton)
+        return ButtonsOf(flags & ~MsgFlags::YesToAllButton) | QMessageBox::YesToAll;
     switch (flags & MsgFlags::ButtonsMask) {
     case MsgFlags::ButtonsOkCancel:
         return QMessageBox::Ok | QMessageBox::Cancel;
@@ -54,6 +58,8 @@ int AnswerOf(int button) {
         return MsgAnswer::Ignore;
     case QMessageBox::Yes:
         return MsgAnswer::Yes;
+    case QMessageBox::YesToAll:
+        return MsgAnswer::YesToAll;
     case QMessageBox::No:
         return MsgAnswer::No;
     default:
@@ -86,6 +92,8 @@ void PrepareMessageBoxIcons() {
 int MsgBox(QWidget* owner, const QString& text, const QString& caption, int flags) {
     QMessageBox box(IconOf(flags), caption, text, ButtonsOf(flags), owner);
     box.setTextFormat(Qt::PlainText);
+    if (QAbstractButton* all = box.button(QMessageBox::YesToAll))
+        all->setText(LangText(StringId::YesToAll));
     FitCaption(box, caption);
     const int button = box.exec();
     // A box with only OK that is closed some other way still answers OK.

@@ -5,7 +5,8 @@
 class QWidget;
 
 // Shows a modal message box over `owner` with the classic flags (base/MessageFlags.h: icon and
-// buttons) and returns the classic answer code of the button pressed. The text is always
+// buttons, and "Yes to all" with MsgFlags::YesToAllButton) and returns the classic answer code
+// of the button pressed (MsgAnswer::YesToAll for that one). The text is always
 // plain text, never markup, since it may come from outside the program.
 int MsgBox(QWidget* owner, const QString& text, const QString& caption, int flags);
 

@@ -47,6 +47,7 @@ enum class StringId : int {
     FillCharacter = 163,
     StyleColor = 164,
     BackgroundColor = 165,
+    YesToAll = 123, // the button that answers every further question about a file in the way
     ReplaceIt = 167,
     NothingJoined = 168,
     PiecesHoldOtherSize = 169, // %1 the pieces' bytes, %2 the recorded size
@@ -65,6 +66,7 @@ enum class StringId : int {
     InvalidChecksum = 182,
     CreateChecksum = 183,
     TooFewFreeSpace = 184,
+    ReplaceEarlierSet = 185, // %1 how many files, %2 the source, %3 the folder, %4 first, %5 last
     NewerVersionAvailable = 186,
     NoNewerVersion = 187,
     PleaseWait = 188,

@@ -727,19 +727,21 @@ private slots:
     void existingTargets_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("route");
-        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("option");
         for (const char* command : {"split", "join"})
             for (const char* route : {"--direct", "--via-temp"})
-                for (bool yes : {false, true})
-                    QTest::addRow("%s %s%s", command, route, yes ? " --yes" : "")
-                        << QString::fromLatin1(command) << QString::fromLatin1(route) << yes;
+                for (const char* option : {"", "--yes", "--force"})
+                    QTest::addRow("%s %s %s", command, route, option)
+                        << QString::fromLatin1(command) << QString::fromLatin1(route)
+                        << QString::fromLatin1(option);
     }
 
-    // Without a terminal an existing target is kept unless --yes allows replacing it.
+    // Without a terminal an existing target is kept unless --yes or --force allows replacing it.
     void existingTargets() {
         QFETCH(QString, command);
         QFETCH(QString, route);
-        QFETCH(bool, yes);
+        QFETCH(QString, option);
+        const bool yes = !option.isEmpty();
         const QByteArray original = RandomBytes(2500, 21);
         const QByteArray replacement = RandomBytes(2500, 22);
         const QString dir = TestEnvironment().NewFolder(QStringLiteral("existing"));
@@ -774,7 +776,7 @@ private slots:
             after = original;
         }
         if (yes)
-            arguments.insert(1, QStringLiteral("--yes"));
+            arguments.insert(1, option);
         const QByteArray descriptorBefore = ReadTestFile(dir + QStringLiteral("databin.qvx"));
 
         const TCliRun run = RunCli(arguments);
@@ -1714,11 +1716,11 @@ private slots:
     void questionOnTerminal_data() {
         QTest::addColumn<QByteArray>("typed");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("Cancel") << QByteArray("c\n") << 4;
+        QTest::newRow("No") << QByteArray("n\n") << 4;
         QTest::newRow("Ctrl-C") << QByteArray("\x03") << 130;
     }
 
-    // A question on the terminal answered Cancel ends with 4; Ctrl-C at the question with 130.
+    // A question on the terminal answered No ends with 4; Ctrl-C at the question with 130.
     // Either way the file in the way is kept.
     void questionOnTerminal() {
         QFETCH(QByteArray, typed);
@@ -1729,7 +1731,7 @@ private slots:
         WriteTestFile(output + QStringLiteral("q.bin"), "in the way");
         const TTerminalRun run = RunCliOnTerminal(
             {QStringLiteral("join"), QStringLiteral("--direct"), set.Descriptor(), output}, output,
-            "[c]ancel? ", typed);
+            "[n]o? ", typed);
         QVERIFY2(run.problem.isEmpty() && run.exitCode == exitCode,
                  qPrintable(Describe(run, exitCode)));
         QVERIFY2(run.screen.endsWith("Tessaloom: Canceled by user!\r\n"),
@@ -1933,8 +1935,8 @@ private slots:
         ChangePiece(set, change);
         err.replace(QStringLiteral("@ACTUAL@"),
                     QString::fromLatin1(Sha256Hex(ReadTestFile(set.Piece(2)))));
-        const QString output = TestEnvironment().NewFolder(QStringLiteral("joined"));
         for (const QString& route : {QStringLiteral("--direct"), QStringLiteral("--via-temp")}) {
+            const QString output = TestEnvironment().NewFolder(QStringLiteral("joined"));
             const TCliRun run = RunCli(
                 {QStringLiteral("join"), QStringLiteral("--yes"), route, set.Descriptor(), output});
             VERIFY_EXIT(run, exit);

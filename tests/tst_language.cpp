@@ -67,7 +67,7 @@ private slots:
     // accelerator where English has one, and is a translation rather than a copy.
     void packsTranslateEveryId() {
         const QMap<int, QString> english = PackEntries(200);
-        QCOMPARE(english.size(), 87);
+        QCOMPARE(english.size(), 89);
         for (int number : kLanguages) {
             const QMap<int, QString> pack = PackEntries(number);
             QList<int> expectedIds = english.keys();

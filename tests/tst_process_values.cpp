@@ -27,7 +27,7 @@ public:
         return nullptr;
     }
     int ConfirmDelete(const QString&) override { return MsgAnswer::No; }
-    int ConfirmReplace(const QString&) override { return MsgAnswer::Cancel; }
+    int ConfirmReplace(const QString&, bool) override { return MsgAnswer::Cancel; }
     void ProcessMessages() override {}
 };
 } // namespace

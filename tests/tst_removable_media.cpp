@@ -300,10 +300,12 @@ private slots:
         const QByteArray old = RandomBytes(1000, 9);
         WriteTestFile(disk.Root() + "j.out", old);
         TScriptedUserPort port;
-        port.Then(MsgAnswer::Yes).Then(MsgAnswer::Yes).Then(MsgAnswer::Cancel);
+        // Asked before the join (and confirmed); after the failed copy the replace question.
+        port.Then(MsgAnswer::Yes).Then(MsgAnswer::Yes).Then(MsgAnswer::Yes).Then(MsgAnswer::Cancel);
         JoinFiles(port, JoinRequestFor(descriptor, disk.Root(), TRoute::ViaTemp));
         QCOMPARE(port.unanswered, 0);
-        QCOMPARE(port.events.first().kind, TScriptedUserPort::TKind::ConfirmReplace);
+        QCOMPARE(port.events.first().ask, TAsk::RemoveExisting);
+        QCOMPARE(port.events[3].kind, TScriptedUserPort::TKind::ConfirmReplace);
         QCOMPARE(ReadTestFile(disk.Root() + "j.out"), old);
         QCOMPARE(QDir(disk.Root()).entryList(QDir::Files | QDir::Hidden), QStringList{"j.out"});
     }

@@ -311,83 +311,60 @@ private slots:
         QCOMPARE(Entries(work + "out2/"), QStringList()); // no partial file under any name
     }
 
-    // Yes deletes (after the file operation's own confirmation), No asks again, Cancel stops.
-    void existingPieceYesNoCancel() {
+    // One file of an earlier set in the way is asked about as the design asks about a file:
+    // Yes replaces it without a second question, No and Cancel keep it and stop at once.
+    void existingPieceIsAskedAboutOnce() {
         const QString work = TestEnvironment().NewFolder();
         const QByteArray data = RandomBytes(1500, 5);
         WriteTestFile(work + "x.y", data);
-        WriteTestFile(work + "set/xy.1__", "old piece");
         const QString piece = work + "set/xy.1__";
-
+        const QString asked = "xy.1__|" + Question(piece) + "|52";
+        for (const int answer : {MsgAnswer::No, MsgAnswer::Cancel}) {
+            WriteTestFile(piece, "old piece");
+            TScriptedUserPort keep;
+            keep.Then(answer);
+            QCOMPARE(
+                SplitFile(keep, SplitRequestFor(work + "x.y", work + "set/", false, 1000, false)),
+                TOutcome::Cancelled);
+            QCOMPARE(keep.Messages(),
+                     (QStringList{asked, ApplicationTitle() + "|Canceled by user!|16"}));
+            QCOMPARE(keep.events.first().ask, TAsk::ReplaceSet);
+            QCOMPARE(Entries(work + "set/"), QStringList{"xy.1__"});
+            QCOMPARE(ReadTestFile(piece), QByteArray("old piece"));
+        }
         TScriptedUserPort port;
-        port.Then(MsgAnswer::No)
-            .Then(MsgAnswer::Yes)
-            .Then(MsgAnswer::No)
-            .Then(MsgAnswer::Yes)
-            .Then(MsgAnswer::Yes);
-        SplitFile(port, SplitRequestFor(work + "x.y", work + "set/", false, 1000, false));
-        QCOMPARE(port.unanswered, 0);
-        const QString asked = "xy.1__|" + Question(piece) + "|51";
-        QCOMPARE(port.Messages(), (QStringList{asked, asked, asked, kSplitDone}));
-        QCOMPARE(port.events[2].kind, TKind::ConfirmDelete); // declined: the question returns
-        QCOMPARE(port.events[4].kind, TKind::ConfirmDelete);
-        QCOMPARE(ReadTestFile(piece), data.left(1000));
-
-        QVERIFY(QFile::remove(work + "set/xy.qvx")); // only the piece is in the way now
-        TScriptedUserPort cancel;
-        cancel.Then(MsgAnswer::Cancel);
-        SplitFile(cancel, SplitRequestFor(work + "x.y", work + "set/", false, 1000, false));
-        QCOMPARE(cancel.Messages(),
-                 (QStringList{asked, ApplicationTitle() + "|Canceled by user!|16"}));
+        port.Then(MsgAnswer::Yes);
+        QCOMPARE(SplitFile(port, SplitRequestFor(work + "x.y", work + "set/", false, 1000, false)),
+                 TOutcome::Done);
+        QCOMPARE(port.Messages(), (QStringList{asked, kSplitDone}));
+        QCOMPARE(port.events.size(), 2); // no delete confirmation
         QCOMPARE(ReadTestFile(piece), data.left(1000));
     }
 
-    void existingDescriptorAndBatchAreAskedFor() {
+    // Through the temporary directory the same one question comes before the first piece, and
+    // the file operation does not ask again as it puts the pieces in place.
+    void earlierDescriptorAndBatchAreOneQuestion() {
         const QString work = TestEnvironment().NewFolder();
         WriteTestFile(work + "d.txt", "content");
-        WriteTestFile(work + "dtxt.qvx", "old");
-        WriteTestFile(work + "dtxt.bat", "old");
-        TScriptedUserPort port;
-        port.Then(MsgAnswer::Yes).Then(MsgAnswer::Yes).Then(MsgAnswer::Yes).Then(MsgAnswer::Yes);
-        SplitFile(port, SplitRequestFor(work + "d.txt", work, false, 100, true));
-        QCOMPARE(
-            port.Messages(),
-            (QStringList{"dtxt.qvx|" + Question(work + "dtxt.qvx") + "|51",
-                         "dtxt.bat|" + Question(work + "dtxt.bat").replace("\r\n", "\n\r") + "|51",
-                         kSplitDone}));
-        QVERIFY(ReadTestFile(work + "dtxt.bat").startsWith("ECHO OFF"));
-
-        // Through the temporary directory the old descriptor and batch file go first, with the
-        // same questions; the file operation asks about the pieces as it puts them in place.
-        TScriptedUserPort viaTemp;
-        viaTemp.Then(MsgAnswer::Yes)
-            .Then(MsgAnswer::Yes)
-            .Then(MsgAnswer::Yes)
-            .Then(MsgAnswer::Yes)
-            .Then(MsgAnswer::No)
-            .Then(MsgAnswer::Yes);
-        SplitFile(viaTemp,
-                  SplitRequestFor(work + "d.txt", work, false, 100, true, TRoute::ViaTemp));
-        QCOMPARE(viaTemp.unanswered, 0);
-        QCOMPARE(viaTemp.events.size(), 7);
-        QCOMPARE(viaTemp.events[1].kind, TKind::ConfirmDelete);
-        QCOMPARE(viaTemp.events[3].kind, TKind::ConfirmDelete);
-        QCOMPARE(viaTemp.events[4].kind, TKind::ConfirmReplace);
-        QCOMPARE(viaTemp.events[4].text, work + "dtxt.1__");
-        QCOMPARE(viaTemp.events[5].text, work + "dtxt.1__"); // No: asked again
-        const QString descriptorAsked = "dtxt.qvx|" + Question(work + "dtxt.qvx") + "|51";
-        QCOMPARE(
-            viaTemp.Messages(),
-            (QStringList{descriptorAsked,
-                         "dtxt.bat|" + Question(work + "dtxt.bat").replace("\r\n", "\n\r") + "|51",
-                         kSplitDone}));
-
-        TScriptedUserPort cancel;
-        cancel.Then(MsgAnswer::Cancel);
-        SplitFile(cancel, SplitRequestFor(work + "d.txt", work, false, 100, true, TRoute::ViaTemp));
-        QCOMPARE(cancel.Messages(),
-                 (QStringList{descriptorAsked, ApplicationTitle() + "|Canceled by user!|16"}));
-        QVERIFY(QFile::exists(work + "dtxt.qvx")); // Cancel keeps the set as it was
+        for (const bool viaTemp : {false, true}) {
+            WriteTestFile(work + "dtxt.qvx", "old");
+            WriteTestFile(work + "dtxt.bat", "old");
+            WriteTestFile(work + "dtxt.1__", "old");
+            const TRoute route = viaTemp ? TRoute::ViaTemp : TRoute::Direct;
+            const QString asked =
+                QStringLiteral("dtxt.qvx|3 files of an earlier set of d.txt are in %1 (dtxt.1__ "
+                               "%2 dtxt.qvx). Replace them?|52")
+                    .arg(work.chopped(1), QString(QChar(0x2026)));
+            TScriptedUserPort port;
+            port.Then(MsgAnswer::Yes);
+            QCOMPARE(
+                SplitFile(port, SplitRequestFor(work + "d.txt", work, false, 100, true, route)),
+                TOutcome::Done);
+            QCOMPARE(port.Messages(), (QStringList{asked, kSplitDone}));
+            QCOMPARE(port.events.size(), 2);
+            QVERIFY(ReadTestFile(work + "dtxt.bat").startsWith("ECHO OFF"));
+            QCOMPARE(ReadTestFile(work + "dtxt.1__"), QByteArray("content"));
+        }
         QVERIFY(TemporaryFilesLeft().isEmpty());
     }
 
@@ -791,28 +768,31 @@ private slots:
     }
 
     // A re-split removes what the older set of that name had beside its pieces before the
-    // first piece, so no old script or hash list describes the new pieces.
+    // first piece, so no old script, hash list or recovery file describes the new pieces.
     void resplitRemovesTheOldSetsExtraFiles() {
         const QString work = TestEnvironment().NewFolder();
         WriteTestFile(work + "r.bin", RandomBytes(3000, 24));
         TScriptedUserPort first;
         TSplitRequest request = SplitRequestFor(work + "r.bin", work + "set/", false, 1000, true);
         request.hashList = request.shellScript = true;
+        request.recoveryPercent = 50;
         QCOMPARE(SplitFile(first, request), TOutcome::Done);
-        QCOMPARE(Entries(work + "set/").size(), 7);
+        const QStringList volumes =
+            QDir(work + "set/").entryList({QStringLiteral("rbin.vol*.par2")}, QDir::Files);
+        QVERIFY(!volumes.isEmpty());
         WriteTestFile(work + "r.bin", RandomBytes(1500, 25));
         TScriptedUserPort second;
-        for (int i = 0; i < 12; ++i) // question and confirmation for the four, then two pieces
-            second.Then(MsgAnswer::Yes);
+        second.Then(MsgAnswer::Yes);
         QCOMPARE(
             SplitFile(second, SplitRequestFor(work + "r.bin", work + "set/", false, 1000, false)),
             TOutcome::Done);
-        QStringList asked;
-        for (const auto& event : second.events)
-            if (event.kind == TKind::Message && event.text.contains("already exists"))
-                asked << event.caption;
-        QCOMPARE(asked, (QStringList{"rbin.qvx", "rbin.bat", "rbin.sha256", "rbin.sh", "rbin.1__",
-                                     "rbin.2__"}));
+        QCOMPARE(second.events.size(), 2);
+        QCOMPARE(second.events.first().text,
+                 QStringLiteral("%1 files of an earlier set of r.bin are in %2 (rbin.1__ %3 "
+                                "rbin.qvx). Replace them?")
+                     .arg(7 + volumes.size())
+                     .arg(work + "set")
+                     .arg(QChar(0x2026)));
         // An old piece past the new count stays, as the descriptor says 2.
         QCOMPARE(Entries(work + "set/"),
                  (QStringList{"rbin.1__", "rbin.2__", "rbin.3__", "rbin.qvx"}));

@@ -127,10 +127,9 @@ private slots:
             TScriptedUserPort port;
             port.Then(MsgAnswer::Cancel);
             const TOutcome outcome = RunJoin(port, JoinRequestFor(descriptor, out, Route(viaTemp)));
-            if (viaTemp) // the temporary route asks through the replace question
-                QCOMPARE(port.events.first().kind, TScriptedUserPort::TKind::ConfirmReplace);
-            else
-                QCOMPARE(port.events.first().ask, TAsk::RemoveExisting);
+            // Both routes ask before any piece is read, so that a No costs no copy.
+            QCOMPARE(port.events.first().ask, TAsk::RemoveExisting);
+            QCOMPARE(port.progressCaptions, QStringList());
             QCOMPARE(outcome, TOutcome::Cancelled);
         }
         {

@@ -37,7 +37,9 @@ public:
 // `--yes`) knows the question rather than guessing it from the buttons.
 enum class TAsk {
     Nothing,        // a report; OK is the only answer
-    RemoveExisting, // a file is in the way: Yes deletes it, No asks again, Cancel stops
+    RemoveExisting, // a file is in the way: Yes deletes it, No keeps it and stops
+    ReplaceSet,     // files of an earlier set are in the way: Yes replaces them all, No keeps
+                    // them and stops before anything changed
     RetryOrCancel,  // a step failed or the disk is too full: Retry tries again, Cancel stops
     Repair,         // pieces can be rebuilt from recovery data: Yes repairs, No goes on without
 };
@@ -66,9 +68,10 @@ public:
                                                           const QString& abortText) = 0;
 
     // The file operations' own questions: delete this file permanently (Yes/No) and replace
-    // an existing target of a copy (Yes/No/Cancel).
+    // an existing target of a copy (Yes/No/Cancel; with `offerYesToAll` also Yes to all, for
+    // an operation that may meet more such files).
     virtual int ConfirmDelete(const QString& path) = 0;
-    virtual int ConfirmReplace(const QString& target) = 0;
+    virtual int ConfirmReplace(const QString& target, bool offerYesToAll = false) = 0;
 
     // Lets pending window events run (repaint, the Abort button).
     virtual void ProcessMessages() = 0;

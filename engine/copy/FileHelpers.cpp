@@ -62,7 +62,8 @@ bool EntryExistsAt(const QString& path) {
 }
 
 bool ShellFileOperation(TUserPort& port, const QString& source, const QString& target,
-                        TShellOperation operation, bool& aborted, bool* failed) {
+                        TShellOperation operation, bool& aborted, bool* failed,
+                        const TReplaceConsent* agreed) {
     aborted = false;
     // Every failure below is reported, then noted for the caller.
     const auto report = [&](const QString& what, const QString& path, int code) {
@@ -82,12 +83,16 @@ bool ShellFileOperation(TUserPort& port, const QString& source, const QString& t
     // Yes covers the file there now, which is replaced in one step once its replacement is
     // complete.
     TReplaceConsent consent;
-    if (EntryExistsAt(target)) {
-        const int answer = port.ConfirmReplace(target);
-        if (answer == MsgAnswer::Cancel)
+    TFileIdentity present;
+    if (agreed && agreed->given && IdentityOf(target, false, present) && present == agreed->file) {
+        consent = *agreed;
+    } else if (EntryExistsAt(target)) {
+        // No skips the only file of the operation, which ends it as Cancel does: asking
+        // again would only bring the same question back.
+        if (port.ConfirmReplace(target) != MsgAnswer::Yes) {
             aborted = true;
-        if (answer != MsgAnswer::Yes)
             return false;
+        }
         consent.given = IdentityOf(target, false, consent.file);
     }
     // Like the desktop's own copy, a copy into a folder that does not exist yet creates it.

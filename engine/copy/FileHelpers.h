@@ -5,18 +5,22 @@
 class QRandomGenerator;
 class TUserPort;
 struct TFileError;
+struct TReplaceConsent;
 
 enum class TShellOperation { Move, Copy, Delete };
 
 // Copies, moves or deletes one file with the file operation's own questions and error reports,
-// asked through `port`: before deleting a file, and before replacing an existing target
-// (Yes replaces, No declines, Cancel aborts). Deletion is permanent. Returns true when the
+// asked through `port`: before deleting a file (No declines), and before replacing an existing
+// target (Yes replaces, No or Cancel aborts). Deletion is permanent. Returns true when the
 // operation was done and nothing was aborted; `aborted` tells whether the user cancelled, and
-// `failed`, when given, is set when a failure was reported.
+// `failed`, when given, is set when a failure was reported. The file at the target that
+// `agreed` names (the user agreed to lose it before the operation began) is replaced without
+// the question.
 // A copy takes the target's name only once complete, in one step: a failed one leaves no
 // partial file and an existing target as it was.
 bool ShellFileOperation(TUserPort& port, const QString& source, const QString& target,
-                        TShellOperation operation, bool& aborted, bool* failed = nullptr);
+                        TShellOperation operation, bool& aborted, bool* failed = nullptr,
+                        const TReplaceConsent* agreed = nullptr);
 
 // A path "Qvx" + six upper-case hex digits (a random number below 1000000) + ".tmp" in `dir`
 // under which nothing exists yet, drawing numbers from `random`; without it from the system's

@@ -20,7 +20,7 @@ QString WorkingDirectory(const QString& storedPath) {
 
 namespace {
 TOutcome CopyStep(TUserPort& port, const QString& temporary, const QString& target,
-                  const QString& driveA) {
+                  const QString& driveA, const TReplaceConsent* agreed) {
     // A move that failed has said why; Cancel to the question that comes back ends the
     // operation as that failure.
     bool failed = false;
@@ -28,8 +28,11 @@ TOutcome CopyStep(TUserPort& port, const QString& temporary, const QString& targ
         if (const TOutcome medium = MediumInDriveA(port, target, driveA); medium != TOutcome::Done)
             return medium;
         bool aborted = false;
-        if (ShellFileOperation(port, temporary, target, TShellOperation::Move, aborted, &failed))
+        if (ShellFileOperation(port, temporary, target, TShellOperation::Move, aborted, &failed,
+                               agreed))
             return TOutcome::Done;
+        // The earlier agreement served one try; after a failure the user decides again.
+        agreed = nullptr;
         if (aborted)
             return failed ? TOutcome::Failed : ShowCanceledByUser(port);
         if (EntryExistsAt(target))
@@ -78,10 +81,11 @@ TOutcome TTemporaryFile::FolderStillThere(TUserPort& port, const QString& target
     return TOutcome::Done;
 }
 
-TOutcome TTemporaryFile::MoveTo(TUserPort& port, const QString& target) {
+TOutcome TTemporaryFile::MoveTo(TUserPort& port, const QString& target,
+                                const TReplaceConsent* agreed) {
     TOutcome step = FolderStillThere(port, target);
     if (step == TOutcome::Done)
-        step = CopyStep(port, path_, target, driveA_);
+        step = CopyStep(port, path_, target, driveA_, agreed);
     return step == TOutcome::Done ? Placed(target) : step;
 }
 

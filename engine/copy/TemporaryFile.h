@@ -35,7 +35,9 @@ public:
     // file sits at the target asks the replace question again, so only the user's Cancel ends
     // the repetition. The move makes a missing folder only for the operation's first file: a
     // folder taken away after that stops it, with Retry or Cancel, as a direct write there does.
-    TOutcome MoveTo(TUserPort& port, const QString& target);
+    // The file `agreed` names, which the user agreed to lose before, is replaced without asking.
+    TOutcome MoveTo(TUserPort& port, const QString& target,
+                    const TReplaceConsent* agreed = nullptr);
     // Moves it once, without that repetition.
     TOutcome MoveOnceTo(TUserPort& port, const QString& target);
     // Renames the closed file to `target` in the same folder: over the file the user agreed to

@@ -47,7 +47,7 @@ int AskAboutExisting(TUserPort& port, const QString& path, const QString& captio
                      const QString& separator) {
     return port.MsgBox(LangFormat(StringId::FileExistsAlready, path) + separator +
                            LangText(StringId::DeleteThisFile),
-                       caption, MsgFlags::WarningYesNoCancel, TAsk::RemoveExisting);
+                       caption, MsgFlags::WarningYesNo, TAsk::RemoveExisting);
 }
 } // namespace
 
@@ -66,13 +66,11 @@ TOutcome AskToReplaceExisting(TUserPort& port, const QString& path, const QStrin
         if (!EntryExistsAt(path) || !IdentityOf(path, false, present) ||
             (consent.given && consent.file == present))
             return TOutcome::Done;
-        const int answer = AskAboutExisting(port, path, caption, QStringLiteral("\r\n"));
-        if (answer == MsgAnswer::Yes) {
-            if (port.ConfirmDelete(path) == MsgAnswer::Yes)
-                consent = {true, present};
-        } else if (answer != MsgAnswer::No) {
+        // No keeps the file, and the operation cannot go on without its place.
+        if (AskAboutExisting(port, path, caption, QStringLiteral("\r\n")) != MsgAnswer::Yes)
             return ShowCanceledByUser(port);
-        }
+        if (port.ConfirmDelete(path) == MsgAnswer::Yes)
+            consent = {true, present};
     }
 }
 
@@ -81,14 +79,11 @@ TOutcome AskToRemoveExisting(TUserPort& port, const QString& path, const QString
     // A delete that failed has said why; Cancel after it ends the operation as that failure.
     bool deleteFailed = false;
     while (EntryExistsAt(path)) {
-        const int answer = AskAboutExisting(port, path, caption, separator);
-        if (answer == MsgAnswer::Yes) {
-            bool aborted = false;
-            ShellFileOperation(port, path, QString(), TShellOperation::Delete, aborted,
-                               &deleteFailed);
-        } else if (answer != MsgAnswer::No) {
+        // No keeps the file, and the operation cannot go on without its place.
+        if (AskAboutExisting(port, path, caption, separator) != MsgAnswer::Yes)
             return deleteFailed ? TOutcome::Failed : ShowCanceledByUser(port);
-        }
+        bool aborted = false;
+        ShellFileOperation(port, path, QString(), TShellOperation::Delete, aborted, &deleteFailed);
     }
     return TOutcome::Done;
 }

@@ -54,8 +54,8 @@ TOutcome OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFile
 TOutcome MediumInDriveA(TUserPort& port, const QString& path, const QString& driveA);
 
 // Asks "The file %s already exists." + separator + "Delete this file?" while a file exists at
-// `path`; Yes deletes it through the file operation, No asks again, Cancel says "Canceled by
-// user!" and returns Cancelled.
+// `path`; Yes deletes it through the file operation (whose own confirmation, declined, brings
+// the question back), No or Cancel keeps it, says "Canceled by user!" and returns Cancelled.
 TOutcome AskToRemoveExisting(TUserPort& port, const QString& path, const QString& caption,
                              const QString& separator = QStringLiteral("\r\n"));
 

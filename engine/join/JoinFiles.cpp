@@ -25,12 +25,12 @@ TOutcome JoinFiles(TUserPort& port, const TJoinRequest& request) {
     if (!CheckJoinTarget(port, set, target))
         return TOutcome::Failed;
     const bool direct = request.options.route == TRoute::Direct;
+    // Asked before any work on either route, so that No changes nothing and costs no copy; the
+    // file stays until its replacement is complete.
     TReplaceConsent consent;
-    if (direct) {
-        if (const TOutcome asked = AskToReplaceExisting(port, target, FileNameOf(target), consent);
-            asked != TOutcome::Done)
-            return asked;
-    }
+    if (const TOutcome asked = AskToReplaceExisting(port, target, FileNameOf(target), consent);
+        asked != TOutcome::Done)
+        return asked;
     TTemporaryFile output(direct ? request.destinationDir : request.options.workingDir);
     if (const TOutcome created = output.Create(port, 0); created != TOutcome::Done)
         return created;
@@ -45,7 +45,7 @@ TOutcome JoinFiles(TUserPort& port, const TJoinRequest& request) {
     const bool accepted = !run.checksum || ChecksumAccepted(port, set, run.crc);
     output.file.Close();
     const TOutcome placed =
-        direct ? output.RenameTo(port, target, consent) : output.MoveTo(port, target);
+        direct ? output.RenameTo(port, target, consent) : output.MoveTo(port, target, &consent);
     if (placed != TOutcome::Done)
         return placed;
     if (!accepted)

@@ -10,12 +10,12 @@
 #include "engine/copy/FileHelpers.h"
 #include "engine/copy/TemporaryFile.h"
 #include "engine/copy/WorkFile.h"
+#include "engine/copy/YesToAllPort.h"
 #include "engine/recovery/SetRecovery.h"
 #include "engine/scripts/BatchFile.h"
-#include "engine/scripts/ShellScript.h"
 #include "engine/set/Descriptor.h"
-#include "engine/set/HashList.h"
 #include "engine/set/SetLock.h"
+#include "engine/split/EarlierSet.h"
 #include "engine/split/SplitExtras.h"
 #include "i18n/Language.h"
 
@@ -34,7 +34,7 @@ public:
     TOutcome Run() {
         using TStep = TOutcome (TSplit::*)();
         for (const TStep step :
-             {&TSplit::Begin, &TSplit::MakeDestination, &TSplit::HoldTheSet, &TSplit::RemoveOldSet,
+             {&TSplit::Begin, &TSplit::MakeDestination, &TSplit::HoldTheSet, &TSplit::ReplaceOldSet,
               &TSplit::CopyPieces, &TSplit::WriteDescriptorFile, &TSplit::WriteBatch,
               &TSplit::WriteExtras})
             if (const TOutcome outcome = (this->*step)(); outcome != TOutcome::Done)
@@ -101,21 +101,7 @@ private:
 
     TOutcome HoldTheSet() { return HoldSet(port_, lock_, dir_, set_.BaseName); }
 
-    // Every file an older set of this name may have beside its pieces.
-    TOutcome RemoveOldSet() {
-        const QString base = set_.BaseName;
-        const std::pair<QString, QString> files[] = {
-            {base + DescriptorExtension, QStringLiteral("\r\n")},
-            {base + QStringLiteral(".bat"), QStringLiteral("\n\r")},
-            {base + HashListExtension, QStringLiteral("\r\n")},
-            {base + ShellScriptExtension, QStringLiteral("\r\n")},
-        };
-        for (const auto& [name, separator] : files)
-            if (const TOutcome removed = AskToRemoveExisting(port_, dir_ + name, name, separator);
-                removed != TOutcome::Done)
-                return removed;
-        return TOutcome::Done;
-    }
+    TOutcome ReplaceOldSet() { return ReplaceEarlierSet(port_, dir_, set_, run_.pieces); }
 
     TOutcome CopyPieces() {
         run_.bufferBytes = request_.options.bufferBytes;
@@ -260,5 +246,6 @@ private:
 } // namespace
 
 TOutcome SplitFile(TUserPort& port, const TSplitRequest& request) {
-    return TSplit(port, request).Run();
+    TYesToAllPort user(port);
+    return TSplit(user, request).Run();
 }

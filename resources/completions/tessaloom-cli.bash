@@ -10,8 +10,8 @@ _tessaloom_cli()
     local commands='split join verify repair info crc32'
     local presets='floppy35 floppy525 zip100 cd650 cd700'
     local split_options='-s --size --preset -n --pieces -c --checksum --hashes --script
-        --recovery --batch --new-dir --to-a --direct --via-temp --parents --yes -q --quiet'
-    local join_options='--direct --via-temp --parents --yes -q --quiet'
+        --recovery --batch --new-dir --to-a --direct --via-temp --parents --yes -f --force -q --quiet'
+    local join_options='--direct --via-temp --parents --yes -f --force -q --quiet'
     local info_options='--json' verify_options='--json -q --quiet' repair_options='--yes -q --quiet'
     # A set: our descriptor, or the first piece or .crc file of a plain numbered set.
     local set_files='@([qQ][vV][xX]|[cC][rR][cC]|000|001)'

@@ -64,6 +64,7 @@ complete -c tessaloom-cli -n "__fish_seen_subcommand_from split join; and test (
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split join" -l direct -d 'Write straight into the destination folder'
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split join" -l via-temp -d 'Build every file in the temporary folder first'
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split join" -l yes -d 'Without a terminal, answer Yes to replace and delete questions'
+complete -c tessaloom-cli -n "__fish_seen_subcommand_from split join" -s f -l force -d 'Replace an earlier set or file without asking, on a terminal too'
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split join" -l parents -d 'Make the destination folder with every missing folder above it'
 complete -c tessaloom-cli -n "__fish_seen_subcommand_from split join verify repair" -s q -l quiet -d 'No progress and no summary'
 

@@ -30,6 +30,7 @@ transfer_options=(
   '(--direct)--via-temp[build every file in the temporary folder first]'
   '--parents[make the destination folder with every missing folder above it]'
   '--yes[without a terminal, answer Yes to replace and delete questions]'
+  '(-f --force)'{-f,--force}'[replace an earlier set or file without asking, on a terminal too]'
   $quiet_option
 )
 split_options=(

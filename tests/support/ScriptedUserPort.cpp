@@ -93,8 +93,9 @@ int TScriptedUserPort::ConfirmDelete(const QString& path) {
     return NextAnswer(TKind::ConfirmDelete, path, QString(), 0);
 }
 
-int TScriptedUserPort::ConfirmReplace(const QString& target) {
-    return NextAnswer(TKind::ConfirmReplace, target, QString(), 0);
+int TScriptedUserPort::ConfirmReplace(const QString& target, bool offerYesToAll) {
+    return NextAnswer(TKind::ConfirmReplace, target, QString(),
+                      offerYesToAll ? MsgFlags::YesToAllButton : 0);
 }
 
 void TScriptedUserPort::ProcessMessages() {

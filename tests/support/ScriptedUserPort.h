@@ -18,7 +18,7 @@ public:
         TKind kind;
         QString text;    // message text, or the path asked about
         QString caption; // message caption, or the dialog title
-        int flags = 0;
+        int flags = 0;   // a replace question's: YesToAllButton when it offers Yes to all
         int answer = 0;
         TAsk ask = TAsk::Nothing;
     };
@@ -40,7 +40,7 @@ public:
     std::unique_ptr<TProgressWindow> OpenProgress(const QString& caption,
                                                   const QString& abortText) override;
     int ConfirmDelete(const QString& path) override;
-    int ConfirmReplace(const QString& target) override;
+    int ConfirmReplace(const QString& target, bool offerYesToAll = false) override;
     void ProcessMessages() override;
 
     // "caption|text|flags" of every message, in order.

@@ -3,11 +3,13 @@
 #include "base/process/ProcessValues.h"
 #include "i18n/Language.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cstdlib>
+#include <sys/stat.h>
 
 TTestEnvironment::TTestEnvironment() {
     QByteArray pattern = QDir::tempPath().toUtf8() + "/tessaloom-test-XXXXXX";
@@ -68,6 +70,24 @@ QByteArray RandomBytes(qsizetype size, quint32 seed) {
     for (; i < size; ++i)
         data[i] = static_cast<char>(generator.generate());
     return data;
+}
+
+QStringList FolderSnapshot(const QString& dir) {
+    QStringList entries;
+    for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        struct stat info {};
+        ::stat(QFile::encodeName(dir + name).constData(), &info);
+        entries << QStringLiteral("%1 %2 %3.%4 %5 %6")
+                       .arg(name)
+                       .arg(info.st_size)
+                       .arg(info.st_mtim.tv_sec)
+                       .arg(info.st_mtim.tv_nsec)
+                       .arg(info.st_ino)
+                       .arg(QString::fromLatin1(QCryptographicHash::hash(ReadTestFile(dir + name),
+                                                                         QCryptographicHash::Sha256)
+                                                    .toHex()));
+    }
+    return entries;
 }
 
 int ThreadCountForTest() {

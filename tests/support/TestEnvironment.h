@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 
 // Points HOME, the XDG folders and TMPDIR at fresh folders of one temporary root, so no test
@@ -26,6 +27,9 @@ void WriteTestFile(const QString& path, const QByteArray& data);
 QByteArray ReadTestFile(const QString& path);
 // Deterministic pseudo-random bytes.
 QByteArray RandomBytes(qsizetype size, quint32 seed);
+// Each file in `dir` with its size, mtime to the nanosecond, inode and a hash of its bytes:
+// equal snapshots mean nothing there was touched.
+QStringList FolderSnapshot(const QString& dir);
 // The threads this process runs now, so a test can tell that none was left behind.
 int ThreadCountForTest();
 

@@ -24,6 +24,14 @@
         "Executed."; then checks the pieces, the descriptor and the batch file. Runs under
         CTest; skips where Xvfb, xdotool or openbox is missing.
 
+    window_session.py replace-set BUILD_DIR OUT_DIR [LANGUAGE...]
+        Splits a file with tessaloom-cli, then clicks Start in the window to split it again
+        into the same folder: takes the one question about the earlier set (and, answered No,
+        checks that no file changed), then a split that meets a file put in its way while it
+        runs: the question about that file with "Yes to all", answered Yes to all, which must
+        answer the next such file too. A picture per language number (200 English unless
+        given) as replace-set-N.png and file-in-the-way-N.png in OUT_DIR.
+
     window_session.py wayland-drag BUILD_DIR [SCREENSHOT]
         Runs the window natively on Wayland: weston with its X11 backend inside Xvfb, the
         program with QT_QPA_PLATFORM=wayland. Drags the title bar with xdotool and checks on
@@ -543,6 +551,110 @@ def wayland_drag(build_dir, keep=None):
         session.close()
 
 
+def folder_state(folder):
+    """Each file in `folder` with its size, mtime and inode: what a No must leave alone."""
+    state = {}
+    for name in sorted(os.listdir(folder)):
+        info = os.stat(os.path.join(folder, name))
+        state[name] = (info.st_size, info.st_mtime_ns, info.st_ino)
+    return state
+
+
+def replace_set(build_dir, out_dir, numbers):
+    if skipped_without(("Xvfb", "xdotool", "import")):
+        return 0
+    os.makedirs(out_dir, exist_ok=True)
+    checks = []
+    session = Session(build_dir)
+    try:
+        session.start_display()
+        session.start_window_manager()
+        for number in numbers:
+            work = os.path.join(session.root, "work-%d" % number)
+            os.makedirs(work)
+            source = os.path.join(work, "big.bin")
+            with open(source, "wb") as stream:
+                stream.write(os.urandom(11 * 1024 * 1024))
+            session.cli("split", "--size", "1M", "--direct", source)
+            before = folder_state(work)
+            session.settings(Language=number, UseStandartTempPath=0, Media=5, User1=1048576)
+            session.start_app(source)
+            time.sleep(1.0)  # a right-to-left language builds its window anew once shown
+            main = session.wait_window("^Tessaloom$")
+            # Arabic and Persian mirror the window: Start sits where Exit sits otherwise.
+            start = START_BUTTON
+            if number in (700, 1200):
+                start = (session.geometry(main)[2] - START_BUTTON[0], START_BUTTON[1])
+            question = session.click_until(main, start, "^bigbin.qvx$")
+            time.sleep(0.5)
+            session.shoot(os.path.join(out_dir, "replace-set-%d.png" % number))
+            session.key(question, "Escape")
+            time.sleep(1.0)
+            session.xdotool("key", "Return")  # "Canceled by user!", which has the focus
+            checks.append(("%d: No leaves the 12 files as they were" % number,
+                           len(before) == 13 and folder_state(work) == before))  # and big.bin
+            session.stop_app()
+
+            # A split that meets files another program put where pieces 3 and 4 go, once it
+            # has begun: the question about the first offers Yes to all.
+            for name in os.listdir(work):
+                os.remove(os.path.join(work, name))
+            with open(source, "wb") as stream:
+                stream.write(os.urandom(200 * 1024 * 1024))
+            session.settings(Language=number, UseStandartTempPath=0, Media=5, User1=52428800,
+                             BufferSize=4)
+            session.start_app(source)
+            time.sleep(1.0)
+            main = session.wait_window("^Tessaloom$")
+            first = os.path.join(work, "bigbin.1__")
+            for _ in range(5):  # a click while the window manager settles is lost
+                session.click(main, start)
+                deadline = time.time() + 3
+                while not os.path.exists(first) and time.time() < deadline:
+                    time.sleep(0.002)
+                if os.path.exists(first):
+                    break
+            # Held still as soon as piece 1 is begun, long before piece 3.
+            os.kill(session.app.pid, signal.SIGSTOP)
+            for piece in ("bigbin.3__", "bigbin.4__"):
+                with open(os.path.join(work, piece), "wb") as stream:
+                    stream.write(b"theirs")
+            os.kill(session.app.pid, signal.SIGCONT)
+            question = session.wait_window("^bigbin.3__$", timeout=120)
+            time.sleep(0.5)
+            session.shoot(os.path.join(out_dir, "file-in-the-way-%d.png" % number))
+            if number == 200:
+                session.key(question, "alt+a")  # "Yes to &all"
+                done = session.wait_window("^Split$", timeout=120)
+                # The progress window may carry the bare word for a moment: "Executed." comes
+                # once the descriptor is written.
+                deadline = time.time() + 120
+                while not os.path.exists(os.path.join(work, "bigbin.qvx")) and time.time() < deadline:
+                    time.sleep(0.1)
+                done = session.wait_window("^Split$", timeout=120)
+                asked_again = bool(session.xdotool("search", "--onlyvisible", "--name",
+                                                   "^bigbin.4__$"))
+                session.key(done, "Return")
+                with open(source, "rb") as stream:
+                    whole = stream.read()
+                names = ["bigbin.%d__" % i for i in range(1, 5)]
+                present = sorted(os.listdir(work))
+                pieces = b"".join(open(os.path.join(work, name), "rb").read()
+                                  for name in names if name in present)
+                checks.append(("Yes to all replaces pieces 3 and 4, asking once (%s)"
+                               % " ".join(present), not asked_again and pieces == whole))
+            else:
+                session.key(question, "Escape")
+                time.sleep(1.0)
+                session.xdotool("key", "Return")
+                checks.append(("%d: No keeps the file in the way" % number,
+                               open(os.path.join(work, "bigbin.3__"), "rb").read() == b"theirs"))
+            session.stop_app()
+        return report(checks)
+    finally:
+        session.close()
+
+
 def screenshots(build_dir, out_dir):
     os.makedirs(out_dir, exist_ok=True)
     out = lambda name: os.path.join(out_dir, name)
@@ -613,6 +725,8 @@ if __name__ == "__main__":
         sys.exit(keyboard_split(sys.argv[2]))
     if len(sys.argv) >= 3 and sys.argv[1] == "wayland-drag":
         sys.exit(wayland_drag(sys.argv[2], sys.argv[3] if len(sys.argv) >= 4 else None))
+    if len(sys.argv) >= 4 and sys.argv[1] == "replace-set":
+        sys.exit(replace_set(sys.argv[2], sys.argv[3], [int(n) for n in sys.argv[4:]] or [200]))
     if len(sys.argv) >= 4 and sys.argv[1] == "screenshots":
         sys.exit(screenshots(sys.argv[2], sys.argv[3]))
     print(__doc__)
