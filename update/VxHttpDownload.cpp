@@ -5,6 +5,7 @@
 #include "base/files/ScopedFd.h"
 #include "base/process/AppError.h"
 #include "i18n/Language.h"
+#include "update/CurlLibrary.h"
 #include "update/DownloadDialog.h"
 #include "update/HttpRequestText.h"
 
@@ -21,12 +22,6 @@
 #include <unistd.h>
 
 namespace {
-// Set up once per process, on first use; false when the library cannot work at all.
-bool LibraryReady() {
-    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    return ready;
-}
-
 // Plain decimal digits as a byte count; 0 for anything else.
 qint64 ContentLength(const QString& text) {
     bool ok = false;
@@ -50,7 +45,8 @@ struct TFailure {
 // the progress dialog, and lets go of all of them however the run ends.
 class TDownloadRun {
 public:
-    explicit TDownloadRun(TVxHttpDownload& download) : d_(download) {}
+    TDownloadRun(TVxHttpDownload& download, const TCurlLibrary& library)
+        : d_(download), lib_(library) {}
     ~TDownloadRun();
     TDownloadRun(const TDownloadRun&) = delete;
     TDownloadRun& operator=(const TDownloadRun&) = delete;
@@ -116,6 +112,7 @@ private:
     }
 
     TVxHttpDownload& d_;
+    const TCurlLibrary& lib_;
     CURL* curl_ = nullptr;
     CURLM* multi_ = nullptr;
     curl_slist* headers_ = nullptr;
@@ -146,12 +143,12 @@ TDownloadRun::~TDownloadRun() {
     if (d_.dialog_)
         d_.dialog_->CloseDialog();
     if (multi_) {
-        curl_multi_remove_handle(multi_, curl_);
-        curl_multi_cleanup(multi_);
+        lib_.multi_remove_handle(multi_, curl_);
+        lib_.multi_cleanup(multi_);
     }
     if (curl_)
-        curl_easy_cleanup(curl_);
-    curl_slist_free_all(headers_);
+        lib_.easy_cleanup(curl_);
+    lib_.slist_free_all(headers_);
     if (fd_.IsValid()) {
         // A cancelled download leaves nothing behind; only the file this run created goes,
         // never one that has taken its name since.
@@ -178,7 +175,7 @@ void TDownloadRun::Run() {
     if (result != CURLE_OK) {
         const QString detail = QString::fromUtf8(errorBuffer_);
         Fail(quint32(result),
-             detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(result)) : detail);
+             detail.isEmpty() ? QString::fromUtf8(lib_.easy_strerror(result)) : detail);
         return ReportFailure();
     }
     Finish();
@@ -187,9 +184,9 @@ void TDownloadRun::Run() {
 }
 
 bool TDownloadRun::Setup() {
-    curl_ = curl_easy_init();
+    curl_ = lib_.easy_init();
     if (!curl_) {
-        Fail(CURLE_FAILED_INIT, QString::fromUtf8(curl_easy_strerror(CURLE_FAILED_INIT)));
+        Fail(CURLE_FAILED_INIT, QString::fromUtf8(lib_.easy_strerror(CURLE_FAILED_INIT)));
         ReportFailure();
         return false;
     }
@@ -200,82 +197,82 @@ bool TDownloadRun::Setup() {
     const bool secure = d_.httpProtocol_ == Protocol_Https;
     url_ = ((secure ? QStringLiteral("https://") : QStringLiteral("http://")) + parts.Host + path)
                .toUtf8();
-    curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errorBuffer_);
-    curl_easy_setopt(curl_, CURLOPT_URL, url_.constData());
-    curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib_.easy_setopt(curl_, CURLOPT_ERRORBUFFER, errorBuffer_);
+    lib_.easy_setopt(curl_, CURLOPT_URL, url_.constData());
+    lib_.easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https");
     // Redirects stay on the web, and a secure request never continues in the clear.
-    curl_easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl_, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl_, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    lib_.easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 1L);
+    lib_.easy_setopt(curl_, CURLOPT_MAXREDIRS, 10L);
+    lib_.easy_setopt(curl_, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     // The version asked for is the one spoken: the reason phrase of the status line that
     // QueryInfo reports exists only up to HTTP/1.1.
-    curl_easy_setopt(curl_, CURLOPT_HTTP_VERSION,
+    lib_.easy_setopt(curl_, CURLOPT_HTTP_VERSION,
                      d_.httpVersion_ == Version_Http11 ? long(CURL_HTTP_VERSION_1_1)
                                                        : long(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, long(d_.connectTimeout_));
-    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, long(d_.stallTimeout_));
+    lib_.easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+    lib_.easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, long(d_.connectTimeout_));
+    lib_.easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    lib_.easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, long(d_.stallTimeout_));
     // A proxy's answer to CONNECT is not the response the caller asked about.
-    curl_easy_setopt(curl_, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    lib_.easy_setopt(curl_, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     if (!d_.caFile_.isEmpty()) {
         caFile_ = d_.caFile_.toUtf8();
-        curl_easy_setopt(curl_, CURLOPT_CAINFO, caFile_.constData());
+        lib_.easy_setopt(curl_, CURLOPT_CAINFO, caFile_.constData());
     }
     if (!d_.agent_.isEmpty()) {
         agent_ = d_.agent_.toUtf8();
-        curl_easy_setopt(curl_, CURLOPT_USERAGENT, agent_.constData());
+        lib_.easy_setopt(curl_, CURLOPT_USERAGENT, agent_.constData());
     }
     if (!d_.referer_.isEmpty()) {
         referer_ = d_.referer_.toUtf8();
-        curl_easy_setopt(curl_, CURLOPT_REFERER, referer_.constData());
+        lib_.easy_setopt(curl_, CURLOPT_REFERER, referer_.constData());
     }
     if (!d_.username_.isEmpty() || !d_.password_.isEmpty()) {
         // The credentials go out only when the server asks for them, in the safest way it
         // offers.
         username_ = d_.username_.toUtf8();
         password_ = d_.password_.toUtf8();
-        curl_easy_setopt(curl_, CURLOPT_USERNAME, username_.constData());
-        curl_easy_setopt(curl_, CURLOPT_PASSWORD, password_.constData());
-        curl_easy_setopt(curl_, CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
+        lib_.easy_setopt(curl_, CURLOPT_USERNAME, username_.constData());
+        lib_.easy_setopt(curl_, CURLOPT_PASSWORD, password_.constData());
+        lib_.easy_setopt(curl_, CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
     }
     QString boundary;
     if (d_.httpMethod_ == Method_POST) {
         boundary = MakeBoundary(QDateTime::currentDateTime());
         body_ = MultipartBody(d_.args_, boundary).toUtf8();
-        curl_easy_setopt(curl_, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, body_.constData());
-        curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body_.size()));
+        lib_.easy_setopt(curl_, CURLOPT_POST, 1L);
+        lib_.easy_setopt(curl_, CURLOPT_POSTFIELDS, body_.constData());
+        lib_.easy_setopt(curl_, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body_.size()));
     } else if (d_.httpMethod_ == Method_HEAD) {
-        curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+        lib_.easy_setopt(curl_, CURLOPT_NOBODY, 1L);
     }
     SetHeaders(boundary);
-    curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &TDownloadRun::HeaderCallback);
-    curl_easy_setopt(curl_, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &TDownloadRun::WriteCallback);
-    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, this);
+    lib_.easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &TDownloadRun::HeaderCallback);
+    lib_.easy_setopt(curl_, CURLOPT_HEADERDATA, this);
+    lib_.easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &TDownloadRun::WriteCallback);
+    lib_.easy_setopt(curl_, CURLOPT_WRITEDATA, this);
     d_.openRequest_ = ++d_.lastRequest_ ? d_.lastRequest_ : ++d_.lastRequest_;
     return true;
 }
 
 CURLcode TDownloadRun::Perform() {
-    multi_ = curl_multi_init();
-    if (!multi_ || curl_multi_add_handle(multi_, curl_) != CURLM_OK)
+    multi_ = lib_.multi_init();
+    if (!multi_ || lib_.multi_add_handle(multi_, curl_) != CURLM_OK)
         return CURLE_OUT_OF_MEMORY;
     waited_.start();
     for (;;) {
         int running = 0;
-        if (curl_multi_perform(multi_, &running) != CURLM_OK)
+        if (lib_.multi_perform(multi_, &running) != CURLM_OK)
             return CURLE_OUT_OF_MEMORY;
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi_, &left))
+        while (CURLMsg* message = lib_.multi_info_read(multi_, &left))
             if (message->msg == CURLMSG_DONE && message->easy_handle == curl_)
                 return message->data.result;
         if (running == 0 || exception_)
             return CURLE_OK;
         if (d_.cancel_)
             return CURLE_ABORTED_BY_CALLBACK;
-        curl_multi_poll(multi_, nullptr, 0, PollMilliseconds, nullptr);
+        lib_.multi_poll(multi_, nullptr, 0, PollMilliseconds, nullptr);
         KeepWindowsAlive();
         if (d_.cancel_)
             return CURLE_ABORTED_BY_CALLBACK;
@@ -315,7 +312,7 @@ void TDownloadRun::CloseWaitDialog() {
 
 void TDownloadRun::SetHeaders(const QString& boundary) {
     const auto add = [this](const QString& header) {
-        headers_ = curl_slist_append(headers_, header.toUtf8().constData());
+        headers_ = lib_.slist_append(headers_, header.toUtf8().constData());
     };
     // "Accept:" with nothing after it sends no Accept header at all.
     add(d_.accept_.isEmpty() ? QStringLiteral("Accept:") : QStringLiteral("Accept: ") + d_.accept_);
@@ -330,7 +327,7 @@ void TDownloadRun::SetHeaders(const QString& boundary) {
     // Always the server's current answer, never a cache's copy.
     add(QStringLiteral("Cache-Control: no-cache"));
     add(QStringLiteral("Pragma: no-cache"));
-    curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers_);
+    lib_.easy_setopt(curl_, CURLOPT_HTTPHEADER, headers_);
 }
 
 size_t TDownloadRun::OnHeaderLine(const char* data, size_t size) {
@@ -374,7 +371,7 @@ bool TDownloadRun::Begin() {
         startRead_ = toSkip_ = startRead;
     if (d_.dataTyp_ == toMemory && contentLength_ - startRead_ > d_.memoryLimit_) {
         Fail(CURLE_FILESIZE_EXCEEDED,
-             QString::fromUtf8(curl_easy_strerror(CURLE_FILESIZE_EXCEEDED)));
+             QString::fromUtf8(lib_.easy_strerror(CURLE_FILESIZE_EXCEEDED)));
         return false;
     }
     if (d_.dataTyp_ == toFile && !CreateOutputFile())
@@ -457,7 +454,7 @@ bool TDownloadRun::Deliver(const char* data, qint64 size) {
     if (d_.dataTyp_ == toMemory) {
         if (received_ + size > d_.memoryLimit_) {
             Fail(CURLE_FILESIZE_EXCEEDED,
-                 QString::fromUtf8(curl_easy_strerror(CURLE_FILESIZE_EXCEEDED)));
+                 QString::fromUtf8(lib_.easy_strerror(CURLE_FILESIZE_EXCEEDED)));
             return false;
         }
         memory_.append(data, size);
@@ -497,8 +494,7 @@ void TDownloadRun::Finish() {
         d_.OnDoneFile(&d_, d_.saveFileName_, received_);
 }
 
-TVxHttpDownload::TVxHttpDownload(QObject* owner)
-    : QObject(owner), args_(this), serviceAvailable_(LibraryReady()) {}
+TVxHttpDownload::TVxHttpDownload(QObject* owner) : QObject(owner), args_(this) {}
 
 TVxHttpDownload::~TVxHttpDownload() {
     if (dialog_)
@@ -509,10 +505,14 @@ void TVxHttpDownload::Download() {
     if (running_)
         return;
     cancel_ = false;
-    if (!serviceAvailable_)
+    const TCurlLibrary& library = CurlLibrary();
+    if (!library.error.isEmpty()) {
+        if (OnError)
+            OnError(this, CURLE_FAILED_INIT, library.error);
         return;
+    }
     running_ = true;
-    TDownloadRun run(*this);
+    TDownloadRun run(*this, library);
     run.Run();
 }
 

@@ -44,6 +44,8 @@ constexpr quint32 HTTP_QUERY_STATUS_TEXT = 20;
 // that is not made within ConnectTimeout seconds, and a transfer that moves less than one
 // byte a second for StallTimeout seconds, fail. A memory body larger than MemoryLimit fails
 // too. Certificates are checked against the system's store, or against CAFile when set.
+// libcurl is loaded by the first Download; when it cannot be, that and every later Download
+// fire OnError with code 2 and the reason.
 class TVxHttpDownload : public QObject {
 public:
     // ErrorCode: libcurl's code for a failed transfer (7 "Couldn't connect to server", 28
@@ -169,7 +171,6 @@ private:
     int waitDialogDelay_ = -1;
     QString caFile_;
 
-    bool serviceAvailable_;
     bool cancel_ = false;
     bool running_ = false;
     QPointer<TDownloadDialog> dialog_;

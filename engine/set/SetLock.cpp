@@ -3,9 +3,9 @@
 #include "base/files/FilePaths.h"
 #include "base/process/ProcessValues.h"
 #include "engine/OperationMessages.h"
-#include "engine/checksum/Sha256.h"
 #include "i18n/Language.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
@@ -22,11 +22,12 @@ QString CanonicalFolder(const QString& folder) {
 }
 
 QString LockPath(const QString& folder, const QString& stem) {
-    TSha256 name;
+    // Qt's digest, not libcrypto's: this one small hash would otherwise set up OpenSSL and
+    // read its configuration.
     const QByteArray key = (CanonicalFolder(folder) + QLatin1Char('/') + stem).toUtf8();
-    name.Update(key.constData(), static_cast<size_t>(key.size()));
+    const QByteArray name = QCryptographicHash::hash(key, QCryptographicHash::Sha256);
     return RuntimeDir() + QStringLiteral("Tessaloom-set-") +
-           QString::fromLatin1(name.Final().toHex().left(32)) + QStringLiteral(".lock");
+           QString::fromLatin1(name.toHex().left(32)) + QStringLiteral(".lock");
 }
 } // namespace
 
