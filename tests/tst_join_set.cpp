@@ -25,7 +25,7 @@ private slots:
         QCOMPARE(set.outputName, QStringLiteral("movie.avi"));
         QCOMPARE(set.pieceCount, 12);
         QCOMPARE(set.checksum, std::optional<quint32>(0xCBF43926u));
-        QCOMPARE(set.size, std::optional<qint64>());
+        QVERIFY(!set.size.has_value()); // a descriptor records no size
         QCOMPARE(PiecePath(set, 1), dir + QStringLiteral("movieavi.1##"));
         QCOMPARE(PiecePath(set, 12), dir + QStringLiteral("movieavi.12#"));
         QCOMPARE(HashListPath(set), dir + QStringLiteral("movieavi.sha256"));
