@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <limits>
 #include <memory>
+#include <system_error>
 
 qint64 BufferBytesForSetting(qint32 kilobytes) {
     return static_cast<qint64>(qBound(4, kilobytes, 1024)) * 1024;
@@ -261,9 +262,15 @@ private:
 TOutcome BlockCopy(TUserPort& port, TWorkFile& source, TWorkFile& destination,
                    const QString& caption, qint64 sourceStart, qint64 destinationStart,
                    qint64 destinationEnd, TCopyRun& run) {
-    if (!run.follower && (run.checksum || run.pieceDigests || run.wholeDigest))
-        run.follower =
-            std::make_unique<THashFollower>(THashFollower::TWants{run.checksum, run.wholeDigest});
+    if (!run.follower && (run.checksum || run.pieceDigests || run.wholeDigest)) {
+        try {
+            run.follower = std::make_unique<THashFollower>(
+                THashFollower::TWants{run.checksum, run.wholeDigest});
+        } catch (const std::system_error& error) {
+            // No thread to be had (a process or memory limit): said, before any byte moves.
+            return ShowFailure(port, ErrorTextOr(error.code().value(), StringId::ErrorOccurred));
+        }
+    }
     // A stream's bytes pass once: they are read back from the destination just written.
     const TWorkFile& followed = run.sourceStream ? destination : source;
     if (TFileError error; run.follower && !run.follower->BeginCopy(followed.Fd(), followed.Path(),
