@@ -6,14 +6,14 @@
 #include <map>
 
 namespace {
-struct TOptionSpec {
+struct TKnownOption {
     const char* name; // the long form, "--size"
     char letter;      // the short form's letter, or 0
     bool takesValue;
 };
 
 // Every option of every command; each command allows some of them.
-constexpr TOptionSpec kOptions[] = {
+constexpr TKnownOption kOptions[] = {
     {"--size", 's', true},      {"--preset", 0, true},   {"--pieces", 'n', true},
     {"--checksum", 'c', false}, {"--quiet", 'q', false}, {"--hashes", 0, false},
     {"--script", 0, false},     {"--recovery", 0, true}, {"--batch", 0, false},
@@ -22,17 +22,17 @@ constexpr TOptionSpec kOptions[] = {
     {"--parents", 0, false},    {"--force", 'f', false}, {"--name", 0, true},
 };
 
-const TOptionSpec* SpecNamed(const QString& name) {
-    for (const TOptionSpec& spec : kOptions)
-        if (name == QLatin1String(spec.name))
-            return &spec;
+const TKnownOption* OptionNamed(const QString& name) {
+    for (const TKnownOption& known : kOptions)
+        if (name == QLatin1String(known.name))
+            return &known;
     return nullptr;
 }
 
-const TOptionSpec* SpecLettered(QChar letter) {
-    for (const TOptionSpec& spec : kOptions)
-        if (spec.letter != 0 && letter == QLatin1Char(spec.letter))
-            return &spec;
+const TKnownOption* OptionLettered(QChar letter) {
+    for (const TKnownOption& known : kOptions)
+        if (known.letter != 0 && letter == QLatin1Char(known.letter))
+            return &known;
     return nullptr;
 }
 
@@ -46,10 +46,10 @@ const std::map<QString, qint64>& Presets() {
     return presets;
 }
 
-// Sets the option `spec`, typed as `shown`, with its `value`; returns the problem or empty.
-QString Apply(const TOptionSpec& spec, const QString& shown, const std::optional<QString>& value,
+// Sets the option `known`, typed as `shown`, with its `value`; returns the problem or empty.
+QString Apply(const TKnownOption& known, const QString& shown, const std::optional<QString>& value,
               TOptions& options) {
-    const QLatin1String name(spec.name);
+    const QLatin1String name(known.name);
     if (name == QLatin1String("--size")) {
         options.size = value ? ParseByteSize(*value) : std::nullopt;
         if (!options.size)
@@ -105,12 +105,12 @@ QString Apply(const TOptionSpec& spec, const QString& shown, const std::optional
     return {};
 }
 
-// Why `spec`, typed as `shown`, cannot be given to `command`, or empty.
-QString NotAllowed(const QString& command, const TOptionSpec* spec, const QString& shown,
+// Why `known`, typed as `shown`, cannot be given to `command`, or empty.
+QString NotAllowed(const QString& command, const TKnownOption* known, const QString& shown,
                    const QStringList& allowed) {
-    if (!spec)
+    if (!known)
         return QStringLiteral("unknown option '%1'").arg(shown);
-    if (!allowed.contains(QLatin1String(spec->name)))
+    if (!allowed.contains(QLatin1String(known->name)))
         return QStringLiteral("%1 has no option '%2'").arg(command, shown);
     return {};
 }
@@ -136,32 +136,32 @@ QString ParseOptions(const QString& command, const QStringList& args, const QStr
         };
         if (arg.startsWith(QLatin1String("--"))) {
             const QString name = arg.section(QLatin1Char('='), 0, 0);
-            const TOptionSpec* spec = SpecNamed(name);
-            if (QString problem = NotAllowed(command, spec, name, allowed); !problem.isEmpty())
+            const TKnownOption* known = OptionNamed(name);
+            if (QString problem = NotAllowed(command, known, name, allowed); !problem.isEmpty())
                 return problem;
             const bool valueInline = arg.contains(QLatin1Char('='));
-            if (!spec->takesValue && valueInline)
+            if (!known->takesValue && valueInline)
                 return QStringLiteral("%1 takes no value").arg(name);
             const std::optional<QString> value =
-                !spec->takesValue ? std::nullopt
-                : valueInline     ? std::optional<QString>(arg.section(QLatin1Char('='), 1))
-                                  : nextValue();
-            if (QString problem = Apply(*spec, name, value, options); !problem.isEmpty())
+                !known->takesValue ? std::nullopt
+                : valueInline      ? std::optional<QString>(arg.section(QLatin1Char('='), 1))
+                                   : nextValue();
+            if (QString problem = Apply(*known, name, value, options); !problem.isEmpty())
                 return problem;
             continue;
         }
         // Short options, perhaps several behind one dash; a value takes the rest of the word.
         for (qsizetype at = 1; at < arg.size(); ++at) {
             const QString shown = QStringLiteral("-") + arg[at];
-            const TOptionSpec* spec = SpecLettered(arg[at]);
-            if (QString problem = NotAllowed(command, spec, shown, allowed); !problem.isEmpty())
+            const TKnownOption* known = OptionLettered(arg[at]);
+            if (QString problem = NotAllowed(command, known, shown, allowed); !problem.isEmpty())
                 return problem;
             std::optional<QString> value;
-            if (spec->takesValue)
+            if (known->takesValue)
                 value = at + 1 < arg.size() ? std::optional<QString>(arg.mid(at + 1)) : nextValue();
-            if (QString problem = Apply(*spec, shown, value, options); !problem.isEmpty())
+            if (QString problem = Apply(*known, shown, value, options); !problem.isEmpty())
                 return problem;
-            if (spec->takesValue)
+            if (known->takesValue)
                 break;
         }
     }
