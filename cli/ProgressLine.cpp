@@ -88,13 +88,17 @@ void TProgressLine::Closed(const TReport& report, bool finished) {
     // printed; in a log each finished piece of an operation is a line of its own.
     if (style_ != TProgressStyle::Lines || !finished || report.pieces <= 0)
         return;
+    if (report.operationTotal != lineTotal_) {
+        lineTotal_ = report.operationTotal;
+        lineEnd_ =
+            QStringLiteral(" / ") + ProgressBytes(double(lineTotal_)) + QStringLiteral(")\n");
+    }
     Print(stderr, LangText(StringId::OperationProgress)
                           .arg(report.piece)
                           .arg(report.pieces)
                           .arg(Percent(report.operationDone, report.operationTotal)) +
-                      QStringLiteral(" (%1 / %2)\n")
-                          .arg(ProgressBytes(double(report.operationDone)),
-                               ProgressBytes(double(report.operationTotal))));
+                      QStringLiteral(" (") + ProgressBytes(double(report.operationDone)) +
+                      lineEnd_);
 }
 
 QString ProgressBytes(double bytes) {

@@ -46,6 +46,9 @@ private:
     TProgressStyle style_;
     TOperationPace pace_;
     QElapsedTimer sinceDrawn_;
+    // The end of a piece's line in a log, " / 1.0 GiB)\n", made once for the operation's size.
+    qint64 lineTotal_ = -1;
+    QString lineEnd_;
 };
 
 // "512 B", "1.5 KiB", "85.3 MiB": a size or a rate as the progress shows it.

@@ -13,6 +13,14 @@ TFolderBounds::TFolderBounds(const QString& folder)
                                    O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
 
 bool TFolderBounds::Hold(int fd, const QString& path, QString& realPath) const {
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0)
+        return LiesWithinFolder(fd, path, folder_, realPath);
+    return Hold(fd, quint64(opened.st_dev), quint64(opened.st_ino), path, realPath);
+}
+
+bool TFolderBounds::Hold(int fd, quint64 device, quint64 inode, const QString& path,
+                         QString& realPath) const {
     realPath = path;
     const QString name = path.startsWith(folder_) ? path.mid(folder_.size()) : QString();
     if (dir_.IsValid() && !name.isEmpty() && !name.contains(QLatin1Char('/'))) {
@@ -25,10 +33,9 @@ bool TFolderBounds::Hold(int fd, const QString& path, QString& realPath) const {
         const TScopedFd found(static_cast<int>(
             ::syscall(SYS_openat2, dir_.Get(), name.toUtf8().constData(), &how, sizeof how)));
         // The file found there must be the one open: a name swapped meanwhile proves nothing.
-        struct stat named {
-        }, opened{};
-        if (found.IsValid() && ::fstat(found.Get(), &named) == 0 && ::fstat(fd, &opened) == 0 &&
-            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        struct stat named {};
+        if (found.IsValid() && ::fstat(found.Get(), &named) == 0 &&
+            quint64(named.st_dev) == device && quint64(named.st_ino) == inode)
             return true;
     }
     return LiesWithinFolder(fd, path, folder_, realPath);

@@ -15,6 +15,8 @@ public:
     // symlink on the way is followed (LiesWithinFolder's rule); when it does not, `realPath`
     // tells where it lies.
     bool Hold(int fd, const QString& path, QString& realPath) const;
+    // The same for a file whose device and inode are known already.
+    bool Hold(int fd, quint64 device, quint64 inode, const QString& path, QString& realPath) const;
 
 private:
     QString folder_;

@@ -19,9 +19,13 @@ qint64 BufferBytesForSetting(qint32 kilobytes) {
     return static_cast<qint64>(qBound(4, kilobytes, 1024)) * 1024;
 }
 
-QString CopyCaption(StringId operationWord, qint32 pieceNumber) {
+QString CopyCaptionHead(StringId operationWord) {
     return PlainText(operationWord) + QStringLiteral(" - ") + LangText(StringId::FileWord) +
-           QLatin1Char(' ') + QString::number(pieceNumber);
+           QLatin1Char(' ');
+}
+
+QString CopyCaption(StringId operationWord, qint32 pieceNumber) {
+    return CopyCaptionHead(operationWord) + QString::number(pieceNumber);
 }
 
 namespace {

@@ -124,17 +124,21 @@ bool OpenLocked(const QString& path, TWorkFileMode mode, TWorkFile& file, TFileE
         error = TFileError::System(errno);
         return false;
     }
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+        error = TFileError::System(errno);
+        return false;
+    }
+    // Looked at once locked (a lock on whatever else was opened does no harm): the size is the
+    // one a cooperating writer left, and the identity stays the open file's.
     struct stat info {};
     if (mode == TWorkFileMode::Existing &&
         (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))) {
         error = TFileError::System(ENXIO);
         return false;
     }
-    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
-        error = TFileError::System(errno);
-        return false;
-    }
     file.Adopt(std::move(fd), path);
+    if (mode == TWorkFileMode::Existing)
+        file.SetLocked({true, quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size)});
     return true;
 }
 

@@ -21,7 +21,19 @@ public:
     void Adopt(TScopedFd fd, QString path = {}) {
         fd_ = std::move(fd);
         path_ = std::move(path);
+        locked_ = {};
     }
+
+    // A file opened to be read (TWorkFileMode::Existing) as it was once locked: its identity,
+    // which an open file keeps, and its size then, so that a piece's checks need not ask again.
+    struct TLocked {
+        bool known = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+    };
+    const TLocked& Locked() const { return locked_; }
+    void SetLocked(const TLocked& locked) { locked_ = locked; }
 
     bool Size(qint64& size, TFileError& error) const;
     bool Position(qint64& position, TFileError& error) const;
@@ -30,6 +42,7 @@ public:
 private:
     TScopedFd fd_;
     QString path_;
+    TLocked locked_;
 };
 
 enum class TWorkFileMode {
