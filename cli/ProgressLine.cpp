@@ -93,12 +93,12 @@ void TProgressLine::Closed(const TReport& report, bool finished) {
         lineEnd_ =
             QStringLiteral(" / ") + ProgressBytes(double(lineTotal_)) + QStringLiteral(")\n");
     }
-    Print(stderr, LangText(StringId::OperationProgress)
-                          .arg(report.piece)
-                          .arg(report.pieces)
-                          .arg(Percent(report.operationDone, report.operationTotal)) +
-                      QStringLiteral(" (") + ProgressBytes(double(report.operationDone)) +
-                      lineEnd_);
+    // One pass over the text for the three numbers, which every language has in this order.
+    Print(stderr,
+          LangText(StringId::OperationProgress)
+                  .arg(QString::number(report.piece), QString::number(report.pieces),
+                       QString::number(Percent(report.operationDone, report.operationTotal))) +
+              QStringLiteral(" (") + ProgressBytes(double(report.operationDone)) + lineEnd_);
 }
 
 QString ProgressBytes(double bytes) {

@@ -114,6 +114,12 @@ public:
         progress_->SetBytes(0, total);
         ReportOperation(0);
         TFdCopy copy(static_cast<size_t>(run_.bufferBytes), {}, &run_.ways);
+        // Both were just placed and measured, and neither moves to another filesystem.
+        if (const TWorkFile::TLocked& from = source_.Locked(), &to = destination_.Locked();
+            !run_.sourceStream && !run_.destinationStream && from.known && to.known)
+            copy.Know({static_cast<off_t>(sourceStart), static_cast<off_t>(destinationStart),
+                       static_cast<off_t>(sourceSize), static_cast<dev_t>(from.device),
+                       static_cast<dev_t>(to.device)});
         THashFollower* const follower = run_.follower.get();
         qint64 sourcePosition = sourceStart;
         qint64 destinationPosition = destinationStart;

@@ -131,13 +131,13 @@ bool OpenLocked(const QString& path, TWorkFileMode mode, TWorkFile& file, TFileE
     // Looked at once locked (a lock on whatever else was opened does no harm): the size is the
     // one a cooperating writer left, and the identity stays the open file's.
     struct stat info {};
-    if (mode == TWorkFileMode::Existing &&
-        (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))) {
+    const bool known = ::fstat(fd.Get(), &info) == 0;
+    if (mode == TWorkFileMode::Existing && (!known || !S_ISREG(info.st_mode))) {
         error = TFileError::System(ENXIO);
         return false;
     }
     file.Adopt(std::move(fd), path);
-    if (mode == TWorkFileMode::Existing)
+    if (known)
         file.SetLocked({true, quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size)});
     return true;
 }
@@ -168,6 +168,10 @@ TFreeSpace CheckFreeSpace(TUserPort& port, const QString& path, qint64 requiredB
 
 TOutcome OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFileMode mode,
                       qint64 requiredBytes, const QString& driveA) {
+    // A file to read that is there opens at the first try, without a look beforehand (one
+    // system call a piece). Anything else goes the whole way below, as it went before.
+    if (TFileError error; mode == TWorkFileMode::Existing && OpenLocked(path, mode, file, error))
+        return TOutcome::Done;
     for (;;) {
         if (mode == TWorkFileMode::Existing) {
             while (!FileExistsAt(path)) {

@@ -24,8 +24,9 @@ public:
         locked_ = {};
     }
 
-    // A file opened to be read (TWorkFileMode::Existing) as it was once locked: its identity,
-    // which an open file keeps, and its size then, so that a piece's checks need not ask again.
+    // The file as it was once opened and locked by OpenWorkFile (known then): its identity,
+    // which an open file keeps, and its size then, so that a piece's checks and copy need not
+    // ask again.
     struct TLocked {
         bool known = false;
         quint64 device = 0;
