@@ -1,5 +1,6 @@
 #include "cli/ProgressLine.h"
 
+#include "base/text/Utf8Text.h"
 #include "cli/CliOutput.h"
 #include "cli/Interrupts.h"
 #include "i18n/Language.h"
@@ -83,22 +84,65 @@ void TProgressLine::Show(const TReport& report) {
                                 ProgressBytes(report.bytesPerSecond)));
 }
 
+// `text` with its %1, %2 and %3 as QString::arg takes them, cut where they stand, each part in
+// the terminal's encoding with its control characters shown. The marks stand in for the numbers
+// while arg places them: characters of the private use area, which no translation holds.
+QList<TProgressLine::TLinePart> TProgressLine::SplitAtNumbers(const QString& text) {
+    constexpr char16_t kFirstMark = 0xE001;
+    const QString marked =
+        text.arg(QChar(kFirstMark), QChar(kFirstMark + 1), QChar(kFirstMark + 2));
+    QList<TLinePart> parts;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < marked.size(); ++i) {
+        const char16_t code = marked[i].unicode();
+        if (code < kFirstMark || code > kFirstMark + 2)
+            continue;
+        parts.append({ControlsShown(marked.mid(from, i - from)).toLocal8Bit(), code - kFirstMark});
+        from = i + 1;
+    }
+    parts.append({ControlsShown(marked.mid(from)).toLocal8Bit(), -1});
+    return parts;
+}
 void TProgressLine::Closed(const TReport& report, bool finished) {
     // On a terminal the line stays until the next piece draws over it or something is
     // printed; in a log each finished piece of an operation is a line of its own.
     if (style_ != TProgressStyle::Lines || !finished || report.pieces <= 0)
         return;
+    if (lineParts_.isEmpty())
+        lineParts_ = SplitAtNumbers(LangText(StringId::OperationProgress));
     if (report.operationTotal != lineTotal_) {
         lineTotal_ = report.operationTotal;
         lineEnd_ =
-            QStringLiteral(" / ") + ProgressBytes(double(lineTotal_)) + QStringLiteral(")\n");
+            (QStringLiteral(" / ") + ProgressBytes(lineTotal_) + QStringLiteral(")\n")).toLatin1();
     }
-    // One pass over the text for the three numbers, which every language has in this order.
-    Print(stderr,
-          LangText(StringId::OperationProgress)
-                  .arg(QString::number(report.piece), QString::number(report.pieces),
-                       QString::number(Percent(report.operationDone, report.operationTotal))) +
-              QStringLiteral(" (") + ProgressBytes(double(report.operationDone)) + lineEnd_);
+    const qint64 numbers[] = {report.piece, report.pieces,
+                              Percent(report.operationDone, report.operationTotal)};
+    QByteArray line;
+    line.reserve(128);
+    for (const TLinePart& part : std::as_const(lineParts_)) {
+        line += part.text;
+        if (part.number >= 0)
+            line += QByteArray::number(numbers[part.number]);
+    }
+    line += " (" + ProgressBytes(report.operationDone).toLatin1() + lineEnd_;
+    PrintShown(stderr, line);
+}
+
+QString ProgressBytes(qint64 bytes) {
+    static const char* const units[] = {"B", "KiB", "MiB", "GiB", "TiB"};
+    if (bytes < 1024)
+        return QString::number(bytes) + QStringLiteral(" B");
+    int unit = 1;
+    while (unit < 4 && bytes >> (10 * (unit + 1)) > 0)
+        ++unit;
+    // Tenths of the unit, rounded half up as the floating-point form rounds.
+    const int shift = 10 * unit;
+    const auto value = static_cast<quint64>(bytes);
+    const quint64 rest = value & ((quint64{1} << shift) - 1);
+    const quint64 tenths =
+        (value >> shift) * 10 + ((rest * 10 + (quint64{1} << (shift - 1))) >> shift);
+    return QString::number(tenths / 10) + QLatin1Char('.') + QString::number(tenths % 10) +
+           QLatin1Char(' ') + QLatin1String(units[unit]);
 }
 
 QString ProgressBytes(double bytes) {
