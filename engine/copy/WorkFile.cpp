@@ -2,6 +2,7 @@
 
 #include "base/files/FileError.h"
 #include "base/files/FilePaths.h"
+#include "base/files/FolderBounds.h"
 #include "base/port/MessageFlags.h"
 #include "base/port/UserPort.h"
 #include "engine/OperationMessages.h"
@@ -108,22 +109,9 @@ QString ExtensionOf(const QString& path) {
     return dot < 0 ? QString() : name.mid(dot);
 }
 
-// Opens and locks `path` into `file`.
-bool OpenLocked(const QString& path, TWorkFileMode mode, TWorkFile& file, TFileError& error) {
-    const QByteArray native = path.toUtf8();
-    // Non-blocking, so that a pipe swapped in after the existence test cannot hang the open. A
-    // temporary file sits in a folder others share while it holds the user's data: only its
-    // owner may read it. A new file is readable through its descriptor too, so that the hashes
-    // of a stream's bytes can be read back from the piece they were written to.
-    TScopedFd fd(mode == TWorkFileMode::Existing
-                     ? ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
-                     : ::open(native.constData(),
-                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              mode == TWorkFileMode::Private ? 0600 : 0666));
-    if (!fd.IsValid()) {
-        error = TFileError::System(errno);
-        return false;
-    }
+// Locks `fd`, opened by `path` as `mode` says, and takes it into `file`.
+bool TakeLocked(TScopedFd fd, const QString& path, TWorkFileMode mode, TWorkFile& file,
+                TFileError& error) {
     if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
         error = TFileError::System(errno);
         return false;
@@ -140,6 +128,25 @@ bool OpenLocked(const QString& path, TWorkFileMode mode, TWorkFile& file, TFileE
     if (known)
         file.SetLocked({true, quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size)});
     return true;
+}
+
+// Opens and locks `path` into `file`.
+bool OpenLocked(const QString& path, TWorkFileMode mode, TWorkFile& file, TFileError& error) {
+    const QByteArray native = path.toUtf8();
+    // Non-blocking, so that a pipe swapped in after the existence test cannot hang the open. A
+    // temporary file sits in a folder others share while it holds the user's data: only its
+    // owner may read it. A new file is readable through its descriptor too, so that the hashes
+    // of a stream's bytes can be read back from the piece they were written to.
+    TScopedFd fd(mode == TWorkFileMode::Existing
+                     ? ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
+                     : ::open(native.constData(),
+                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              mode == TWorkFileMode::Private ? 0600 : 0666));
+    if (!fd.IsValid()) {
+        error = TFileError::System(errno);
+        return false;
+    }
+    return TakeLocked(std::move(fd), path, mode, file, error);
 }
 
 enum class TFreeSpace { Enough, AskAgain, Stop };
@@ -214,4 +221,10 @@ TOutcome OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFile
                         MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel) != MsgAnswer::Retry)
             return TOutcome::Failed;
     }
+}
+
+bool OpenWorkFileBeneath(const TFolderBounds& folder, const QString& path, TWorkFile& file) {
+    TScopedFd fd(folder.OpenBeneath(path, O_RDONLY | O_NONBLOCK));
+    TFileError error;
+    return fd.IsValid() && TakeLocked(std::move(fd), path, TWorkFileMode::Existing, file, error);
 }

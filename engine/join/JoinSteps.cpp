@@ -82,17 +82,22 @@ TOutcome AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set,
         const QString& setPath = paths[i - 1];
         QString piecePath = setPath;
         const QString name = FileNameOf(piecePath);
-        TWorkFile piece;
-        if (const TOutcome opened = OpenWorkFile(port, piece, piecePath, TWorkFileMode::Existing);
-            opened != TOutcome::Done)
-            return opened;
         // A piece found by its name in the set's folder must be a file of that folder; one the
-        // user picked may be anywhere.
+        // user picked may be anywhere. Opened beneath the folder it is one by construction;
+        // anything else (missing, a link out and back in) goes the long way.
+        TWorkFile piece;
+        if (!OpenWorkFileBeneath(folder, piecePath, piece)) {
+            if (const TOutcome opened =
+                    OpenWorkFile(port, piece, piecePath, TWorkFileMode::Existing);
+                opened != TOutcome::Done)
+                return opened;
+            const TWorkFile::TLocked& locked = piece.Locked();
+            if (QString realPath;
+                piecePath == setPath &&
+                !folder.Hold(piece.Fd(), locked.device, locked.inode, piecePath, realPath))
+                return ShowFailure(port, LeadsOutOfFolderText(piecePath, realPath));
+        }
         const TWorkFile::TLocked& locked = piece.Locked();
-        if (QString realPath;
-            piecePath == setPath &&
-            !folder.Hold(piece.Fd(), locked.device, locked.inode, piecePath, realPath))
-            return ShowFailure(port, LeadsOutOfFolderText(piecePath, realPath));
         qint64 outputSize = 0;
         const qint64 pieceSize = locked.size;
         if (TFileError error; !output.Size(outputSize, error))
