@@ -5,6 +5,10 @@
 #include "cli/Interrupts.h"
 #include "i18n/Language.h"
 
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
 namespace {
 constexpr qint64 kRedrawMs = 100;
 
@@ -55,6 +59,31 @@ private:
 
 int Percent(qint64 done, qint64 total) {
     return total > 0 ? int(qMin<qint64>(100, done * 100 / total)) : 100;
+}
+
+// ProgressBytes of a count into `out` (at least 32 bytes), in ASCII; returns its length.
+qsizetype FormatBytes(qint64 bytes, char* out) {
+    static const char* const units[] = {"B", "KiB", "MiB", "GiB", "TiB"};
+    char* const end = out + 32;
+    if (bytes < 1024) {
+        char* at = std::to_chars(out, end, bytes).ptr;
+        return std::copy_n(" B", 2, at) - out;
+    }
+    int unit = 1;
+    while (unit < 4 && bytes >> (10 * (unit + 1)) > 0)
+        ++unit;
+    // Tenths of the unit, rounded half up as the floating-point form rounds.
+    const int shift = 10 * unit;
+    const auto value = static_cast<quint64>(bytes);
+    const quint64 rest = value & ((quint64{1} << shift) - 1);
+    const quint64 tenths =
+        (value >> shift) * 10 + ((rest * 10 + (quint64{1} << (shift - 1))) >> shift);
+    char* at = std::to_chars(out, end, tenths / 10).ptr;
+    *at++ = '.';
+    *at++ = static_cast<char>('0' + tenths % 10);
+    *at++ = ' ';
+    const std::string_view name = units[unit];
+    return std::copy(name.begin(), name.end(), at) - out;
 }
 } // namespace
 
@@ -119,30 +148,22 @@ void TProgressLine::Closed(const TReport& report, bool finished) {
                               Percent(report.operationDone, report.operationTotal)};
     QByteArray line;
     line.reserve(128);
+    char text[32];
     for (const TLinePart& part : std::as_const(lineParts_)) {
         line += part.text;
         if (part.number >= 0)
-            line += QByteArray::number(numbers[part.number]);
+            line.append(text,
+                        std::to_chars(text, text + sizeof text, numbers[part.number]).ptr - text);
     }
-    line += " (" + ProgressBytes(report.operationDone).toLatin1() + lineEnd_;
+    line += " (";
+    line.append(text, FormatBytes(report.operationDone, text));
+    line += lineEnd_;
     PrintShown(stderr, line);
 }
 
 QString ProgressBytes(qint64 bytes) {
-    static const char* const units[] = {"B", "KiB", "MiB", "GiB", "TiB"};
-    if (bytes < 1024)
-        return QString::number(bytes) + QStringLiteral(" B");
-    int unit = 1;
-    while (unit < 4 && bytes >> (10 * (unit + 1)) > 0)
-        ++unit;
-    // Tenths of the unit, rounded half up as the floating-point form rounds.
-    const int shift = 10 * unit;
-    const auto value = static_cast<quint64>(bytes);
-    const quint64 rest = value & ((quint64{1} << shift) - 1);
-    const quint64 tenths =
-        (value >> shift) * 10 + ((rest * 10 + (quint64{1} << (shift - 1))) >> shift);
-    return QString::number(tenths / 10) + QLatin1Char('.') + QString::number(tenths % 10) +
-           QLatin1Char(' ') + QLatin1String(units[unit]);
+    char text[32];
+    return QString::fromLatin1(text, FormatBytes(bytes, text));
 }
 
 QString ProgressBytes(double bytes) {
