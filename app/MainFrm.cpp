@@ -2,6 +2,7 @@
 
 #include "app/ByteSizeValidator.h"
 #include "app/FixedLayout.h"
+#include "app/FontWarmUp.h"
 #include "app/HelpTopics.h"
 #include "app/MainModel.h"
 #include "app/OptionsFrm.h"
@@ -196,6 +197,9 @@ void TMainForm::BuildControls() {
     SetTag(CloseBtn, IdOf(StringId::Exit));
     SetTag(MiniBtn, IdOf(StringId::Minimize));
 
+    // The first text is measured from here on: what comes before needs no fonts and overlaps
+    // the loading of their configuration.
+    TFontWarmUp::Await();
     GbSelect = NewGroup(MainPanel, {7, 6, 179, 41}, StringId::ActionChoose);
     RdBtnSplit = new TVXRdBut(GbSelect);
     RdBtnSplit->setGeometry(5, 16, 24, 15);

@@ -22,7 +22,6 @@ int main(int argc, char** argv) {
     const TRunningMarker marker;
     TFontWarmUp fonts;
     TTessaloomApplication app(argc, argv);
-    fonts.Finish();
     app.setApplicationName(ApplicationTitle());
     app.setDesktopFileName(QStringLiteral("Tessaloom"));
     QIcon icon;
@@ -34,8 +33,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (QString name; DecodeUtf8(QByteArray(argv[i]), name))
             arguments << name;
-        else
+        else {
+            TFontWarmUp::Await();
             MsgBox(nullptr, NameNotUtf8Text(argv[i]), ApplicationTitle(), MsgFlags::ErrorOk);
+        }
     TMainForm mainForm(arguments);
     mainForm.show();
     return app.exec();
