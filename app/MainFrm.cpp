@@ -6,6 +6,7 @@
 #include "app/HelpTopics.h"
 #include "app/MainModel.h"
 #include "app/OptionsFrm.h"
+#include "app/TessaloomApplication.h"
 #include "app/about/AboutFrm.h"
 #include "base/files/FileError.h"
 #include "base/files/FilePaths.h"
@@ -404,6 +405,7 @@ void TMainForm::FormCreate() {
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == MainPanel && event->type() == QEvent::Paint) {
         MainPanel->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, &SetProgramIcon, Qt::QueuedConnection);
         QMetaObject::invokeMethod(this, &TMainForm::RegisterWithDesktop, Qt::QueuedConnection);
         QMetaObject::invokeMethod(this, &PrepareMessageBoxIcons, Qt::QueuedConnection);
     }
