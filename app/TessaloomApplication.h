@@ -16,7 +16,7 @@ public:
 
 // Gives every window of the program its icon, for the window manager's task list and switcher;
 // once, later calls do nothing. The main window calls it when it has painted: no window draws
-// the icon, and reading the artwork and handing it to the display was a tenth of the start.
+// the icon, and reading the artwork and handing it to the display was 8 % of the start.
 void SetProgramIcon();
 
 // F1 anywhere opens the main window's topic: installed on the application by
