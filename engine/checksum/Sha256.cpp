@@ -1,39 +1,41 @@
 #include "engine/checksum/Sha256.h"
 
+#include "engine/checksum/CryptoLibrary.h"
+
 #include <QtGlobal>
-#include <openssl/evp.h>
 
 // libcrypto fails these calls only when it cannot allocate or has no SHA-256 at all; a digest
 // computed regardless would be wrong without a sign, so the program stops instead.
-TSha256::TSha256() : context_(EVP_MD_CTX_new()) {
+TSha256::TSha256() : context_(CryptoLibrary().MD_CTX_new()) {
     if (context_ == nullptr)
         qFatal("libcrypto cannot allocate a digest context");
     Start();
 }
 
 TSha256::~TSha256() {
-    EVP_MD_CTX_free(context_);
+    CryptoLibrary().MD_CTX_free(context_);
 }
 
 void TSha256::Start() {
-    if (EVP_DigestInit_ex(context_, EVP_sha256(), nullptr) != 1)
+    if (CryptoLibrary().DigestInit_ex(context_, CryptoLibrary().sha256(), nullptr) != 1)
         qFatal("libcrypto cannot start a SHA-256 digest");
 }
 
 void TSha256::Update(const void* data, std::size_t length) {
-    if (length > 0 && EVP_DigestUpdate(context_, data, length) != 1)
+    if (length > 0 && CryptoLibrary().DigestUpdate(context_, data, length) != 1)
         qFatal("libcrypto cannot compute SHA-256");
 }
 
 void TSha256::CopyFrom(const TSha256& other) {
-    if (this != &other && EVP_MD_CTX_copy_ex(context_, other.context_) != 1)
+    if (this != &other && CryptoLibrary().MD_CTX_copy_ex(context_, other.context_) != 1)
         qFatal("libcrypto cannot copy a SHA-256 digest");
 }
 
 QByteArray TSha256::Final() {
     QByteArray digest(EVP_MAX_MD_SIZE, Qt::Uninitialized);
     unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context_, reinterpret_cast<unsigned char*>(digest.data()), &length) != 1)
+    if (CryptoLibrary().DigestFinal_ex(context_, reinterpret_cast<unsigned char*>(digest.data()),
+                                       &length) != 1)
         qFatal("libcrypto cannot finish a SHA-256 digest");
     digest.truncate(static_cast<qsizetype>(length));
     Start();
