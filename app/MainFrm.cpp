@@ -2,9 +2,11 @@
 
 #include "app/ByteSizeValidator.h"
 #include "app/FixedLayout.h"
+#include "app/FontWarmUp.h"
 #include "app/HelpTopics.h"
 #include "app/MainModel.h"
 #include "app/OptionsFrm.h"
+#include "app/TessaloomApplication.h"
 #include "app/about/AboutFrm.h"
 #include "base/files/FileError.h"
 #include "base/files/FilePaths.h"
@@ -196,6 +198,9 @@ void TMainForm::BuildControls() {
     SetTag(CloseBtn, IdOf(StringId::Exit));
     SetTag(MiniBtn, IdOf(StringId::Minimize));
 
+    // The first text is measured from here on: what comes before needs no fonts and overlaps
+    // the loading of their configuration.
+    TFontWarmUp::Await();
     GbSelect = NewGroup(MainPanel, {7, 6, 179, 41}, StringId::ActionChoose);
     RdBtnSplit = new TVXRdBut(GbSelect);
     RdBtnSplit->setGeometry(5, 16, 24, 15);
@@ -400,6 +405,7 @@ void TMainForm::FormCreate() {
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == MainPanel && event->type() == QEvent::Paint) {
         MainPanel->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, &SetProgramIcon, Qt::QueuedConnection);
         QMetaObject::invokeMethod(this, &TMainForm::RegisterWithDesktop, Qt::QueuedConnection);
         QMetaObject::invokeMethod(this, &PrepareMessageBoxIcons, Qt::QueuedConnection);
     }

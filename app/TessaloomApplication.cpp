@@ -6,10 +6,14 @@
 #include "app/about/CreditsAccessibility.h"
 #include "base/process/AppError.h"
 #include "base/process/DefaultErrorDisplay.h"
+#include "base/process/ProcessValues.h"
 #include "controls/Accessibility.h"
+#include "controls/ResourceArtwork.h"
 #include "i18n/Language.h"
 
+#include <QIcon>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <exception>
 
@@ -33,11 +37,26 @@ void ShowUncaught(const QString& text) {
 } // namespace
 
 TTessaloomApplication::TTessaloomApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(ApplicationTitle());
+    setDesktopFileName(QStringLiteral("Tessaloom"));
     setStyle(new THintDelayStyle(style()->name()));
     installEventFilter(new TShortCutHelp(this));
     new TTerminationSignals(this);
     InstallAccessibility();
     InstallCreditsAccessibility();
+}
+
+void SetProgramIcon() {
+    static bool set = false;
+    if (set)
+        return;
+    set = true;
+    // Read as PNG outright: QIcon::addFile would ask every image plugin about each file.
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(QPixmap::fromImage(
+            ReadArtwork(QStringLiteral(":/icons/tessaloom-%1.png").arg(size), "PNG")));
+    QApplication::setWindowIcon(icon);
 }
 
 bool TTessaloomApplication::notify(QObject* receiver, QEvent* event) {

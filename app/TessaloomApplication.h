@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-// The window program's application: shows the errors no handler caught (the program goes
-// on), answers F1 in every window with the main window's help, shows hints at once, ends
+// The window program's application: named; shows the errors no handler caught (the program
+// goes on), answers F1 in every window with the main window's help, shows hints at once, ends
 // cleanly on SIGTERM and SIGHUP (TTerminationSignals), and makes its windows known to
 // assistive technology with the keyboard focus visible in them.
 class TTessaloomApplication : public QApplication {
@@ -13,6 +13,11 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// Gives every window of the program its icon, for the window manager's task list and switcher;
+// once, later calls do nothing. The main window calls it when it has painted: no window draws
+// the icon, and reading the artwork and handing it to the display was 8 % of the start.
+void SetProgramIcon();
 
 // F1 anywhere opens the main window's topic: installed on the application by
 // TTessaloomApplication, and by tests on theirs.

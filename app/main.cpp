@@ -10,7 +10,6 @@
 #include "controls/WindowMsgBox.h"
 
 #include <QCoreApplication>
-#include <QIcon>
 
 int main(int argc, char** argv) {
     InitProcessValues();
@@ -22,20 +21,16 @@ int main(int argc, char** argv) {
     const TRunningMarker marker;
     TFontWarmUp fonts;
     TTessaloomApplication app(argc, argv);
-    fonts.Finish();
-    app.setApplicationName(ApplicationTitle());
-    app.setDesktopFileName(QStringLiteral("Tessaloom"));
-    QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/tessaloom-%1.png").arg(size), QSize(size, size));
-    app.setWindowIcon(icon);
     // A name that is not UTF-8 would come back from the program's text as another file's name.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         if (QString name; DecodeUtf8(QByteArray(argv[i]), name))
             arguments << name;
-        else
+        else {
+            TFontWarmUp::Await();
+            SetProgramIcon();
             MsgBox(nullptr, NameNotUtf8Text(argv[i]), ApplicationTitle(), MsgFlags::ErrorOk);
+        }
     TMainForm mainForm(arguments);
     mainForm.show();
     return app.exec();

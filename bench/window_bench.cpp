@@ -23,7 +23,6 @@ int main(int argc, char** argv) {
     InitProcessValues();
     TFontWarmUp fonts; // as the program starts
     TTessaloomApplication app(argc, argv);
-    fonts.Finish();
     const QStringList args = app.arguments();
     const QString mode = args.value(1);
     TFirstPaint firstPaint;

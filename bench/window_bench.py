@@ -6,8 +6,8 @@ Run by hand after a build, on a display (under Xvfb: xvfb-run -a python3 bench/w
 
 1. Start-up to the first painted frame: `window_bench first-paint` (the real main window)
    against `minimal_window` (a program linked to Qt Widgets alone that shows one empty window
-   of the same size): from starting the process to the moment it reports its first paint; its
-   exit is not counted. Then the same against `minimal_window text`, a window showing one line
+   of the same size): from starting the process to the moment its first frame has been drawn
+   and handed to the display; its exit is not counted. Then the same against `minimal_window text`, a window showing one line
    of text, which pays for loading the fonts as every window with text does.
 2. A split through the window (Start clicked, progress window shown, "Executed." answered;
    the time from the click to the end) against `tessaloom-cli split --direct` of the same

@@ -2,6 +2,7 @@
 
 #include "base/text/AnsiCodePage.h"
 #include "base/text/RemoveChars.h"
+#include "controls/ResourceArtwork.h"
 #include "controls/StyleColors.h"
 
 #include <QFontMetrics>
@@ -28,7 +29,7 @@ const QImage& GlyphStrip(const QString& resource, bool fuchsiaTransparent) {
     auto found = strips.find(key);
     if (found != strips.end())
         return *found;
-    QImage strip(resource, "BMP");
+    QImage strip = ReadArtwork(resource, "BMP");
     if (strip.isNull())
         qWarning("Glyph artwork %s is missing from the resources", qPrintable(resource));
     strip = strip.convertToFormat(QImage::Format_ARGB32);

@@ -1,6 +1,7 @@
 #include "controls/VXImageList.h"
 
 #include "base/process/AppError.h"
+#include "controls/ResourceArtwork.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -123,7 +124,7 @@ void TVXImageList::LoadResourceImages(int id) {
     if (id == 0)
         return;
     images_.clear();
-    QImage source(ImageResourcePath(id), "BMP"); // named, so no image plugin is probed
+    QImage source = ReadArtwork(ImageResourcePath(id), "BMP");
     if (source.isNull()) {
         emit Change();
         throw EAppError(QStringLiteral("Resource %1 not found").arg(id));

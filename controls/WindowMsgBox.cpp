@@ -46,6 +46,21 @@ QMessageBox::StandardButtons ButtonsOf(int flags) {
     }
 }
 
+// Qt's own words for its buttons are English whatever the language; the packs have them.
+void NameButtons(QMessageBox& box) {
+    static constexpr struct {
+        QMessageBox::StandardButton button;
+        StringId text;
+    } kNames[] = {
+        {QMessageBox::Ok, StringId::Ok},       {QMessageBox::Cancel, StringId::Cancel},
+        {QMessageBox::Yes, StringId::Yes},     {QMessageBox::YesToAll, StringId::YesToAll},
+        {QMessageBox::No, StringId::No},       {QMessageBox::Abort, StringId::Abort},
+        {QMessageBox::Retry, StringId::Retry}, {QMessageBox::Ignore, StringId::Ignore}};
+    for (const auto& name : kNames)
+        if (QAbstractButton* button = box.button(name.button))
+            button->setText(LangText(name.text));
+}
+
 int AnswerOf(int button) {
     switch (button) {
     case QMessageBox::Ok:
@@ -92,8 +107,7 @@ void PrepareMessageBoxIcons() {
 int MsgBox(QWidget* owner, const QString& text, const QString& caption, int flags) {
     QMessageBox box(IconOf(flags), caption, text, ButtonsOf(flags), owner);
     box.setTextFormat(Qt::PlainText);
-    if (QAbstractButton* all = box.button(QMessageBox::YesToAll))
-        all->setText(LangText(StringId::YesToAll));
+    NameButtons(box);
     FitCaption(box, caption);
     const int button = box.exec();
     // A box with only OK that is closed some other way still answers OK.

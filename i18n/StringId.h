@@ -8,6 +8,11 @@ enum class StringId : int {
     Default = 103,
     Abort = 104,
     Ok = 105,
+    Yes = 106, // 106..110: the message boxes' buttons beside Abort and Ok
+    No = 107,
+    Retry = 108,
+    Cancel = 109,
+    Ignore = 110,
     Help = 111,
     About = 112,
     Minimize = 113,

@@ -3,6 +3,7 @@
 
 #include "i18n/Language.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TerminalRun.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <poll.h>
-#include <pty.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -110,74 +110,14 @@ bool PollWhileRunning(const QProcess& process, const std::function<bool()>& cond
     return condition();
 }
 
-// What the program wrote to its terminal, as the terminal got it: the line discipline makes
-// every "\n" a "\r\n".
-struct TTerminalRun {
-    int exitCode = -1;
-    QByteArray screen;
-    qint64 elapsedMs = 0;
-    QString problem; // set when it did not start, was killed or hung
-};
-
-// Runs tessaloom-cli on a new pseudo-terminal, 200 columns wide, that is its standard input,
-// output and error and its controlling terminal, as in an interactive shell. `typeAfter` is
-// typed into the terminal once the screen shows `typeWhen` (a Ctrl-C is "\x03").
+// `typeAfter` is typed once the screen shows `typeWhen`.
 TTerminalRun RunCliOnTerminal(const QStringList& arguments, const QString& workingDir,
                               const QByteArray& typeWhen = {}, const QByteArray& typeAfter = {}) {
-    TTerminalRun run;
-    QList<QByteArray> words{QByteArray(TESSALOOM_CLI)};
-    for (const QString& argument : arguments)
-        words << argument.toUtf8();
-    std::vector<char*> argv;
-    for (QByteArray& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const QByteArray dir = workingDir.toUtf8();
-    struct winsize size {};
-    size.ws_row = 40;
-    size.ws_col = 200;
-    int master = -1;
-    QElapsedTimer clock;
-    clock.start();
-    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
-    if (pid < 0) {
-        run.problem = QStringLiteral("forkpty failed");
-        return run;
-    }
-    if (pid == 0) {
-        if (::chdir(dir.constData()) == 0)
-            ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    bool typed = typeWhen.isEmpty();
-    for (;;) {
-        if (clock.elapsed() > kTimeoutMs) {
-            ::kill(-pid, SIGKILL);
-            run.problem = QStringLiteral("timed out");
-        }
-        pollfd ready{master, POLLIN, 0};
-        if (::poll(&ready, 1, 100) <= 0)
-            continue;
-        char buffer[4096];
-        const ssize_t got = ::read(master, buffer, sizeof buffer);
-        if (got <= 0) // EIO: the program and everything it started closed the terminal
-            break;
-        run.screen.append(buffer, got);
-        if (!typed && run.screen.contains(typeWhen)) {
-            typed = true;
-            if (::write(master, typeAfter.constData(), size_t(typeAfter.size())) < 0)
-                run.problem = QStringLiteral("could not type");
-        }
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.elapsedMs = clock.elapsed();
-    ::close(master);
-    if (WIFEXITED(status))
-        run.exitCode = WEXITSTATUS(status);
-    else if (run.problem.isEmpty())
-        run.problem = QStringLiteral("ended by signal %1").arg(WTERMSIG(status));
-    return run;
+    TTerminalInput input;
+    input.workingDir = workingDir;
+    input.typeWhen = typeWhen;
+    input.typeAfter = typeAfter;
+    return RunOnTerminal(QStringLiteral(TESSALOOM_CLI), arguments, input);
 }
 
 QString Describe(const TTerminalRun& run, int expectedExit) {

@@ -52,10 +52,8 @@ private slots:
         const QByteArray original = RandomBytes(3500, 1);
         WriteTestFile(source, original);
         const TTerminalRun first = RunOnTerminal(
-            kCli,
-            {QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("1000"),
-             QStringLiteral("--checksum"), QStringLiteral("--hashes"), route, source},
-            QByteArray());
+            kCli, {QStringLiteral("split"), QStringLiteral("--size"), QStringLiteral("1000"),
+                   QStringLiteral("--checksum"), QStringLiteral("--hashes"), route, source});
         QVERIFY2(first.exitCode == 0 && first.prompts == 0, qPrintable(Describe(first)));
 
         QStringList arguments;
@@ -80,7 +78,9 @@ private slots:
         if (!option.isEmpty())
             arguments.insert(1, option);
         const QStringList before = FolderSnapshot(watched);
-        const TTerminalRun run = RunOnTerminal(kCli, arguments, answer);
+        TTerminalInput input;
+        input.answer = answer;
+        const TTerminalRun run = RunOnTerminal(kCli, arguments, input);
         QVERIFY2(run.problem.isEmpty() && run.exitCode == exitCode && run.prompts == prompts,
                  qPrintable(Describe(run)));
         if (exitCode == 4) {

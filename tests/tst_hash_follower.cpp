@@ -119,8 +119,9 @@ private slots:
         QCOMPARE(follower.FailedPath(), path);
     }
 
-    // Destroyed while stretches wait (a copy cancelled), the follower stops its thread at once
-    // and leaves none behind; a descriptor it cannot keep fails BeginCopy.
+    // Destroyed while stretches wait (a copy cancelled), the follower stops its threads (its own
+    // and, beside the whole file's digest, the pieces') at once and leaves none behind; a
+    // descriptor it cannot keep fails BeginCopy.
     void stopsItsThread() {
         const QString dir = TestEnvironment().NewFolder();
         WriteTestFile(dir + "f", RandomBytes(THashFollower::kBehindBytes, 5));
@@ -128,7 +129,7 @@ private slots:
         const int before = ThreadCountForTest();
         {
             THashFollower follower({true, true});
-            QCOMPARE(ThreadCountForTest(), before + 1);
+            QCOMPARE(ThreadCountForTest(), before + 2);
             TFileError error;
             QVERIFY(follower.BeginCopy(fd.Get(), dir + "f", true, error));
             for (int i = 0; i < 20; ++i)

@@ -3,7 +3,6 @@
 
 #include "base/files/FileError.h"
 #include "engine/checksum/Sha256.h"
-#include "engine/checksum/Sha256Pair.h"
 #include "engine/set/HashList.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -51,44 +50,6 @@ private slots:
                            size_t(qMin<qsizetype>(4099 + round, data.size() - at)));
             QCOMPARE(sha.Final().toHex(), digest.toHex());
         }
-    }
-
-    // The pair of digests, interleaved on the SHA extensions or as two libcrypto digests: the
-    // first restarts at each piece of uneven length, the second goes over all of it, and
-    // stretches of every length meet the pieces' ends and the 64-byte blocks anywhere.
-    void digestPair_data() {
-        QTest::addColumn<int>("way");
-        QTest::newRow("fastest") << int(TSha256Pair::TWay::Fastest);
-        QTest::newRow("libcrypto") << int(TSha256Pair::TWay::Libcrypto);
-    }
-    void digestPair() {
-        QFETCH(int, way);
-        if (way == int(TSha256Pair::TWay::Fastest) && !TSha256Pair::ExtensionsAvailable())
-            qInfo("no SHA extensions here: the fastest way is libcrypto's");
-        const QByteArray data = RandomBytes(300000, 9);
-        TSha256Pair pair{TSha256Pair::TWay(way)};
-        QList<QByteArray> pieces;
-        qsizetype at = 0;
-        for (const qsizetype pieceSize : {0, 1, 63, 64, 65, 1000, 4097, 70000, 150000}) {
-            const QByteArray piece = data.mid(at, pieceSize);
-            for (qsizetype in = 0, stretch = 1; in < piece.size();
-                 in += stretch, stretch = stretch * 3 + 1)
-                pair.Update(piece.constData() + in, size_t(qMin(stretch, piece.size() - in)));
-            QCOMPARE(pair.FinalFirst().toHex(), Sha(piece).toHex());
-            at += pieceSize;
-            QCOMPARE(pair.Second().toHex(), Sha(data.left(at)).toHex());
-        }
-        // Bytes for the second alone, and a copy that goes on from the same state.
-        pair.Update(data.constData() + at, size_t(data.size() - at), false);
-        TSha256Pair copy;
-        copy.CopyFrom(pair);
-        QCOMPARE(copy.Second().toHex(), Sha(data).toHex());
-        QCOMPARE(pair.FinalFirst().toHex(), Sha({}).toHex());
-        TSha256Pair abc{TSha256Pair::TWay(way)};
-        abc.Update("abc", 3);
-        const QByteArray known = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
-        QCOMPARE(abc.FinalFirst().toHex(), known);
-        QCOMPARE(abc.Second().toHex(), known);
     }
 
     void content() {

@@ -67,7 +67,7 @@ private slots:
     // accelerator where English has one, and is a translation rather than a copy.
     void packsTranslateEveryId() {
         const QMap<int, QString> english = PackEntries(200);
-        QCOMPARE(english.size(), 89);
+        QCOMPARE(english.size(), 94);
         for (int number : kLanguages) {
             const QMap<int, QString> pack = PackEntries(number);
             QList<int> expectedIds = english.keys();
@@ -101,6 +101,8 @@ private slots:
             {101, 102, 121, 122, 125, 126, 127, 128, 161}, // main window
             {103, 104, 105, 111, 129, 162, 163, 164, 165}, // options dialog
             {105, 114},                                    // about dialog
+            {106, 107, 123},                               // message boxes: Yes, No, Yes to all
+            {104, 108, 110},                               // Abort, Retry, Ignore
         };
         for (int number : kLanguages) {
             const QMap<int, QString> pack = PackEntries(number);

@@ -459,6 +459,14 @@ private slots:
                  QStringLiteral("Tessaloom.desktop"));
     }
 
+    // The icon is handed to the window manager after the first paint, in every size drawn.
+    void programIconOnceTheWindowHasPainted() {
+        auto form = NewMainForm();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_COMPARE(form->windowIcon().availableSizes().size(), 8);
+        QCOMPARE(form->windowIcon().availableSizes().constLast(), QSize(256, 256));
+    }
+
     void unwritableSettingsFolder() {
         const QString folder = QFileInfo(SettingsFile()).absolutePath();
         QDir(folder).removeRecursively();

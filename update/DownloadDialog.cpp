@@ -1,5 +1,7 @@
 #include "update/DownloadDialog.h"
 
+#include "controls/ResourceArtwork.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -44,7 +46,7 @@ private:
 } // namespace
 
 QList<QImage> TDownloadDialog::AnimationFrames() {
-    const QImage strip(QStringLiteral(":/images/DownloadAnimation.png"));
+    const QImage strip = ReadArtwork(QStringLiteral(":/images/DownloadAnimation.png"), "PNG");
     QList<QImage> frames;
     if (strip.isNull())
         return frames;

@@ -8,6 +8,7 @@
 #include "base/text/Utf8Text.h"
 #include "controls/ApplyLanguage.h"
 #include "controls/ControlTag.h"
+#include "controls/ResourceArtwork.h"
 #include "controls/VXBtn.h"
 #include "controls/VXLabel.h"
 #include "controls/WindowMsgBox.h"
@@ -214,8 +215,9 @@ void TAboutForm::SetFontColor(const QColor& color) {
 }
 
 void TAboutForm::FormCreate() {
-    QvxImage->setPixmap(QPixmap::fromImage(QImage(QStringLiteral(":/images/AboutBanner.bmp"), "BMP")
-                                               .convertToFormat(QImage::Format_RGB32)));
+    QvxImage->setPixmap(
+        QPixmap::fromImage(ReadArtwork(QStringLiteral(":/images/AboutBanner.bmp"), "BMP")
+                               .convertToFormat(QImage::Format_RGB32)));
     VersionLabel2->setText(VersionToText(ReadFileVersion(ProgramFile())));
     ApplyLanguage(this);
     CreditsScroller->SetCredits(CreditsText());

@@ -10,12 +10,12 @@ TSha256::TSha256() = default;
 
 TSha256::~TSha256() {
     if (context_)
-        CryptoLibrary().md_ctx_free(context_);
+        CryptoLibrary().MD_CTX_free(context_);
 }
 
 evp_md_ctx_st* TSha256::Context() {
     if (!context_) {
-        context_ = CryptoLibraryForDigest().md_ctx_new();
+        context_ = CryptoLibrary().MD_CTX_new();
         if (context_ == nullptr)
             qFatal("libcrypto cannot allocate a digest context");
         Start();
@@ -24,13 +24,12 @@ evp_md_ctx_st* TSha256::Context() {
 }
 
 void TSha256::Start() {
-    const TCryptoLibrary& crypto = CryptoLibrary();
-    if (crypto.digest_init_ex(context_, crypto.sha256(), nullptr) != 1)
+    if (CryptoLibrary().DigestInit_ex(context_, CryptoLibrary().sha256(), nullptr) != 1)
         qFatal("libcrypto cannot start a SHA-256 digest");
 }
 
 void TSha256::Update(const void* data, std::size_t length) {
-    if (length > 0 && CryptoLibrary().digest_update(Context(), data, length) != 1)
+    if (length > 0 && CryptoLibrary().DigestUpdate(Context(), data, length) != 1)
         qFatal("libcrypto cannot compute SHA-256");
 }
 
@@ -43,15 +42,15 @@ void TSha256::CopyFrom(const TSha256& other) {
             Start();
         return;
     }
-    if (CryptoLibrary().md_ctx_copy_ex(Context(), other.context_) != 1)
+    if (CryptoLibrary().MD_CTX_copy_ex(Context(), other.context_) != 1)
         qFatal("libcrypto cannot copy a SHA-256 digest");
 }
 
 QByteArray TSha256::Final() {
     QByteArray digest(EVP_MAX_MD_SIZE, Qt::Uninitialized);
     unsigned int length = 0;
-    if (CryptoLibrary().digest_final_ex(Context(), reinterpret_cast<unsigned char*>(digest.data()),
-                                        &length) != 1)
+    if (CryptoLibrary().DigestFinal_ex(Context(), reinterpret_cast<unsigned char*>(digest.data()),
+                                       &length) != 1)
         qFatal("libcrypto cannot finish a SHA-256 digest");
     digest.truncate(static_cast<qsizetype>(length));
     Start();

@@ -7,7 +7,8 @@
 #include <utility>
 
 THashFollower::THashFollower(TWants wants)
-    : wants_(wants), buffer_(new char[kBlockBytes]), thread_([this] { Run(); }) {}
+    : wants_(wants), lane_(wants.wholeDigest ? std::make_unique<TDigestLane>() : nullptr),
+      buffer_(lane_ ? nullptr : new char[kBlockBytes]), thread_([this] { Run(); }) {}
 
 THashFollower::~THashFollower() {
     {
@@ -65,7 +66,9 @@ QList<QByteArray> THashFollower::TakePieceDigests() {
 }
 
 QByteArray THashFollower::WholeDigest() const {
-    return pair_.Second();
+    TSha256 sofar;
+    sofar.CopyFrom(whole_);
+    return sofar.Final();
 }
 
 void THashFollower::Push(TCommand command) {
@@ -112,16 +115,16 @@ bool THashFollower::Carry(TCommand& command) {
             FinalPiece(); // starts afresh
         crcAtBegin_ = crc_;
         if (wants_.wholeDigest)
-            pairAtBegin_.CopyFrom(pair_);
+            wholeAtBegin_.CopyFrom(whole_);
         return true;
     case TKind::Range:
         return Fold(command.from, command.count);
     case TKind::Rewind:
         crc_ = crcAtBegin_;
         if (wants_.wholeDigest)
-            pair_.CopyFrom(pairAtBegin_);
-        else if (pieceDigest_)
-            piece_.Final();
+            whole_.CopyFrom(wholeAtBegin_);
+        if (pieceDigest_)
+            FinalPiece();
         return true;
     case TKind::End:
         if (pieceDigest_)
@@ -136,7 +139,8 @@ bool THashFollower::Fold(off_t from, size_t count) {
     while (count > 0) {
         if (stop_)
             return false;
-        const ssize_t got = ::pread(fd_.Get(), buffer_.get(), std::min(count, kBlockBytes), from);
+        char* const block = lane_ ? lane_->Acquire() : buffer_.get();
+        const ssize_t got = ::pread(fd_.Get(), block, std::min(count, kBlockBytes), from);
         if (got < 0 && errno == EINTR)
             continue;
         // The copy moved these bytes, so a source that has fewer now was cut short meanwhile.
@@ -146,12 +150,15 @@ bool THashFollower::Fold(off_t from, size_t count) {
             return false;
         }
         const auto length = static_cast<size_t>(got);
-        if (wants_.crc)
-            crc_ = Crc32Update(buffer_.get(), length, crc_);
-        if (wants_.wholeDigest)
-            pair_.Update(buffer_.get(), length, pieceDigest_);
+        // The lane starts on the block first, so that both digests run at once.
+        if (pieceDigest_ && lane_)
+            lane_->Submit(block, length);
         else if (pieceDigest_)
-            piece_.Update(buffer_.get(), length);
+            piece_.Update(block, length);
+        if (wants_.crc)
+            crc_ = Crc32Update(block, length, crc_);
+        if (wants_.wholeDigest)
+            whole_.Update(block, length);
         from += got;
         count -= length;
         Folded(length);
@@ -160,7 +167,10 @@ bool THashFollower::Fold(off_t from, size_t count) {
 }
 
 QByteArray THashFollower::FinalPiece() {
-    return wants_.wholeDigest ? pair_.FinalFirst() : piece_.Final();
+    if (!lane_)
+        return piece_.Final();
+    lane_->Drain();
+    return lane_->Digest().Final();
 }
 
 void THashFollower::Folded(size_t count) {

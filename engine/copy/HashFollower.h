@@ -4,7 +4,7 @@
 #include "base/files/ScopedFd.h"
 #include "engine/checksum/Crc32.h"
 #include "engine/checksum/Sha256.h"
-#include "engine/checksum/Sha256Pair.h"
+#include "engine/copy/DigestLane.h"
 
 #include <QByteArray>
 #include <QList>
@@ -22,8 +22,9 @@
 // Folds the bytes that copies have moved into the CRC-32 and SHA-256 digests on a thread of its
 // own, reading each stretch back from the copy's source right after the copy moved it, while it
 // is still in the page cache. The copy itself can then stay in the kernel, and the hashing takes
-// the second core instead of following the copy on the first. One read of each byte serves every
-// value asked for.
+// another core instead of following the copy on the first. One read of each byte serves every
+// value asked for; with the whole file's digest, each piece's is folded on a third thread
+// (TDigestLane), as two digests on one core take twice the time of one.
 //
 // The thread stays at most kBehindBytes behind: a copy that gets further ahead waits in Moved,
 // for a few milliseconds at most, so a progress window is served as often as without it. Memory
@@ -45,7 +46,7 @@ public:
     static constexpr size_t kBehindBytes = size_t{32} << 20;
     // Small enough that each block is still in the processor's cache for the second and third
     // value folded from it.
-    static constexpr size_t kBlockBytes = 256 * 1024;
+    static constexpr size_t kBlockBytes = TDigestLane::kBlockBytes;
 
     explicit THashFollower(TWants wants);
     ~THashFollower();
@@ -94,7 +95,7 @@ private:
     bool Carry(TCommand& command);
     bool Fold(off_t from, size_t count);
     void Folded(size_t count);
-    // The piece's digest; it starts over.
+    // The piece's digest, once every byte is in; it starts over.
     QByteArray FinalPiece();
 
     const TWants wants_;
@@ -116,13 +117,14 @@ private:
     bool pieceDigest_ = false;
     std::uint32_t crc_ = Crc32Preset;
     std::uint32_t crcAtBegin_ = Crc32Preset;
-    // With the whole file's digest, a piece's is the first of the pair; without, on its own.
-    TSha256Pair pair_, pairAtBegin_;
+    TSha256 whole_, wholeAtBegin_;
+    // A piece's digest: in the lane beside the whole file's, here without it.
+    std::unique_ptr<TDigestLane> lane_;
     TSha256 piece_;
     QList<QByteArray> pieceDigests_;
     TFileError failure_;
     QString failedPath_;
-    std::unique_ptr<char[]> buffer_;
+    std::unique_ptr<char[]> buffer_; // without a lane, whose blocks are read into otherwise
 
     std::thread thread_; // last, so that it starts when everything above exists
 };

@@ -7,34 +7,32 @@
 
 // As with SHA-256: a digest that libcrypto cannot compute would be wrong without a sign, so the
 // program stops instead.
-TMd5::TMd5() : context_(CryptoLibraryForDigest().md_ctx_new()) {
+TMd5::TMd5() : context_(CryptoLibrary().MD_CTX_new()) {
     if (context_ == nullptr)
         qFatal("libcrypto cannot allocate a digest context");
     Start();
 }
 
 TMd5::~TMd5() {
-    if (context_)
-        CryptoLibrary().md_ctx_free(context_);
+    CryptoLibrary().MD_CTX_free(context_);
 }
 
 TMd5::TMd5(TMd5&& other) noexcept : context_(std::exchange(other.context_, nullptr)) {}
 
 void TMd5::Start() {
-    const TCryptoLibrary& crypto = CryptoLibrary();
-    if (crypto.digest_init_ex(context_, crypto.md5(), nullptr) != 1)
+    if (CryptoLibrary().DigestInit_ex(context_, CryptoLibrary().md5(), nullptr) != 1)
         qFatal("libcrypto cannot start an MD5 digest");
 }
 
 void TMd5::Update(const void* data, std::size_t length) {
-    if (length > 0 && CryptoLibrary().digest_update(context_, data, length) != 1)
+    if (length > 0 && CryptoLibrary().DigestUpdate(context_, data, length) != 1)
         qFatal("libcrypto cannot compute MD5");
 }
 
 TMd5Digest TMd5::Final() {
     TMd5Digest digest{};
     unsigned int length = 0;
-    if (CryptoLibrary().digest_final_ex(context_, digest.data(), &length) != 1 ||
+    if (CryptoLibrary().DigestFinal_ex(context_, digest.data(), &length) != 1 ||
         length != digest.size())
         qFatal("libcrypto cannot finish an MD5 digest");
     Start();

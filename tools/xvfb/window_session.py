@@ -595,14 +595,15 @@ def replace_set(build_dir, out_dir, numbers):
                            len(before) == 13 and folder_state(work) == before))  # and big.bin
             session.stop_app()
 
-            # A split that meets files another program put where pieces 3 and 4 go, once it
-            # has begun: the question about the first offers Yes to all.
+            # A split that meets files another program put where pieces 150 and 151 go, once it
+            # has begun: the question about the first offers Yes to all. The pieces are many and
+            # small, so that the copy, in the kernel and fast, is still far from them when
+            # piece 1 shows.
             for name in os.listdir(work):
                 os.remove(os.path.join(work, name))
             with open(source, "wb") as stream:
                 stream.write(os.urandom(200 * 1024 * 1024))
-            session.settings(Language=number, UseStandartTempPath=0, Media=5, User1=52428800,
-                             BufferSize=4)
+            session.settings(Language=number, UseStandartTempPath=0, Media=5, User1=1048576)
             session.start_app(source)
             time.sleep(1.0)
             main = session.wait_window("^Tessaloom$")
@@ -614,13 +615,13 @@ def replace_set(build_dir, out_dir, numbers):
                     time.sleep(0.002)
                 if os.path.exists(first):
                     break
-            # Held still as soon as piece 1 is begun, long before piece 3.
+            # Held still as soon as piece 1 is begun, long before piece 150.
             os.kill(session.app.pid, signal.SIGSTOP)
-            for piece in ("bigbin.3__", "bigbin.4__"):
+            for piece in ("bigbin.150", "bigbin.151"):
                 with open(os.path.join(work, piece), "wb") as stream:
                     stream.write(b"theirs")
             os.kill(session.app.pid, signal.SIGCONT)
-            question = session.wait_window("^bigbin.3__$", timeout=120)
+            question = session.wait_window("^bigbin.150$", timeout=120)
             time.sleep(0.5)
             session.shoot(os.path.join(out_dir, "file-in-the-way-%d.png" % number))
             if number == 200:
@@ -633,22 +634,22 @@ def replace_set(build_dir, out_dir, numbers):
                     time.sleep(0.1)
                 done = session.wait_window("^Split$", timeout=120)
                 asked_again = bool(session.xdotool("search", "--onlyvisible", "--name",
-                                                   "^bigbin.4__$"))
+                                                   "^bigbin.151$"))
                 session.key(done, "Return")
                 with open(source, "rb") as stream:
                     whole = stream.read()
-                names = ["bigbin.%d__" % i for i in range(1, 5)]
+                names = ["bigbin." + str(i).ljust(3, "_") for i in range(1, 201)]
                 present = sorted(os.listdir(work))
                 pieces = b"".join(open(os.path.join(work, name), "rb").read()
                                   for name in names if name in present)
-                checks.append(("Yes to all replaces pieces 3 and 4, asking once (%s)"
-                               % " ".join(present), not asked_again and pieces == whole))
+                checks.append(("Yes to all replaces pieces 150 and 151, asking once (%d files)"
+                               % len(present), not asked_again and pieces == whole))
             else:
                 session.key(question, "Escape")
                 time.sleep(1.0)
                 session.xdotool("key", "Return")
                 checks.append(("%d: No keeps the file in the way" % number,
-                               open(os.path.join(work, "bigbin.3__"), "rb").read() == b"theirs"))
+                               open(os.path.join(work, "bigbin.150"), "rb").read() == b"theirs"))
             session.stop_app()
         return report(checks)
     finally:
