@@ -12,6 +12,8 @@ piece costs beyond its bytes: a join of --shared-mib (4 GiB) in pieces of 10 MiB
 btrfs, where every piece is shared extents and nothing but the per-piece work takes time, against
 `cat` of the pieces (which shares them through copy_file_range), and the joins of floppy-sized
 pieces on ext4 (the disk) and tmpfs against `cat`. --piece-cost-only measures those rows alone.
+Those rows also give the median pair ratio of processor time (user and system, of each command
+and what it waited for), which other work on a shared machine moves far less than wall time.
 
 It makes its own filesystems under the work folder (by default a new folder in the current
 one, on the machine's disk): XFS with reflink and btrfs on 4 GiB loop files, and a tmpfs; the
@@ -49,8 +51,13 @@ PIECE_COST_GOALS = {
 TOOLS = {"xfs": ("mkfs.xfs", "xfsprogs"), "btrfs": ("mkfs.btrfs", "btrfs-progs")}
 
 
+# Processor time (user and system) of the last run() and of what it waited for: a figure that
+# other work on the machine moves far less than the wall clock.
+last_cpu = [0.0]
+
+
 def run(argv, env):
-    """Runs argv and returns (seconds, peak RSS in KiB)."""
+    """Runs argv and returns (seconds, peak RSS in KiB); its processor seconds go to last_cpu."""
     # Earlier writes are flushed first, so no command pays for another's writeback.
     os.sync()
     start = time.perf_counter()
@@ -58,6 +65,7 @@ def run(argv, env):
                             stderr=subprocess.PIPE)
     _, status, usage = os.wait4(proc.pid, 0)
     seconds = time.perf_counter() - start
+    last_cpu[0] = usage.ru_utime + usage.ru_stime
     err = proc.stderr.read().decode(errors="replace")
     code = os.waitstatus_to_exitcode(status)
     if code != 0:
@@ -189,13 +197,15 @@ def split_set(cli, env, source, piece, pieces_dir):
     return with_crc, without_crc, cat_line
 
 
-def compare(env, pairs, ours, peer, make_outputs):
+def compare(env, pairs, ours, peer, make_outputs, cpu_ratios=None):
     """Runs ours and peer alternately; returns (median s of ours, of peer, median pair ratio,
-    largest peak memory of ours in KiB)."""
+    largest peak memory of ours in KiB). cpu_ratios, when given, gets the pairs' ratios of
+    processor time."""
     a, b, ratios, memory = [], [], [], 0
     for _ in range(pairs):
         out = make_outputs()
         seconds, rss = run(ours(out), env)
+        cpu = last_cpu[0]
         clean(out)
         out = make_outputs()
         peer_seconds, _ = run(peer(out), env)
@@ -203,6 +213,8 @@ def compare(env, pairs, ours, peer, make_outputs):
         a.append(seconds)
         b.append(peer_seconds)
         ratios.append(seconds / peer_seconds)
+        if cpu_ratios is not None and last_cpu[0] > 0:
+            cpu_ratios.append(cpu / last_cpu[0])
         memory = max(memory, rss)
     return statistics.median(a), statistics.median(b), statistics.median(ratios), memory
 
@@ -254,12 +266,15 @@ def bench_piece_cost(kind, folder, args, cli, cost_rows):
     else:
         case = f"join of floppy-sized pieces on {filesystem_type(folder)}, against `cat`"
     goal, met_at = PIECE_COST_GOALS["shared" if shared else "floppy"]
+    cpu_ratios = []
     mine, theirs, ratio, _ = compare(env, args.pairs,
                              lambda out: [cli, "join", "--direct", without_crc, out],
                              lambda out: ["sh", "-c", f'cat {cat_line} > "{out}/joined"'],
-                             output_folders(folder))
-    cost_rows.append((case, ratio, goal, met_at))
-    print(f"  {case}: {mine:.3f} s / {theirs:.3f} s = {ratio:.2f}x", flush=True)
+                             output_folders(folder), cpu_ratios)
+    cpu = statistics.median(cpu_ratios) if cpu_ratios else None
+    cost_rows.append((case, ratio, goal, met_at, cpu))
+    cpu_text = f"; processor time {cpu:.2f}x" if cpu is not None else ""
+    print(f"  {case}: {mine:.3f} s / {theirs:.3f} s = {ratio:.2f}x{cpu_text}", flush=True)
     clean(pieces_dir)
 
 
@@ -347,9 +362,10 @@ def print_goals(rows, cost_rows):
                else f"{ratios[0]:.2f}-{ratios[-1]:.2f}x")
         verdict = "" if ratios[-1] <= met_at else " **missed**"
         print(f"| {case} | {now}{verdict} | {goal}x | {met_at}x |")
-    for case, ratio, goal, met_at in cost_rows:
+    for case, ratio, goal, met_at, cpu in cost_rows:
         verdict = "" if ratio <= met_at else " **missed**"
-        print(f"| {case} | {ratio:.2f}x{verdict} | {goal}x | {met_at}x |")
+        cpu_text = f"; processor time {cpu:.2f}x" if cpu is not None else ""
+        print(f"| {case} | {ratio:.2f}x{verdict}{cpu_text} | {goal}x | {met_at}x |")
 
 
 def main():

@@ -23,8 +23,12 @@ int StatusWidth() {
 } // namespace
 
 void Print(FILE* stream, const QString& text) {
+    PrintShown(stream, ControlsShown(text).toLocal8Bit());
+}
+
+void PrintShown(FILE* stream, const QByteArray& bytes) {
     ClearStatusLine();
-    Write(stream, ControlsShown(text).toLocal8Bit());
+    Write(stream, bytes);
     std::fflush(stream);
 }
 

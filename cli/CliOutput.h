@@ -7,6 +7,8 @@
 // feed shown as \xHH (ControlsShown): much of what is printed are names from files. A status
 // line drawn on the terminal is cleared first, so that nothing is written into it.
 void Print(FILE* stream, const QString& text);
+// The same for bytes already in the terminal's encoding with their control characters shown.
+void PrintShown(FILE* stream, const QByteArray& bytes);
 
 // The one line of progress on a terminal's standard error, drawn over itself in place (carriage
 // return, clear to the end of the line) and cut to the terminal's width, since a line that

@@ -4,6 +4,7 @@
 #include "engine/OperationPace.h"
 
 #include <QElapsedTimer>
+#include <QList>
 #include <memory>
 
 // How a command shows its progress.
@@ -46,7 +47,21 @@ private:
     TProgressStyle style_;
     TOperationPace pace_;
     QElapsedTimer sinceDrawn_;
+    // A piece's line in a log, made ready once for the operation (every piece wrote one, and
+    // formatting it anew cost a join of small pieces more than the rest of its own work): the
+    // translated text in the terminal's encoding, cut where its three numbers go, and the end,
+    // " / 1.0 GiB)\n", for the operation's size.
+    struct TLinePart {
+        QByteArray text;
+        int number = -1; // 0, 1 or 2: the piece, the count, the percent after the text
+    };
+    static QList<TLinePart> SplitAtNumbers(const QString& text);
+    QList<TLinePart> lineParts_;
+    qint64 lineTotal_ = -1;
+    QByteArray lineEnd_;
 };
 
 // "512 B", "1.5 KiB", "85.3 MiB": a size or a rate as the progress shows it.
 QString ProgressBytes(double bytes);
+// The same for a count of bytes, without floating point: rounded the same way, half up.
+QString ProgressBytes(qint64 bytes);

@@ -25,19 +25,25 @@ TLanguageState& State() {
     return state;
 }
 
+// One pass over the pack: every program start loads a language, even one that prints nothing
+// translated, and searching the lines once per id cost more than the rest of a short join.
 void FillFromPack(const QByteArray& pack, std::array<QString, kSlotCount>& table) {
-    const QList<QByteArray> lines = SplitTextLines(pack);
-    for (int id = FirstStringId; id <= LastStringId; ++id) {
-        const QByteArray wanted = QByteArray::number(id);
-        QString text;
-        for (const QByteArray& line : lines) {
-            const qsizetype eq = line.indexOf('=');
-            if (eq >= 0 && line.left(eq) == wanted) {
-                text = QString::fromUtf8(line.mid(eq + 1));
-                break;
-            }
-        }
-        table[id - FirstStringId] = text;
+    std::array<bool, kSlotCount> found{};
+    table.fill(QString());
+    for (const QByteArray& line : SplitTextLines(pack)) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq < 3)
+            continue;
+        const QByteArrayView key(line.constData(), eq);
+        bool ok = false;
+        const int id = key.toInt(&ok);
+        // Only the id's own spelling names it ("0101" or "+101" do not), and the first line wins.
+        if (!ok || id < FirstStringId || id > LastStringId || found[id - FirstStringId] ||
+            key != QByteArray::number(id))
+            continue;
+        found[id - FirstStringId] = true;
+        table[id - FirstStringId] =
+            QString::fromUtf8(line.constData() + eq + 1, line.size() - eq - 1);
     }
 }
 

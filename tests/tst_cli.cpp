@@ -1314,6 +1314,7 @@ private slots:
         const QString joinCaption = LangText(StringId::Join).remove(QLatin1Char('&'));
         const QString executed = LangText(StringId::Executed);
         const QString nothingJoined = LangText(StringId::NothingJoined);
+        const QString pieceLine = LangText(StringId::OperationProgress);
         LoadLanguage(200);
         QVERIFY(!executed.isEmpty() && executed != QLatin1String("Executed."));
         QVERIFY(!nothingJoined.isEmpty() && nothingJoined != LangText(StringId::NothingJoined));
@@ -1349,6 +1350,14 @@ private slots:
         QCOMPARE(split.err, splitCaption + QStringLiteral(": ") + executed + QLatin1Char('\n'));
         VERIFY_EXIT(join, 0);
         QCOMPARE(join.err, joinCaption + QStringLiteral(": ") + executed + QLatin1Char('\n'));
+        // Each piece's line in a log too, its numbers where the German text puts them.
+        QStringList pieceLines;
+        const char* const done[] = {"1.0 KiB", "2.0 KiB", "2.4 KiB"};
+        const int percents[] = {40, 81, 100};
+        for (int i = 0; i < 3; ++i)
+            pieceLines << pieceLine.arg(i + 1).arg(3).arg(percents[i]) +
+                              QStringLiteral(" (%1 / 2.4 KiB)").arg(QLatin1String(done[i]));
+        QCOMPARE(join.progress, pieceLines);
     }
 
     // --yes says Yes once per question: when deleting or replacing fails (a read-only disk),

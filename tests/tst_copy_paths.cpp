@@ -32,6 +32,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <zlib.h>
@@ -240,7 +241,9 @@ private slots:
             expected.resize(to + length, '\0');
         expected.replace(to, length, source.mid(from, length));
 
-        for (bool checksum : {false, true}) {
+        // The copy asks the system for the offsets, sizes and filesystems, or is told them.
+        for (const auto& [checksum, told] :
+             {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
             const TScopedFd in(::open(Native(dir + "source").constData(), O_RDONLY));
             const TScopedFd out(::open(Native(dir + "target").constData(), O_WRONLY));
             QVERIFY(::lseek(in.Get(), from, SEEK_SET) == from);
@@ -252,6 +255,11 @@ private slots:
                     crc = quint32(crc32(crc, reinterpret_cast<const Bytef*>(bytes), uInt(count)));
                 };
             TFdCopy copy(size_t(bufferBytes), fold);
+            struct stat inInfo {
+            }, outInfo{};
+            QVERIFY(::fstat(in.Get(), &inInfo) == 0 && ::fstat(out.Get(), &outInfo) == 0);
+            if (told)
+                copy.Know({off_t(from), off_t(to), inInfo.st_size, inInfo.st_dev, outInfo.st_dev});
             qint64 done = 0;
             while (done < length) {
                 size_t moved = 0;

@@ -137,6 +137,14 @@ private slots:
         LoadLanguage(100);
         QCOMPARE(LangText(179), PackEntries(100)[179]);
         QVERIFY(LangText(179) != QStringLiteral("Executed."));
+        // Every id of every pack, and none left over from the pack loaded before.
+        for (int number : kLanguages) {
+            LoadLanguage(number);
+            const QMap<int, QString> entries = PackEntries(number);
+            for (int id = FirstStringId; id <= LastStringId; ++id)
+                QVERIFY2(LangText(id) == entries.value(id),
+                         qPrintable(QStringLiteral("%1: %2").arg(number).arg(id)));
+        }
     }
 
     void keyboardLayoutChoice_data() {

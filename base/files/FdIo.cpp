@@ -81,6 +81,12 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 TFdCopy::TFdCopy(size_t bufferBytes, TBytesSeen onBytes, TCopyWays* ways)
     : bufferBytes_(bufferBytes), onBytes_(std::move(onBytes)), ways_(ways ? ways : &ownWays_) {}
 
+void TFdCopy::Know(const TKnown& known) {
+    known_ = known;
+    inAt_ = known.inOffset;
+    outAt_ = known.outOffset;
+}
+
 bool TFdCopy::Step(int in, int out, size_t length, size_t& moved, TFileError& error) {
     writeFailed_ = false;
     moved = 0;
@@ -92,19 +98,29 @@ bool TFdCopy::Step(int in, int out, size_t length, size_t& moved, TFileError& er
         mayShare_ && ways_->mayShare ? ShareStep(in, out, length, moved, error) : TTry::Declined;
     // The kernel's copy never shows the bytes.
     if (tried == TTry::Declined && !onBytes_ && inKernel_ && ways_->inKernel &&
-        (ways_->kernelOffBlock ||
-         ::lseek(out, 0, SEEK_CUR) % static_cast<off_t>(ways_->blockBytes) == 0))
+        (ways_->kernelOffBlock || OutOffset(out) % static_cast<off_t>(ways_->blockBytes) == 0))
         tried = KernelStep(in, out, length, moved, error);
-    if (tried != TTry::Declined)
-        return tried == TTry::Done;
-    return BufferStep(in, out, length, moved, error);
+    const bool done =
+        tried == TTry::Declined ? BufferStep(in, out, length, moved, error) : tried == TTry::Done;
+    // Every way moves both offsets by what it moved; after a failure they are asked again.
+    if (done && inAt_ >= 0 && outAt_ >= 0) {
+        inAt_ += static_cast<off_t>(moved);
+        outAt_ += static_cast<off_t>(moved);
+    } else {
+        inAt_ = outAt_ = -1;
+    }
+    return done;
 }
 
 void TFdCopy::LearnWays(int in, int out) {
     learned_ = true;
     struct stat source {};
     struct stat target {};
-    if (::fstat(in, &source) != 0 || ::fstat(out, &target) != 0) {
+    if (known_) {
+        source.st_size = known_->sourceBytes;
+        source.st_dev = known_->from;
+        target.st_dev = known_->to;
+    } else if (::fstat(in, &source) != 0 || ::fstat(out, &target) != 0) {
         // Nothing to tell these filesystems by: this copy learns for itself, and copies.
         ways_ = &ownWays_;
         mayShare_ = false;
@@ -140,8 +156,8 @@ bool TFdCopy::ToEnd(int in, int out, TFileError& error) {
 TFdCopy::TTry TFdCopy::ShareStep(int in, int out, size_t& length, size_t& moved,
                                  TFileError& error) {
     const size_t blockBytes = ways_->blockBytes;
-    const off_t from = ::lseek(in, 0, SEEK_CUR);
-    const off_t to = ::lseek(out, 0, SEEK_CUR);
+    const off_t from = InOffset(in);
+    const off_t to = OutOffset(out);
     const auto block = static_cast<off_t>(blockBytes);
     // Both positions move on together, so offsets that differ within a block never reach a
     // boundary at the same time: the whole copy is bytes.

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/types.h>
+#include <unistd.h>
 
 struct TFileError;
 
@@ -72,6 +74,18 @@ public:
     TFdCopy(const TFdCopy&) = delete;
     TFdCopy& operator=(const TFdCopy&) = delete;
 
+    // What the caller knows of the two files before the first step: their offsets, the
+    // source's size and the filesystems they lie on. The copy then need not ask the system for
+    // them, which a join of many small pieces paid for at every piece.
+    struct TKnown {
+        off_t inOffset = 0;
+        off_t outOffset = 0;
+        off_t sourceBytes = 0;
+        dev_t from = 0;
+        dev_t to = 0;
+    };
+    void Know(const TKnown& known);
+
     // Moves up to `length` bytes from `in` to `out` in one step; `moved` is the count, 0 when
     // the source has ended. A failure tells in WriteFailed() whether the writing side refused
     // it; a read error or a source cut short while its bytes were being read fails with it.
@@ -101,6 +115,9 @@ private:
     // On the first step: the source's size, and the ways between the two files' filesystems,
     // learned unless ways_ holds them already.
     void LearnWays(int in, int out);
+    // The files' offsets, from what this copy knows or else from the system; -1 on failure.
+    off_t InOffset(int in) const { return inAt_ >= 0 ? inAt_ : ::lseek(in, 0, SEEK_CUR); }
+    off_t OutOffset(int out) const { return outAt_ >= 0 ? outAt_ : ::lseek(out, 0, SEEK_CUR); }
     void Measure(TCopyPace& pace, size_t bytes, double seconds);
     char* Buffer();
 
@@ -114,6 +131,11 @@ private:
     bool writeFailed_ = false;
     bool learned_ = false;
     off_t sourceBytes_ = 0; // the source's size at the first step
+    // The offsets of the two files while this copy knows them (each step moves both by what it
+    // moved), -1 when it does not; and what the caller told before the first step.
+    off_t inAt_ = -1;
+    off_t outAt_ = -1;
+    std::optional<TKnown> known_;
     TCopyWays ownWays_;
     TCopyWays* ways_;
     std::unique_ptr<char[]> buffer_;

@@ -2,6 +2,7 @@
 
 #include "base/files/WholeFile.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
@@ -13,23 +14,36 @@ TFolderBounds::TFolderBounds(const QString& folder)
                                    O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
 
 bool TFolderBounds::Hold(int fd, const QString& path, QString& realPath) const {
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0)
+        return LiesWithinFolder(fd, path, folder_, realPath);
+    return Hold(fd, quint64(opened.st_dev), quint64(opened.st_ino), path, realPath);
+}
+
+bool TFolderBounds::Hold(int fd, quint64 device, quint64 inode, const QString& path,
+                         QString& realPath) const {
     realPath = path;
-    const QString name = path.startsWith(folder_) ? path.mid(folder_.size()) : QString();
-    if (dir_.IsValid() && !name.isEmpty() && !name.contains(QLatin1Char('/'))) {
-        // The kernel refuses any step out of the folder: "..", a link to an absolute path or
-        // through /proc. What it refuses may still come back into the folder, and is looked at
-        // the long way below.
-        open_how how{};
-        how.flags = O_PATH | O_CLOEXEC;
-        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-        const TScopedFd found(static_cast<int>(
-            ::syscall(SYS_openat2, dir_.Get(), name.toUtf8().constData(), &how, sizeof how)));
-        // The file found there must be the one open: a name swapped meanwhile proves nothing.
-        struct stat named {
-        }, opened{};
-        if (found.IsValid() && ::fstat(found.Get(), &named) == 0 && ::fstat(fd, &opened) == 0 &&
-            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
-            return true;
-    }
+    // The file found there must be the one open: a name swapped meanwhile proves nothing.
+    const TScopedFd found(OpenBeneath(path, O_PATH));
+    struct stat named {};
+    if (found.IsValid() && ::fstat(found.Get(), &named) == 0 && quint64(named.st_dev) == device &&
+        quint64(named.st_ino) == inode)
+        return true;
     return LiesWithinFolder(fd, path, folder_, realPath);
+}
+
+int TFolderBounds::OpenBeneath(const QString& path, int flags) const {
+    const QString name = path.startsWith(folder_) ? path.mid(folder_.size()) : QString();
+    if (!dir_.IsValid() || name.isEmpty() || name.contains(QLatin1Char('/'))) {
+        errno = EXDEV;
+        return -1;
+    }
+    // The kernel refuses any step out of the folder: "..", a link to an absolute path or
+    // through /proc. What it refuses may still come back into the folder, and is for the caller
+    // to look at the long way.
+    open_how how{};
+    how.flags = static_cast<__u64>(flags | O_CLOEXEC);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    return static_cast<int>(
+        ::syscall(SYS_openat2, dir_.Get(), name.toUtf8().constData(), &how, sizeof how));
 }

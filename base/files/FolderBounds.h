@@ -15,6 +15,13 @@ public:
     // symlink on the way is followed (LiesWithinFolder's rule); when it does not, `realPath`
     // tells where it lies.
     bool Hold(int fd, const QString& path, QString& realPath) const;
+    // The same for a file whose device and inode are known already.
+    bool Hold(int fd, quint64 device, quint64 inode, const QString& path, QString& realPath) const;
+
+    // Opens `path`, a file directly in the folder, with `flags` by its name beneath the folder,
+    // where the kernel refuses any step out of it: a descriptor of a file that lies within, or
+    // -1 with errno (EXDEV for a path not directly in the folder).
+    int OpenBeneath(const QString& path, int flags) const;
 
 private:
     QString folder_;

@@ -1,6 +1,7 @@
 #include "base/text/Utf8Text.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 
 bool DecodeUtf8(const QByteArray& bytes, QString& text) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -19,16 +20,25 @@ QString HexEscaped(uint code) {
 }
 } // namespace
 
+namespace {
+bool IsControl(char16_t code) {
+    return (code < 0x20 && code != u'\n') || (code >= 0x7F && code < 0xA0);
+}
+} // namespace
+
 QString ControlsShown(const QString& text) {
-    QString shown;
-    shown.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t code = c.unicode();
-        const bool control = (code < 0x20 && code != u'\n') || (code >= 0x7F && code < 0xA0);
-        if (control)
-            shown += HexEscaped(code);
+    // Nearly every text has none: it goes out as it is, without a copy (a progress line a piece).
+    const auto first =
+        std::find_if(text.cbegin(), text.cend(), [](QChar c) { return IsControl(c.unicode()); });
+    if (first == text.cend())
+        return text;
+    QString shown = text.first(first - text.cbegin());
+    shown.reserve(text.size() + 3);
+    for (auto c = first; c != text.cend(); ++c) {
+        if (IsControl(c->unicode()))
+            shown += HexEscaped(c->unicode());
         else
-            shown += c;
+            shown += *c;
     }
     return shown;
 }

@@ -6,7 +6,7 @@
 
 namespace {
 // OpenSSL 3 keeps this soname for every 3.x release; the packages depend on it by name.
-constexpr const char* LibraryFile = "libcrypto.so.3";
+const char* LibraryFile = "libcrypto.so.3";
 
 TCryptoLibrary Load() {
     void* handle = ::dlopen(LibraryFile, RTLD_NOW | RTLD_LOCAL);
@@ -35,4 +35,8 @@ TCryptoLibrary Load() {
 const TCryptoLibrary& CryptoLibrary() {
     static const TCryptoLibrary crypto = Load();
     return crypto;
+}
+
+void SetCryptoLibraryFile(const char* file) {
+    LibraryFile = file;
 }

@@ -20,3 +20,6 @@ struct TCryptoLibrary {
 // A program that cannot load it stops with the reason: a digest it could not compute would be
 // wrong without a sign.
 const TCryptoLibrary& CryptoLibrary();
+
+// For tests: the file the first call of CryptoLibrary opens instead of libcrypto.so.3.
+void SetCryptoLibraryFile(const char* file);

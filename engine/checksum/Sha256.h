@@ -6,7 +6,8 @@
 struct evp_md_ctx_st;
 
 // A running SHA-256 through OpenSSL's libcrypto, which picks the processor's SHA extensions
-// where it has them and its vector code elsewhere.
+// where it has them and its vector code elsewhere. The library is loaded when the first byte
+// is hashed, so a digest that is made but never fed costs nothing.
 class TSha256 {
 public:
     TSha256();
@@ -21,6 +22,7 @@ public:
     QByteArray Final();
 
 private:
+    evp_md_ctx_st* Context();
     void Start();
-    evp_md_ctx_st* context_;
+    evp_md_ctx_st* context_ = nullptr;
 };

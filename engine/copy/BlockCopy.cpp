@@ -19,9 +19,13 @@ qint64 BufferBytesForSetting(qint32 kilobytes) {
     return static_cast<qint64>(qBound(4, kilobytes, 1024)) * 1024;
 }
 
-QString CopyCaption(StringId operationWord, qint32 pieceNumber) {
+QString CopyCaptionHead(StringId operationWord) {
     return PlainText(operationWord) + QStringLiteral(" - ") + LangText(StringId::FileWord) +
-           QLatin1Char(' ') + QString::number(pieceNumber);
+           QLatin1Char(' ');
+}
+
+QString CopyCaption(StringId operationWord, qint32 pieceNumber) {
+    return CopyCaptionHead(operationWord) + QString::number(pieceNumber);
 }
 
 namespace {
@@ -110,6 +114,12 @@ public:
         progress_->SetBytes(0, total);
         ReportOperation(0);
         TFdCopy copy(static_cast<size_t>(run_.bufferBytes), {}, &run_.ways);
+        // Both were just placed and measured, and neither moves to another filesystem.
+        if (const TWorkFile::TLocked& from = source_.Locked(), &to = destination_.Locked();
+            !run_.sourceStream && !run_.destinationStream && from.known && to.known)
+            copy.Know({static_cast<off_t>(sourceStart), static_cast<off_t>(destinationStart),
+                       static_cast<off_t>(sourceSize), static_cast<dev_t>(from.device),
+                       static_cast<dev_t>(to.device)});
         THashFollower* const follower = run_.follower.get();
         qint64 sourcePosition = sourceStart;
         qint64 destinationPosition = destinationStart;

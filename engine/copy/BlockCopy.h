@@ -21,6 +21,8 @@ qint64 BufferBytesForSetting(qint32 kilobytes);
 
 // "Split - File 3": the operation's word (string 121 or 122 without "&"), "File", the number.
 QString CopyCaption(StringId operationWord, qint32 pieceNumber);
+// The same up to the number ("Split - File "), for an operation to complete piece by piece.
+QString CopyCaptionHead(StringId operationWord);
 
 // What the copies of one operation share.
 struct TCopyRun {

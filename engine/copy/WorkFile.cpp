@@ -2,6 +2,7 @@
 
 #include "base/files/FileError.h"
 #include "base/files/FilePaths.h"
+#include "base/files/FolderBounds.h"
 #include "base/port/MessageFlags.h"
 #include "base/port/UserPort.h"
 #include "engine/OperationMessages.h"
@@ -108,6 +109,27 @@ QString ExtensionOf(const QString& path) {
     return dot < 0 ? QString() : name.mid(dot);
 }
 
+// Locks `fd`, opened by `path` as `mode` says, and takes it into `file`.
+bool TakeLocked(TScopedFd fd, const QString& path, TWorkFileMode mode, TWorkFile& file,
+                TFileError& error) {
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+        error = TFileError::System(errno);
+        return false;
+    }
+    // Looked at once locked (a lock on whatever else was opened does no harm): the size is the
+    // one a cooperating writer left, and the identity stays the open file's.
+    struct stat info {};
+    const bool known = ::fstat(fd.Get(), &info) == 0;
+    if (mode == TWorkFileMode::Existing && (!known || !S_ISREG(info.st_mode))) {
+        error = TFileError::System(ENXIO);
+        return false;
+    }
+    file.Adopt(std::move(fd), path);
+    if (known)
+        file.SetLocked({true, quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size)});
+    return true;
+}
+
 // Opens and locks `path` into `file`.
 bool OpenLocked(const QString& path, TWorkFileMode mode, TWorkFile& file, TFileError& error) {
     const QByteArray native = path.toUtf8();
@@ -124,18 +146,7 @@ bool OpenLocked(const QString& path, TWorkFileMode mode, TWorkFile& file, TFileE
         error = TFileError::System(errno);
         return false;
     }
-    struct stat info {};
-    if (mode == TWorkFileMode::Existing &&
-        (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))) {
-        error = TFileError::System(ENXIO);
-        return false;
-    }
-    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
-        error = TFileError::System(errno);
-        return false;
-    }
-    file.Adopt(std::move(fd), path);
-    return true;
+    return TakeLocked(std::move(fd), path, mode, file, error);
 }
 
 enum class TFreeSpace { Enough, AskAgain, Stop };
@@ -164,6 +175,10 @@ TFreeSpace CheckFreeSpace(TUserPort& port, const QString& path, qint64 requiredB
 
 TOutcome OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFileMode mode,
                       qint64 requiredBytes, const QString& driveA) {
+    // A file to read that is there opens at the first try, without a look beforehand (one
+    // system call a piece). Anything else goes the whole way below, as it went before.
+    if (TFileError error; mode == TWorkFileMode::Existing && OpenLocked(path, mode, file, error))
+        return TOutcome::Done;
     for (;;) {
         if (mode == TWorkFileMode::Existing) {
             while (!FileExistsAt(path)) {
@@ -206,4 +221,10 @@ TOutcome OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFile
                         MsgFlags::ErrorRetryCancel, TAsk::RetryOrCancel) != MsgAnswer::Retry)
             return TOutcome::Failed;
     }
+}
+
+bool OpenWorkFileBeneath(const TFolderBounds& folder, const QString& path, TWorkFile& file) {
+    TScopedFd fd(folder.OpenBeneath(path, O_RDONLY | O_NONBLOCK));
+    TFileError error;
+    return fd.IsValid() && TakeLocked(std::move(fd), path, TWorkFileMode::Existing, file, error);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <utility>
 
+class TFolderBounds;
 class TUserPort;
 struct TFileError;
 struct TReplaceConsent;
@@ -21,7 +22,20 @@ public:
     void Adopt(TScopedFd fd, QString path = {}) {
         fd_ = std::move(fd);
         path_ = std::move(path);
+        locked_ = {};
     }
+
+    // The file as it was once opened and locked by OpenWorkFile (known then): its identity,
+    // which an open file keeps, and its size then, so that a piece's checks and copy need not
+    // ask again.
+    struct TLocked {
+        bool known = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+    };
+    const TLocked& Locked() const { return locked_; }
+    void SetLocked(const TLocked& locked) { locked_ = locked; }
 
     bool Size(qint64& size, TFileError& error) const;
     bool Position(qint64& position, TFileError& error) const;
@@ -30,6 +44,7 @@ public:
 private:
     TScopedFd fd_;
     QString path_;
+    TLocked locked_;
 };
 
 enum class TWorkFileMode {
@@ -46,6 +61,13 @@ enum class TWorkFileMode {
 // Private mode as the fresh name the file was created under.
 TOutcome OpenWorkFile(TUserPort& port, TWorkFile& file, QString& path, TWorkFileMode mode,
                       qint64 requiredBytes = 0, const QString& driveA = QString());
+
+// Opens `path`, a file directly in `folder`, to be read (as TWorkFileMode::Existing) by its name
+// beneath the folder, so that it lies within the folder as it is opened, without looking again.
+// False, having told nobody, for anything else: a missing file, a link the kernel will not
+// follow beneath the folder, a lock held elsewhere; OpenWorkFile and TFolderBounds::Hold then
+// take the long way.
+bool OpenWorkFileBeneath(const TFolderBounds& folder, const QString& path, TWorkFile& file);
 
 // Takes `fd`, a stream the caller keeps (standard input or output), as a work file of its own:
 // a duplicate, closed with the work file and named in messages as the stream it is.

@@ -71,28 +71,42 @@ TOutcome AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set,
     const TFolderBounds folder(set.folder);
     // The whole as the pieces in their folder make it up; one picked from elsewhere may differ.
     run.pieces = set.pieceCount;
-    for (qint32 i = 1; i <= set.pieceCount; ++i)
-        run.bytesTotal += FileSizeOf(PiecePath(set, i));
+    QStringList paths;
+    paths.reserve(set.pieceCount);
     for (qint32 i = 1; i <= set.pieceCount; ++i) {
-        QString piecePath = PiecePath(set, i);
+        paths << PiecePath(set, i);
+        run.bytesTotal += FileSizeOf(paths.constLast());
+    }
+    const QString captionHead = CopyCaptionHead(StringId::Join);
+    for (qint32 i = 1; i <= set.pieceCount; ++i) {
+        const QString& setPath = paths[i - 1];
+        QString piecePath = setPath;
         const QString name = FileNameOf(piecePath);
-        TWorkFile piece;
-        if (const TOutcome opened = OpenWorkFile(port, piece, piecePath, TWorkFileMode::Existing);
-            opened != TOutcome::Done)
-            return opened;
         // A piece found by its name in the set's folder must be a file of that folder; one the
-        // user picked may be anywhere.
-        if (QString realPath;
-            piecePath == PiecePath(set, i) && !folder.Hold(piece.Fd(), piecePath, realPath))
-            return ShowFailure(port, LeadsOutOfFolderText(piecePath, realPath));
-        qint64 outputSize = 0, pieceSize = 0;
-        if (TFileError error; !output.Size(outputSize, error) || !piece.Size(pieceSize, error))
+        // user picked may be anywhere. Opened beneath the folder it is one by construction;
+        // anything else (missing, a link out and back in) goes the long way.
+        TWorkFile piece;
+        if (!OpenWorkFileBeneath(folder, piecePath, piece)) {
+            if (const TOutcome opened =
+                    OpenWorkFile(port, piece, piecePath, TWorkFileMode::Existing);
+                opened != TOutcome::Done)
+                return opened;
+            const TWorkFile::TLocked& locked = piece.Locked();
+            if (QString realPath;
+                piecePath == setPath &&
+                !folder.Hold(piece.Fd(), locked.device, locked.inode, piecePath, realPath))
+                return ShowFailure(port, LeadsOutOfFolderText(piecePath, realPath));
+        }
+        const TWorkFile::TLocked& locked = piece.Locked();
+        qint64 outputSize = 0;
+        const qint64 pieceSize = locked.size;
+        if (TFileError error; !output.Size(outputSize, error))
             return ShowFailure(port, error.text);
         // The bytes are checked as they are written: a piece changed after the check before
         // the join (while a question waited, say) cannot slip in.
         run.pieceDigests = listed.contains(name);
         run.piece = i;
-        const TOutcome copied = BlockCopy(port, piece, output, CopyCaption(StringId::Join, i), 0,
+        const TOutcome copied = BlockCopy(port, piece, output, captionHead + QString::number(i), 0,
                                           outputSize, outputSize + pieceSize, run);
         piece.Close();
         if (copied != TOutcome::Done)

@@ -8,8 +8,8 @@ struct evp_md_ctx_st;
 
 using TMd5Digest = std::array<std::uint8_t, 16>;
 
-// A running MD5 through libcrypto: the digest recovery files name their packets, files and
-// slices by.
+// A running MD5 through libcrypto (loaded by the first one): the digest recovery files name
+// their packets, files and slices by.
 class TMd5 {
 public:
     TMd5();
