@@ -18,9 +18,8 @@ QString HexEscaped(uint code) {
     return QStringLiteral("\\x") +
            QString::number(code, 16).rightJustified(2, QLatin1Char('0')).toUpper();
 }
-} // namespace
 
-namespace {
+// C0 but the line feed, DEL and C1: what a terminal would act on instead of showing.
 bool IsControl(char16_t code) {
     return (code < 0x20 && code != u'\n') || (code >= 0x7F && code < 0xA0);
 }
