@@ -69,13 +69,15 @@ bool TGuiUserPort::ChooseFile(QString& path, const QString& title, const QString
 
 std::unique_ptr<TProgressWindow> TGuiUserPort::OpenProgress(const QString& caption,
                                                             const QString& abortText) {
-    if (progressForm_ && progressForm_->isVisible() && !progressForm_->IsAlive())
+    if (progressForm_ && progressForm_->isVisible() && !progressForm_->IsAlive()) {
+        // Already on screen: the loop's next turn shows the new caption, with no turn of its
+        // own for every piece.
         progressForm_->Reopen(caption);
-    else {
-        delete progressForm_.data();
-        progressForm_ = new TProgressForm(caption, abortText, mainWindow_.data());
-        progressForm_->show();
+        return std::make_unique<TGuiProgress>(progressForm_.data());
     }
+    delete progressForm_.data();
+    progressForm_ = new TProgressForm(caption, abortText, mainWindow_.data());
+    progressForm_->show();
     auto progress = std::make_unique<TGuiProgress>(progressForm_.data());
     QCoreApplication::processEvents(); // shown at once, whenever the loop last turned
     sinceEvents_.start();

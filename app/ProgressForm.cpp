@@ -88,7 +88,11 @@ void TProgressForm::ShowPercent() {
     pendingTimer_->stop();
     // Only real changes repaint.
     if (bar_->value() != percent_) {
+        // QProgressBar::setValue repaints at once, which would hold the copy up for a paint
+        // and a round trip to the display; the change paints with the window's next turn.
+        bar_->setUpdatesEnabled(false);
         bar_->setValue(percent_);
+        bar_->setUpdatesEnabled(true);
         sinceShown_.start();
     }
     if (percentLabel_->text() != percentText_) {

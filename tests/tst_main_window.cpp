@@ -35,6 +35,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QScreen>
@@ -82,23 +83,31 @@ std::unique_ptr<TMainForm> FormWithSizeTyped(qint64 fileSize, const QString& typ
     return form;
 }
 
-// Runs `action` once, at the event loop's next turn after a progress window appears: the copy
-// turns the loop as it opens the window, so the action comes while the copy runs, where a
-// poll on a timer may find a short copy already done.
+// Runs `action` on the progress window once, at the event loop's next turn after it appears:
+// the copy turns the loop as it opens the window, so the action comes while the copy runs,
+// where a poll on a timer may find a short copy already done.
 class TWhenProgressShows : public QObject {
 public:
-    explicit TWhenProgressShows(std::function<void()> action) : action_(std::move(action)) {
+    explicit TWhenProgressShows(std::function<void(QWidget* progress)> action)
+        : action_(std::move(action)) {
         qApp->installEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show && action_ &&
             watched->objectName() == QLatin1String("ProgressForm"))
-            QMetaObject::invokeMethod(this, std::exchange(action_, nullptr), Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [action = std::exchange(action_, nullptr),
+                 progress = QPointer<QWidget>(qobject_cast<QWidget*>(watched))] {
+                    if (progress)
+                        action(progress);
+                },
+                Qt::QueuedConnection);
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    std::function<void()> action_;
+    std::function<void(QWidget*)> action_;
 };
 } // namespace
 
@@ -791,17 +800,19 @@ private slots:
         WriteStringSetting(SettingName::User1, "1048576");
         auto form = NewMainForm({dir + "big.bin"});
         TDialogAnswerer answers;
-        answers.onProgress = [&](QWidget* progress) { progress->close(); };
-        form->StartBtnClick();
+        {
+            // Abort at the copy's first turn of the event loop, however soon the copy ends.
+            const TWhenProgressShows aborting([](QWidget* progress) { progress->close(); });
+            form->StartBtnClick();
+        }
         QCOMPARE(answers.messages.value(0), ApplicationTitle() + "|Canceled by user!");
         QCOMPARE(form->LastOutcome(), std::optional<TOutcome>(TOutcome::Cancelled));
         QVERIFY(form->VxXPForm->isEnabled());
 
         answers.messages.clear();
         answers.Then("Yes").Then("Yes"); // replace the pieces of the first try
-        answers.onProgress = nullptr;
         // At the copy's first turn of the event loop, however soon the copy ends after it.
-        const TWhenProgressShows closing([&] { form->close(); });
+        const TWhenProgressShows closing([&](QWidget*) { form->close(); });
         form->StartBtnClick();
         QVERIFY(answers.messages.contains(ApplicationTitle() + "|Canceled by user!"));
         QVERIFY(!form->isVisible());

@@ -664,7 +664,7 @@ def screenshots(build_dir, out_dir):
         session.start_display()
         session.start_window_manager()
         session.settings(UseStandartTempPath=0, BufferSize=4, Check=1)
-        work, descriptor, _, _ = make_set(session, 400, piece="100M")
+        work, descriptor, _, _ = make_set(session, 1200, piece="300M")
         source = os.path.join(work, "holiday.video.avi.original")
 
         main = session.start_app(descriptor)
