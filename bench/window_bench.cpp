@@ -3,8 +3,10 @@
 //                                    nanoseconds at its first paint and exits (minimal_window
 //                                    is its yardstick)
 //   window_bench split SOURCE BYTES  splits SOURCE into its folder through the main window's
-//                                    Start, progress window shown, "Executed." answered; prints
-//                                    the seconds from the click to the end
+//                                    Start, progress window shown; prints the seconds from the
+//                                    click until "Executed." is drawn on screen, where the user
+//                                    learns the split is done (the command line's run ends
+//                                    with that line printed)
 #include "app/FontWarmUp.h"
 #include "app/MainFrm.h"
 #include "app/TessaloomApplication.h"
@@ -12,12 +14,46 @@
 #include "base/settings/Settings.h"
 #include "bench/FirstPaint.h"
 #include "controls/VXComboBox.h"
-#include "tests/support/DialogAnswerer.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdio>
+
+namespace {
+// Stops a clock once the first message box ("Executed.") has been painted, queued behind the
+// paint as TFirstPaint is so the drawing is counted, and then answers it: an answer on a timer
+// could close the box before it is ever drawn.
+class TBoxShown : public QObject {
+public:
+    explicit TBoxShown(QElapsedTimer& clock) : clock_(clock) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        QPointer<QMessageBox> box = widget ? qobject_cast<QMessageBox*>(widget->window()) : nullptr;
+        if (event->type() == QEvent::Paint && !painted_ && box) {
+            painted_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this, box] {
+                    seconds_ = double(clock_.nsecsElapsed()) / 1e9;
+                    if (box)
+                        box->defaultButton() ? box->defaultButton()->click() : box->reject();
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    double Seconds() const { return seconds_; }
+
+private:
+    QElapsedTimer& clock_;
+    bool painted_ = false;
+    double seconds_ = -1;
+};
+} // namespace
 
 int main(int argc, char** argv) {
     InitProcessValues();
@@ -41,12 +77,13 @@ int main(int argc, char** argv) {
         QEventLoop settle;
         QTimer::singleShot(1000, &settle, &QEventLoop::quit);
         settle.exec();
-        TDialogAnswerer answers;
         QElapsedTimer clock;
+        TBoxShown shown(clock);
+        app.installEventFilter(&shown);
         clock.start();
         form.StartBtnClick();
-        std::printf("%.4f\n", double(clock.nsecsElapsed()) / 1e9);
-        return form.LastOutcome() == TOutcome::Done ? 0 : 1;
+        std::printf("%.4f\n", shown.Seconds());
+        return form.LastOutcome() == TOutcome::Done && shown.Seconds() > 0 ? 0 : 1;
     }
     std::fprintf(stderr, "usage: window_bench first-paint | split SOURCE BYTES\n");
     return 2;

@@ -9,8 +9,8 @@ Run by hand after a build, on a display (under Xvfb: xvfb-run -a python3 bench/w
    of the same size): from starting the process to the moment its first frame has been drawn
    and handed to the display; its exit is not counted. Then the same against `minimal_window text`, a window showing one line
    of text, which pays for loading the fonts as every window with text does.
-2. A split through the window (Start clicked, progress window shown, "Executed." answered;
-   the time from the click to the end) against `tessaloom-cli split --direct` of the same
+2. A split through the window (Start clicked, progress window shown; the time from the click
+   until "Executed." is drawn on screen, the moment the user learns it is done) against `tessaloom-cli split --direct` of the same
    file with the same piece size (the whole process).
 
 Each pair runs A then B; the figure is the median of the per-pair ratios A / B, beside the
