@@ -99,13 +99,19 @@ void TProgressForm::ShowPercent() {
         percentLabel_->setText(percentText_);
         sinceShown_.start();
     }
+    if (operation_) {
+        const QString text = pace_.Text(operation_->piece, operation_->pieces, operation_->total);
+        if (operationLabel_->text() != text) {
+            operationLabel_->setText(text);
+            sinceShown_.start();
+        }
+    }
 }
 
 void TProgressForm::SetOperation(qint32 piece, qint32 pieces, qint64 done, qint64 total) {
     pace_.Report(done);
-    const QString text = pace_.Text(piece, pieces, total);
-    if (operationLabel_->text() != text)
-        operationLabel_->setText(text);
+    // Shown with the piece's percent, so the two lines and the bar tell of the same moment.
+    operation_ = TOperation{piece, pieces, total};
 }
 
 void TProgressForm::Release() {

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <optional>
 
 class QLabel;
 class QProgressBar;
@@ -52,7 +53,13 @@ private:
     int percent_ = 0;
     QString percentText_;
     int frame_ = 0;
-    // The operation's pace, measured from its first report in this window.
+    // The operation's pace, measured from its first report in this window, and where it
+    // stood at its last report.
     TOperationPace pace_;
+    struct TOperation {
+        qint32 piece, pieces;
+        qint64 total;
+    };
+    std::optional<TOperation> operation_;
     bool alive_ = true;
 };
