@@ -32,9 +32,24 @@ bool TFolderBounds::Hold(int fd, quint64 device, quint64 inode, const QString& p
     return LiesWithinFolder(fd, path, folder_, realPath);
 }
 
-int TFolderBounds::OpenBeneath(const QString& path, int flags) const {
+QString TFolderBounds::NameIn(const QString& path) const {
     const QString name = path.startsWith(folder_) ? path.mid(folder_.size()) : QString();
-    if (!dir_.IsValid() || name.isEmpty() || name.contains(QLatin1Char('/'))) {
+    return !dir_.IsValid() || name.contains(QLatin1Char('/')) ? QString() : name;
+}
+
+qint64 TFolderBounds::SizeOf(const QString& path) const {
+    const QString name = NameIn(path);
+    if (name.isEmpty())
+        return -1;
+    struct stat info {};
+    if (::fstatat(dir_.Get(), name.toUtf8().constData(), &info, 0) != 0 || S_ISDIR(info.st_mode))
+        return 0;
+    return info.st_size;
+}
+
+int TFolderBounds::OpenBeneath(const QString& path, int flags) const {
+    const QString name = NameIn(path);
+    if (name.isEmpty()) {
         errno = EXDEV;
         return -1;
     }

@@ -23,7 +23,14 @@ public:
     // -1 with errno (EXDEV for a path not directly in the folder).
     int OpenBeneath(const QString& path, int flags) const;
 
+    // The size of `path`, a file directly in the folder, found by its name there as stat finds
+    // it (0 when it is missing or a folder); -1 for a path not directly in the folder.
+    qint64 SizeOf(const QString& path) const;
+
 private:
+    // `path`'s name when it lies directly in the opened folder; empty otherwise.
+    QString NameIn(const QString& path) const;
+
     QString folder_;
     TScopedFd dir_;
 };

@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 qint64 BufferBytesForSetting(qint32 kilobytes) {
     return static_cast<qint64>(qBound(4, kilobytes, 1024)) * 1024;
@@ -94,16 +95,18 @@ public:
                                     run_.bytesTotal);
     }
 
+    // `freshSize`: the size of a source just opened (at its start), or -1 to ask.
     TCopyStep Run(const QString& caption, qint64 sourceStart, qint64 destinationStart,
-                  qint64 destinationEnd) {
+                  qint64 destinationEnd, qint64 freshSize) {
+        const bool fresh = !run_.sourceStream && freshSize >= 0 && sourceStart == 0;
         progress_ = port_.OpenProgress(caption, LangText(StringId::Abort));
         if (progress_->SetPercent(0, QStringLiteral("0%")) == TProgressAnswer::Stop)
             return Cancelled();
         port_.ProcessMessages();
         TFileError error;
         // A stream has no size: it fills the stretch or ends.
-        qint64 sourceSize = std::numeric_limits<qint64>::max();
-        if ((!run_.sourceStream &&
+        qint64 sourceSize = fresh ? freshSize : std::numeric_limits<qint64>::max();
+        if ((!run_.sourceStream && !fresh &&
              (!source_.Seek(sourceStart, error) || !source_.Size(sourceSize, error))) ||
             (!run_.destinationStream && !destination_.Seek(destinationStart, error)))
             return OfferRetry(caption, error);
@@ -272,6 +275,8 @@ private:
 TOutcome BlockCopy(TUserPort& port, TWorkFile& source, TWorkFile& destination,
                    const QString& caption, qint64 sourceStart, qint64 destinationStart,
                    qint64 destinationEnd, TCopyRun& run) {
+    // For the first attempt alone: a retry finds the source wherever the failed one left it.
+    qint64 freshSize = std::exchange(run.sourceFreshSize, -1);
     if (!run.follower && (run.checksum || run.pieceDigests || run.wholeDigest)) {
         try {
             run.follower = std::make_unique<THashFollower>(
@@ -293,7 +298,8 @@ TOutcome BlockCopy(TUserPort& port, TWorkFile& source, TWorkFile& destination,
         if (retry && run.follower)
             run.follower->Rewind();
         TCopyAttempt attempt(port, source, destination, run);
-        const TCopyStep step = attempt.Run(caption, sourceStart, destinationStart, destinationEnd);
+        const TCopyStep step = attempt.Run(caption, sourceStart, destinationStart, destinationEnd,
+                                           std::exchange(freshSize, -1));
         if (step == TCopyStep::Retry)
             continue;
         if (step == TCopyStep::Done) {

@@ -50,6 +50,9 @@ struct TCopyRun {
     bool sourceStream = false, destinationStream = false;
     bool sourceEnded = false;
     QByteArray ahead;
+    // The size of a source its caller has just opened and measured, so still at its start
+    // (-1: none): the next copy from its start takes it instead of asking, and clears it.
+    qint64 sourceFreshSize = -1;
 };
 
 // Copies the stretch [destinationStart, destinationEnd) of `destination` from `source` starting

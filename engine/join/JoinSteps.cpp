@@ -75,8 +75,11 @@ TOutcome AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set,
     paths.reserve(set.pieceCount);
     for (qint32 i = 1; i <= set.pieceCount; ++i) {
         paths << PiecePath(set, i);
-        run.bytesTotal += FileSizeOf(paths.constLast());
+        const qint64 size = folder.SizeOf(paths.constLast());
+        run.bytesTotal += size >= 0 ? size : FileSizeOf(paths.constLast());
     }
+    // Read from the file before the first piece; then counted, as only this join writes it.
+    qint64 outputSize = -1;
     const QString captionHead = CopyCaptionHead(StringId::Join);
     for (qint32 i = 1; i <= set.pieceCount; ++i) {
         const QString& setPath = paths[i - 1];
@@ -98,19 +101,22 @@ TOutcome AppendPieces(TUserPort& port, TWorkFile& output, const TJoinSet& set,
                 return ShowFailure(port, LeadsOutOfFolderText(piecePath, realPath));
         }
         const TWorkFile::TLocked& locked = piece.Locked();
-        qint64 outputSize = 0;
         const qint64 pieceSize = locked.size;
-        if (TFileError error; !output.Size(outputSize, error))
+        if (TFileError error; outputSize < 0 && !output.Size(outputSize, error))
             return ShowFailure(port, error.text);
         // The bytes are checked as they are written: a piece changed after the check before
         // the join (while a question waited, say) cannot slip in.
         run.pieceDigests = listed.contains(name);
         run.piece = i;
+        if (locked.known)
+            run.sourceFreshSize = pieceSize; // just opened, and measured under its lock
+        const qint64 bytesBefore = run.bytesBefore;
         const TOutcome copied = BlockCopy(port, piece, output, captionHead + QString::number(i), 0,
                                           outputSize, outputSize + pieceSize, run);
         piece.Close();
         if (copied != TOutcome::Done)
             return copied;
+        outputSize += run.bytesBefore - bytesBefore;
         if (!run.pieceDigests)
             continue;
         if (const TOutcome settled = SettleHashes(port, run); settled != TOutcome::Done)
