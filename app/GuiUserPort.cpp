@@ -73,15 +73,14 @@ std::unique_ptr<TProgressWindow> TGuiUserPort::OpenProgress(const QString& capti
         // Already on screen: the loop's next turn shows the new caption, with no turn of its
         // own for every piece.
         progressForm_->Reopen(caption);
-        return std::make_unique<TGuiProgress>(progressForm_.data());
+    } else {
+        delete progressForm_.data();
+        progressForm_ = new TProgressForm(caption, abortText, mainWindow_.data());
+        progressForm_->show();
+        QCoreApplication::processEvents(); // shown at once, whenever the loop last turned
+        sinceEvents_.start();
     }
-    delete progressForm_.data();
-    progressForm_ = new TProgressForm(caption, abortText, mainWindow_.data());
-    progressForm_->show();
-    auto progress = std::make_unique<TGuiProgress>(progressForm_.data());
-    QCoreApplication::processEvents(); // shown at once, whenever the loop last turned
-    sinceEvents_.start();
-    return progress;
+    return std::make_unique<TGuiProgress>(progressForm_.data());
 }
 
 int TGuiUserPort::ConfirmDelete(const QString& path) {
